@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GridCoord {
+    int32_t col = 0;
+    int32_t row = 0;
+    bool operator==(const GridCoord& o) const { return col == o.col && row == o.row; }
+};
+
+// Left/Top/Right/Bottom, ordered so that Left <= Right and Top <= Bottom when read from the table.
+struct GridRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+    bool operator==(const GridRect& o) const {
+        return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;
+    }
+};
+
+// Told about changes so that a view can redraw; while an update is held, one structureChanged() stands for all.
+class TableObserver {
+public:
+    virtual ~TableObserver() = default;
+    virtual void cellChanged(int32_t col, int32_t row) = 0;
+    virtual void structureChanged() = 0;
+    virtual void selectionChanged() = 0;
+};
+
+// The phone list table behind the grid: byte-string cells, counts, fixed title rows and columns, the
+// selection (anchor and current cell) and row/column insertion, removal, moving and exchange.
+// Cells beyond the counts keep their text and show again when the counts grow to include them.
+class PhoneTable {
+public:
+    static constexpr size_t MaxCellLength = 255;
+
+    PhoneTable();
+
+    int32_t ColCount() const { return m_colCount; }
+    int32_t RowCount() const { return m_rowCount; }
+    void SetColCount(int32_t n);
+    void SetRowCount(int32_t n);
+
+    int32_t FixedCols() const { return m_fixedCols; }
+    int32_t FixedRows() const { return m_fixedRows; }
+    void SetFixedCols(int32_t n);
+    void SetFixedRows(int32_t n);
+
+    const std::string& CellText(int32_t col, int32_t row) const;
+    void SetCellText(int32_t col, int32_t row, std::string_view text);
+    void ClearCells();
+
+    int32_t Tag() const { return m_tag; }
+    void SetTag(int32_t tag) { m_tag = tag; }
+
+    GridRect SelectionRect() const;
+    // Anchor := (Left, Top), current cell := (Right, Bottom); no range check.
+    void SetSelectionRect(const GridRect& rect);
+    GridCoord Anchor() const { return m_anchor; }
+    GridCoord Current() const { return m_current; }
+    void SetAnchorAndCurrent(GridCoord anchor, GridCoord current);
+    void SelectCell(int32_t col, int32_t row) { SetAnchorAndCurrent({col, row}, {col, row}); }
+    bool IsSelected(int32_t col, int32_t row) const;
+
+    void InsertRows(int32_t index, int32_t count = 1);
+    void InsertCol(int32_t index);
+    void RemoveRows(int32_t index, int32_t count = 1);
+    void RemoveCol(int32_t index);
+    void MoveRow(int32_t from, int32_t to);
+    void MoveCol(int32_t from, int32_t to);
+    // Swaps whole rows by their handles, so it costs the same for any column count.
+    void ExchangeRows(int32_t a, int32_t b);
+    // The cells of one row as stored (may be shorter or longer than ColCount).
+    const std::vector<std::string>& RowCells(int32_t row) const;
+
+    void setObserver(TableObserver* observer) { m_observer = observer; }
+    // Holds change notices until the matching EndUpdate, then sends one structureChanged().
+    void BeginUpdate() { ++m_updateDepth; }
+    void EndUpdate();
+
+    class UpdateHold {
+    public:
+        explicit UpdateHold(PhoneTable& table) : m_table(table) { m_table.BeginUpdate(); }
+        ~UpdateHold() { m_table.EndUpdate(); }
+        UpdateHold(const UpdateHold&) = delete;
+        UpdateHold& operator=(const UpdateHold&) = delete;
+
+    private:
+        PhoneTable& m_table;
+    };
+
+private:
+    void ensureRowStored(int32_t row);
+    void notifyCell(int32_t col, int32_t row);
+    void notifyStructure();
+    void notifySelection();
+
+    std::vector<std::vector<std::string>> m_rows;
+    int32_t m_colCount = 1;
+    int32_t m_rowCount = 2;
+    int32_t m_fixedCols = 0;
+    int32_t m_fixedRows = 1;
+    int32_t m_tag = 0;
+    GridCoord m_anchor{0, 1};
+    GridCoord m_current{0, 1};
+    TableObserver* m_observer = nullptr;
+    int m_updateDepth = 0;
+    bool m_changedWhileHeld = false;
+};
