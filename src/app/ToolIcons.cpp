@@ -1,0 +1,371 @@
+#include "app/ToolIcons.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QtMath>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+// Pictures are drawn in a square of units (16 for tool pictures) and scaled to the pixel size asked for, so the
+// 16 and 32 pixel images come from the same drawing. Lines at half units stay sharp at both sizes.
+using Drawing = void (*)(QPainter&);
+
+// A small fixed palette, like the 16-colour pictures the program was made for, so the set looks alike.
+const QColor Ink(0x20, 0x20, 0x20);
+const QColor Paper(0xFF, 0xFF, 0xFF);
+const QColor Silver(0xC0, 0xC0, 0xC0);
+const QColor Grey(0x80, 0x80, 0x80);
+const QColor Navy(0x20, 0x38, 0x90);
+const QColor Blue(0x30, 0x60, 0xC8);
+const QColor Sky(0xC8, 0xE4, 0xF8);
+const QColor Green(0x18, 0x80, 0x28);
+const QColor Red(0xB8, 0x20, 0x20);
+const QColor DarkRed(0x70, 0x10, 0x10);
+const QColor Yellow(0xF0, 0xC8, 0x20);
+const QColor Ochre(0xC0, 0x90, 0x10);
+const QColor Wood(0xE8, 0xC8, 0x90);
+const QColor Brown(0x90, 0x58, 0x28);
+const QColor DarkBrown(0x58, 0x30, 0x10);
+const QColor Pink(0xF0, 0x90, 0x90);
+const QColor Cream(0xFF, 0xF8, 0xE0);
+
+// The disabled image shows dark parts engraved: shadow grey over a white copy one pixel down and right.
+const QColor EngraveShadow(0x80, 0x80, 0x80);
+const QColor EngraveLight(0xFF, 0xFF, 0xFF);
+
+QPen linePen(const QColor& colour, qreal width = 1) {
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// Filled shapes get a dark outline so that they still read when the disabled image keeps only the dark parts.
+void useFill(QPainter& p, const QColor& fill, qreal outlineWidth = 1) {
+    if (outlineWidth > 0)
+        p.setPen(linePen(Ink, outlineWidth));
+    else
+        p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+}
+
+void useLine(QPainter& p, const QColor& colour, qreal width = 1) {
+    p.setPen(linePen(colour, width));
+    p.setBrush(Qt::NoBrush);
+}
+
+QPointF onCircle(QPointF centre, qreal radius, qreal degrees) {
+    const qreal a = qDegreesToRadians(degrees);
+    return centre + QPointF(radius * qCos(a), radius * qSin(a));
+}
+
+// A filled arrow head whose tip points in the given direction (degrees, clockwise from the positive x axis).
+void drawArrowHead(QPainter& p, QPointF tip, qreal degrees, qreal length, qreal width, const QColor& colour) {
+    const qreal back = qDegreesToRadians(degrees + 180);
+    const QPointF base = tip + QPointF(length * qCos(back), length * qSin(back));
+    const QPointF side(width / 2 * -qSin(back), width / 2 * qCos(back));
+    p.setPen(linePen(colour, 0.5));
+    p.setBrush(colour);
+    p.drawPolygon(QPolygonF({tip, base + side, base - side}));
+}
+
+// The telephone handset, earpiece at the top left and mouthpiece at the bottom right, in a 16 unit square. Its
+// outline follows a quarter circle round the top right corner: thick at both ends for the cups, thinner between.
+QPainterPath handsetPath() {
+    const QPointF centre(14, 2);
+    const qreal outer = 11.5;
+    const qreal handle = 8.6;
+    const qreal cup = 6.2;
+    QPolygonF outline;
+    for (qreal a = 90; a <= 180; a += 5)
+        outline << onCircle(centre, outer, a);
+    auto inner = [&](qreal from, qreal to, qreal radius) {
+        for (qreal a = from; a >= to; a -= 5)
+            outline << onCircle(centre, radius, a);
+    };
+    inner(180, 162, cup);
+    inner(155, 115, handle);
+    inner(108, 90, cup);
+    QPainterPath path;
+    path.addPolygon(outline);
+    path.closeSubpath();
+    return path;
+}
+
+void drawHandset(QPainter& p, const QColor& colour) {
+    useFill(p, colour);
+    p.drawPath(handsetPath());
+}
+
+void drawFloppy(QPainter& p) {
+    useFill(p, Navy);
+    p.drawPolygon(QPolygonF({{1.5, 1.5}, {12.5, 1.5}, {14.5, 3.5}, {14.5, 14.5}, {1.5, 14.5}}));
+    useFill(p, Silver);
+    p.drawRect(QRectF(4.5, 1.5, 7, 5));
+    p.fillRect(QRectF(9, 3, 2, 3), Navy);
+    useFill(p, Paper);
+    p.drawRect(QRectF(3.5, 8.5, 9, 6));
+    useLine(p, Grey);
+    p.drawLine(QPointF(5, 10.5), QPointF(11, 10.5));
+    p.drawLine(QPointF(5, 12.5), QPointF(11, 12.5));
+}
+
+void drawDial(QPainter& p) {
+    drawHandset(p, Ink);
+}
+
+void drawRedial(QPainter& p) {
+    const QPointF centre(8, 8);
+    const qreal radius = 6.5;
+    useLine(p, Green, 1.5);
+    for (qreal start : {200.0, 20.0}) {
+        const qreal end = start + 120;
+        QPolygonF arc;
+        for (qreal a = start; a <= end - 20; a += 10)
+            arc << onCircle(centre, radius, a);
+        useLine(p, Green, 1.5);
+        p.drawPolyline(arc);
+        // The head points along the circle, clockwise.
+        drawArrowHead(p, onCircle(centre, radius, end), end + 90, 4, 4.5, Green);
+    }
+    p.save();
+    p.translate(centre);
+    p.scale(0.55, 0.55);
+    p.translate(-8, -8);
+    drawHandset(p, Ink);
+    p.restore();
+}
+
+void drawKeyPad(QPainter& p) {
+    useFill(p, Silver);
+    p.drawRoundedRect(QRectF(1.5, 0.5, 13, 14), 1.5, 1.5);
+    useFill(p, Ink, 0);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+            p.drawEllipse(QPointF(4 + 4 * col, 3 + 3 * row), 1.1, 1.1);
+}
+
+void drawPencil(QPainter& p) {
+    // Drawn lying along the x axis, tip to the left, then turned to point down to the left.
+    p.save();
+    p.translate(8, 8);
+    p.rotate(-45);
+    useFill(p, Wood);
+    p.drawPolygon(QPolygonF({{-9.5, 0}, {-5, -2.2}, {-5, 2.2}}));
+    useFill(p, Ink, 0);
+    p.drawPolygon(QPolygonF({{-9.5, 0}, {-7.6, -0.95}, {-7.6, 0.95}}));
+    useFill(p, Yellow);
+    p.drawRect(QRectF(-5, -2.2, 10, 4.4));
+    useLine(p, Ochre, 0.8);
+    p.drawLine(QPointF(-4.5, 0), QPointF(4.5, 0));
+    useFill(p, Silver);
+    p.drawRect(QRectF(5, -2.2, 1.6, 4.4));
+    useFill(p, Pink);
+    p.drawRoundedRect(QRectF(6.6, -2.2, 2.6, 4.4), 1, 1);
+    p.restore();
+}
+
+void drawSortAz(QPainter& p) {
+    // Letters drawn as strokes, so they look the same whatever fonts the system has.
+    useLine(p, Ink, 1);
+    p.drawPolyline(QPolygonF({{1.5, 7.5}, {4, 1.5}, {6.5, 7.5}}));
+    p.drawLine(QPointF(2.5, 5.5), QPointF(5.5, 5.5));
+    p.drawPolyline(QPolygonF({{1.5, 9.5}, {6.5, 9.5}, {1.5, 14.5}, {6.5, 14.5}}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Blue);
+    p.drawRect(QRectF(11, 1, 2, 10));
+    drawArrowHead(p, QPointF(12, 15.5), 90, 5, 7, Blue);
+}
+
+void drawMagnifier(QPainter& p) {
+    useLine(p, DarkBrown, 3);
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    useFill(p, Sky, 1.5);
+    p.drawEllipse(QPointF(6.5, 6.5), 4.6, 4.6);
+    useLine(p, Paper, 1);
+    QPainterPath shine;
+    shine.arcMoveTo(QRectF(3.5, 3.5, 6, 6), 100);
+    shine.arcTo(QRectF(3.5, 3.5, 6, 6), 100, 70);
+    p.drawPath(shine);
+}
+
+// The program's emblem, in a 32 unit square: an index card with a handset over it.
+void drawEmblem(QPainter& p) {
+    useFill(p, Cream);
+    p.drawRect(QRectF(5.5, 2.5, 9, 4));
+    p.drawRect(QRectF(1.5, 5.5, 26, 20));
+    p.fillRect(QRectF(6, 3, 8, 3.5), Cream);
+    useLine(p, Red, 1);
+    p.drawLine(QPointF(3, 9.5), QPointF(26, 9.5));
+    useLine(p, Blue, 1);
+    for (qreal y : {13.5, 17.5, 21.5})
+        p.drawLine(QPointF(3, y), QPointF(26, y));
+    p.save();
+    p.translate(9, 9);
+    p.scale(1.4, 1.4);
+    drawHandset(p, Red);
+    p.restore();
+}
+
+// The desk telephone of the About picture, in pixel units of the 93x64 picture.
+void drawDeskTelephone(QPainter& p) {
+    useLine(p, Ink, 1.2);
+    QPainterPath cord;
+    cord.moveTo(8, 50);
+    for (int i = 0; i < 6; ++i)
+        cord.quadTo(i % 2 ? 7 : 1, 46 - 5 * i, 4, 43 - 5 * i);
+    p.drawPath(cord);
+
+    useFill(p, Red);
+    QPainterPath body;
+    body.moveTo(14, 30);
+    body.lineTo(44, 30);
+    body.quadTo(48, 30, 49, 34);
+    body.lineTo(54, 57);
+    body.quadTo(55, 61, 51, 61);
+    body.lineTo(7, 61);
+    body.quadTo(3, 61, 4, 57);
+    body.lineTo(9, 34);
+    body.quadTo(10, 30, 14, 30);
+    p.drawPath(body);
+    useFill(p, DarkRed);
+    p.drawRect(QRectF(13.5, 24.5, 5, 6));
+    p.drawRect(QRectF(39.5, 24.5, 5, 6));
+
+    useFill(p, Cream);
+    const QPointF dial(29, 46);
+    p.drawEllipse(dial, 11.5, 11.5);
+    useFill(p, Grey, 0.8);
+    for (int hole = 0; hole < 10; ++hole)
+        p.drawEllipse(onCircle(dial, 8, 130 + 28 * hole), 2, 2);
+    useFill(p, Paper, 0.8);
+    p.drawEllipse(dial, 4, 4);
+
+    // The handset rests across the cradle, cups turned down.
+    useFill(p, Red);
+    QPainterPath handset;
+    handset.addRoundedRect(QRectF(9, 15, 40, 6), 3, 3);
+    handset.addRoundedRect(QRectF(2, 14, 15, 11), 4, 4);
+    handset.addRoundedRect(QRectF(41, 14, 15, 11), 4, 4);
+    p.drawPath(handset.simplified());
+}
+
+// A box of index cards with coloured tabs, in pixel units of the 93x64 picture.
+void drawCardIndex(QPainter& p) {
+    const QColor tabs[] = {Red, Blue, Green, Yellow};
+    for (int card = 0; card < 4; ++card) {
+        const qreal top = 22 + 5 * card;
+        const qreal left = 62 + card;
+        useFill(p, tabs[card], 0.8);
+        p.drawRect(QRectF(left + 2 + 5 * card, top - 4, 7, 5));
+        useFill(p, Paper, 0.8);
+        p.drawRect(QRectF(left, top, 26, 22));
+        useLine(p, Sky, 1);
+        p.drawLine(QPointF(left + 3, top + 4), QPointF(left + 22, top + 4));
+    }
+    useFill(p, Brown);
+    p.drawPolygon(QPolygonF({{59.5, 40.5}, {91.5, 40.5}, {89.5, 61.5}, {61.5, 61.5}}));
+    useFill(p, Silver, 0.8);
+    p.drawRect(QRectF(70.5, 46.5, 10, 6));
+    useLine(p, DarkBrown, 1);
+    p.drawLine(QPointF(61, 43.5), QPointF(90, 43.5));
+}
+
+void drawAboutScene(QPainter& p) {
+    drawDeskTelephone(p);
+    drawCardIndex(p);
+}
+
+QImage render(Drawing draw, QSize pixels, QSizeF units) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixels.width() / units.width(), pixels.height() / units.height());
+    draw(p);
+    return image;
+}
+
+QImage renderSquare(Drawing draw, int pixels, qreal units) {
+    return render(draw, QSize(pixels, pixels), QSizeF(units, units));
+}
+
+// The picture's dark parts as a mask in the given colour; light fills fall away so the shape shows by its lines.
+QImage darkPartsIn(const QImage& normal, const QColor& colour) {
+    const QImage source = normal.convertToFormat(QImage::Format_ARGB32);
+    QImage mask(source.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            // Fully dark at grey 112 and below, gone at 176 and above; thin smoothed edges are strengthened so that
+            // lines drawn across the pixel grid do not fade.
+            const qreal darkness = std::clamp((176 - qGray(in[x])) / 64.0, 0.0, 1.0);
+            const int alpha = std::min(255, qRound(qAlpha(in[x]) * darkness * 1.5));
+            out[x] = qRgba(colour.red(), colour.green(), colour.blue(), alpha);
+        }
+    }
+    return mask;
+}
+
+QImage disabledImage(const QImage& normal) {
+    const int offset = std::max(1, normal.width() / 16);
+    QImage result(normal.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter p(&result);
+    p.drawImage(offset, offset, darkPartsIn(normal, EngraveLight));
+    p.drawImage(0, 0, darkPartsIn(normal, EngraveShadow));
+    return result;
+}
+
+Drawing toolDrawing(ToolPicture picture) {
+    switch (picture) {
+    case ToolPicture::Save:
+        return drawFloppy;
+    case ToolPicture::Dial:
+        return drawDial;
+    case ToolPicture::Redial:
+        return drawRedial;
+    case ToolPicture::KeyPad:
+        return drawKeyPad;
+    case ToolPicture::Edit:
+        return drawPencil;
+    case ToolPicture::Sort:
+        return drawSortAz;
+    case ToolPicture::Find:
+        return drawMagnifier;
+    }
+    return drawFloppy;
+}
+
+} // namespace
+
+QIcon ToolIcon(ToolPicture picture) {
+    QIcon icon;
+    for (int pixels : {16, 32}) {
+        const QImage normal = renderSquare(toolDrawing(picture), pixels, 16);
+        icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(disabledImage(normal)), QIcon::Disabled);
+    }
+    return icon;
+}
+
+QPixmap AboutPicture() {
+    return QPixmap::fromImage(render(drawAboutScene, QSize(93, 64), QSizeF(93, 64)));
+}
+
+QPixmap AboutBadge() {
+    return QPixmap::fromImage(renderSquare(drawEmblem, 32, 32));
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int pixels : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(renderSquare(drawEmblem, pixels, 32)));
+    return icon;
+}

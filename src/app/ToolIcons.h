@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The pictures of the tool buttons, in the order the buttons stand on the bar.
+enum class ToolPicture { Save, Dial, Redial, KeyPad, Edit, Sort, Find };
+
+// A 16x16 picture (and 32x32 for high-DPI screens) with its own greyed image for a disabled button.
+QIcon ToolIcon(ToolPicture picture);
+
+// The About box's large picture, 93x64: a desk telephone beside a card index.
+QPixmap AboutPicture();
+
+// The About box's small picture, 32x32: the program's emblem.
+QPixmap AboutBadge();
+
+// The program's emblem at the sizes window managers and task bars ask for.
+QIcon ProgramIcon();
