@@ -1,6 +1,12 @@
+#include "app/Form1.h"
+#include "app/Program.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    Program program(QCoreApplication::applicationFilePath());
+    QObject::connect(&program.Form1(), &TForm1::closed, &app, &QCoreApplication::quit);
+    program.show();
+    return app.exec();
 }

@@ -10,7 +10,9 @@ namespace {
 const std::string emptyText;
 const std::vector<std::string> emptyRow;
 
-int32_t clampIndex(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(value, high)); }
+int32_t clampIndex(int32_t value, int32_t low, int32_t high) {
+    return std::max(low, std::min(value, high));
+}
 
 } // namespace
 

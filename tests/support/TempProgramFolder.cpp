@@ -6,11 +6,17 @@
 
 TempProgramFolder::TempProgramFolder() = default;
 
-QString TempProgramFolder::executablePath() const { return m_dir.filePath("dialdex"); }
+QString TempProgramFolder::executablePath() const {
+    return m_dir.filePath("dialdex");
+}
 
-QString TempProgramFolder::phoneListPath() const { return m_dir.filePath("dialdex.csv"); }
+QString TempProgramFolder::phoneListPath() const {
+    return m_dir.filePath("dialdex.csv");
+}
 
-QString TempProgramFolder::settingsPath() const { return m_dir.filePath("dialdex.INI"); }
+QString TempProgramFolder::settingsPath() const {
+    return m_dir.filePath("dialdex.INI");
+}
 
 void TempProgramFolder::writeFile(const QString& name, const std::string& bytes) const {
     QFile file(m_dir.filePath(name));
@@ -27,4 +33,6 @@ std::string TempProgramFolder::readFile(const QString& name) const {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-bool TempProgramFolder::exists(const QString& name) const { return QFile::exists(m_dir.filePath(name)); }
+bool TempProgramFolder::exists(const QString& name) const {
+    return QFile::exists(m_dir.filePath(name));
+}

@@ -1,0 +1,321 @@
+#include "app/Form1.h"
+
+#include "app/Form2.h"
+#include "app/ToolIcons.h"
+#include "modem/KeyPad.h"
+#include "modem/ModemDlg.h"
+#include "phonelist/ProgramFiles.h"
+#include "platform/DialogService.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/GridView.h"
+#include "platform/HelpViewer.h"
+#include "platform/SearchDialog.h"
+#include "platform/TabStrip.h"
+#include "settings/IniFilePlus.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ToolButtonSize = 25;
+constexpr int ToolBarHeight = 33;
+constexpr int TabStripHeight = 22;
+
+} // namespace
+
+TForm1::TForm1(const QString& executablePath, QWidget* parent) : QMainWindow(parent), m_executablePath(executablePath) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Dialdex"));
+    setWindowIcon(ProgramIcon());
+
+    createMenus();
+    createToolBar();
+
+    DataGrid = new GridView(this);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    DataGrid->setAccessibleName(QStringLiteral("Phone list"));
+    QFont gridFont(QStringLiteral("MS Sans Serif"));
+    gridFont.setPixelSize(11);
+    DataGrid->setFont(gridFont);
+
+    TabSet = new TabStrip(this);
+    TabSet->setObjectName(QStringLiteral("TabSet"));
+    TabSet->setAccessibleName(QStringLiteral("Tabs"));
+    TabSet->setFixedHeight(TabStripHeight);
+    QFont tabFont(QStringLiteral("MS Sans Serif"));
+    tabFont.setPixelSize(11);
+    TabSet->setFont(tabFont);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(DataGrid, 1);
+    layout->addWidget(TabSet);
+    setCentralWidget(central);
+
+    buildPopupMenu();
+    FindDialog = new SearchDialog(this);
+    connectHandlers();
+    DataGrid->installEventFilter(this);
+
+    move(240, 98);
+    resize(747, 300);
+
+    RunGuarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setCompanions(TForm2* aboutBox, TKeyPad* keyPad) {
+    m_aboutBox = aboutBox;
+    m_keyPad = keyPad;
+}
+
+std::string TForm1::PhoneListFileName() const {
+    return FileBesideExecutable(m_executablePath.toStdString(), ".csv");
+}
+
+std::string TForm1::SettingsFileName() const {
+    return FileBesideExecutable(m_executablePath.toStdString(), ".INI");
+}
+
+void TForm1::createMenus() {
+    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    const auto addSeparator = [](QMenu* menu, const char* name) {
+        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+
+    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    FileMenu->setObjectName(QStringLiteral("File1"));
+    Save = addItem(FileMenu, "Save", QStringLiteral("&Save"));
+    addSeparator(FileMenu, "N3");
+    Dial = addItem(FileMenu, "Dial", QStringLiteral("&Dial"));
+    RetryOn1 = addItem(FileMenu, "RetryOn1", QStringLiteral("&Retry"));
+    RetryOn1->setCheckable(true);
+    KeyPad1 = addItem(FileMenu, "KeyPad1", QStringLiteral("&KeyPad"));
+    addSeparator(FileMenu, "N2");
+    Exit = addItem(FileMenu, "Exit", QStringLiteral("E&xit"));
+
+    EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    EditMenu->setObjectName(QStringLiteral("Edit1"));
+    EditOn = addItem(EditMenu, "EditOn", QStringLiteral("Edit &On"));
+    EditOn->setCheckable(true);
+    SortOn = addItem(EditMenu, "SortOn", QStringLiteral("&Sort On"));
+    SortOn->setCheckable(true);
+    Find = addItem(EditMenu, "Find", QStringLiteral("Find"));
+
+    OptionsMenu = menuBar()->addMenu(QStringLiteral("O&ptions"));
+    OptionsMenu->setObjectName(QStringLiteral("Options1"));
+    Modem = addItem(OptionsMenu, "Modem", QStringLiteral("&Modem"));
+    Font = addItem(OptionsMenu, "Font", QStringLiteral("&Font"));
+    Tabs = addItem(OptionsMenu, "Tabs", QStringLiteral("&Tabs"));
+
+    HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    HelpMenu->setObjectName(QStringLiteral("Help1"));
+    Help = addItem(HelpMenu, "Help", QStringLiteral("&Help"));
+    About = addItem(HelpMenu, "About", QStringLiteral("&About"));
+}
+
+void TForm1::createToolBar() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(ToolBarHeight);
+
+    const auto addButton = [this](const char* name, int x, const QString& hint, ToolPicture picture, bool toggle) {
+        auto* button = new QToolButton(Panel1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(x, (ToolBarHeight - ToolButtonSize) / 2, ToolButtonSize, ToolButtonSize);
+        button->setIcon(ToolIcon(picture));
+        button->setIconSize(QSize(16, 16));
+        button->setToolTip(hint);
+        button->setAccessibleName(hint);
+        button->setAutoRaise(true);
+        button->setCheckable(toggle);
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    };
+    SaveBtn = addButton("SaveBtn", 8, QStringLiteral("Saves phone list"), ToolPicture::Save, false);
+    TelBtn = addButton("TelBtn", 48, QStringLiteral("Dials selected number"), ToolPicture::Dial, false);
+    RetryBtn = addButton("RetryBtn", 80, QStringLiteral("Re-Dial until not busy"), ToolPicture::Redial, true);
+    KeyPadBtn = addButton("KeyPadBtn", 112, QStringLiteral("Keyboard input"), ToolPicture::KeyPad, false);
+    EditBtn = addButton("EditBtn", 152, QStringLiteral("toggles edit on/off"), ToolPicture::Edit, true);
+    SortBtn = addButton("SortBtn", 184, QStringLiteral("toggles sort on/off"), ToolPicture::Sort, true);
+    FindBtn = addButton("FindBtn", 216, QStringLiteral("Find"), ToolPicture::Find, false);
+}
+
+void TForm1::buildPopupMenu() {
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    const auto addItem = [this](const char* name, const QString& caption) {
+        QAction* action = PopupMenu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    const auto addSeparator = [this](const char* name) {
+        PopupMenu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+    CopyCol = addItem("CopyCol", QStringLiteral("Copy Column"));
+    CopyRow = addItem("CopyRow", QStringLiteral("Copy Row"));
+    addSeparator("N4");
+    PasteCol = addItem("PasteCol", QStringLiteral("Paste Column"));
+    PasteRow = addItem("PasteRow", QStringLiteral("Paste Row"));
+    addSeparator("N5");
+    DeleteCol = addItem("DeleteCol", QStringLiteral("Delete Column"));
+    DeleteRow = addItem("DeleteRow", QStringLiteral("Delete Row"));
+    addSeparator("N1");
+    InsertCol = addItem("InsertCol", QStringLiteral("Insert Column"));
+    InsertRow = addItem("InsertRow", QStringLiteral("Insert Row"));
+}
+
+void TForm1::connectHandlers() {
+    // A menu item's check mark is set by its handler alone, as the classic menus did; Qt's own toggle on
+    // trigger is undone first.
+    const auto onMenu = [this](QAction* action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, Guarded([this, action, handler](bool checked) {
+                    if (action->isCheckable())
+                        action->setChecked(!checked);
+                    (this->*handler)();
+                }));
+    };
+    const auto onClick = [this](QToolButton* button, void (TForm1::*handler)()) {
+        connect(button, &QToolButton::clicked, this, Guarded([this, handler](bool) { (this->*handler)(); }));
+    };
+
+    onMenu(Save, &TForm1::SaveBtnClick);
+    onMenu(Dial, &TForm1::TelBtnClick);
+    onMenu(RetryOn1, &TForm1::RetryOn1Click);
+    onMenu(KeyPad1, &TForm1::KeyPadBtnClick);
+    onMenu(Exit, &TForm1::ExitClick);
+    onMenu(EditOn, &TForm1::EditOnClick);
+    onMenu(SortOn, &TForm1::SortOnClick);
+    onMenu(Find, &TForm1::FindBtnClick);
+    onMenu(Modem, &TForm1::ModemClick);
+    onMenu(Font, &TForm1::FontClick);
+    onMenu(Tabs, &TForm1::TabsClick);
+    onMenu(Help, &TForm1::HelpClick);
+    onMenu(About, &TForm1::AboutClick);
+
+    onClick(SaveBtn, &TForm1::SaveBtnClick);
+    onClick(TelBtn, &TForm1::TelBtnClick);
+    onClick(RetryBtn, &TForm1::RetryBtnClick);
+    onClick(KeyPadBtn, &TForm1::KeyPadBtnClick);
+    onClick(EditBtn, &TForm1::EditBtnClick);
+    onClick(SortBtn, &TForm1::SortBtnClick);
+    onClick(FindBtn, &TForm1::FindBtnClick);
+
+    onMenu(CopyCol, &TForm1::CopyColClick);
+    onMenu(CopyRow, &TForm1::CopyRowClick);
+    onMenu(PasteCol, &TForm1::PasteColClick);
+    onMenu(PasteRow, &TForm1::PasteRowClick);
+    onMenu(DeleteCol, &TForm1::DeleteColClick);
+    onMenu(DeleteRow, &TForm1::DeleteRowClick);
+    onMenu(InsertCol, &TForm1::InsertColClick);
+    onMenu(InsertRow, &TForm1::InsertRowClick);
+
+    TabSet->setChangeHandler([this](int newTab, bool& allowChange) { TabSetChange(newTab, allowChange); });
+    DataGrid->setCellColorHook([this](int32_t row, int32_t col, GridView::CellState, QColor& brush, QFont&) {
+        DataGridGetCellColor(row, col, brush);
+    });
+    connect(DataGrid, &GridView::mouseDown, this,
+            Guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos) {
+                DataGridMouseDown(button, shift, pos.x(), pos.y());
+            }));
+    connect(DataGrid, &GridView::dblClickCell, this,
+            Guarded([this](int32_t row, int32_t col) { DataGridDblClickCell(row, col); }));
+    connect(DataGrid, &GridView::topLeftChanged, this, Guarded([this] { DataGridTopLeftChanged(); }));
+    connect(FindDialog, &SearchDialog::find, this, Guarded([this] { FindDialogFind(); }));
+}
+
+void TForm1::FormCreate() {
+    ModemDlg = std::make_unique<TModemDlg>(*this);
+    MasterList.clear();
+    const TIniFilePlus ini(SettingsFileName());
+    ReadGridFont(ini);
+    const std::string phoneColumnTitle = ini.ReadString("Modem", "Column", "Phone");
+    LoadPhoneList();
+    SaveGrid();
+    RefreshPhoneCol(phoneColumnTitle);
+    RefreshTabs();
+    Resize();
+    ReadWindowBounds(ini);
+    ModemDlg->ReadSettings(ini);
+    ReadSortSettings(ini);
+    ModemDlg->ReadPorts(ini);
+    ModemDlg->InitComDrv();
+}
+
+void TForm1::FormClose(TCloseAction& Action) {
+    // A settings file that cannot be written is reported, and the close goes on: it must not trap the user.
+    RunGuarded([this] { WriteSettings(); });
+    if (ListChanged) {
+        const MessageAnswer answer = ShowMessage(QStringLiteral("Confirm"), QStringLiteral("Save Phone file ?"),
+                                                 MessageIcon::Question, MessageButtons::YesNo);
+        if (answer == MessageAnswer::Yes) {
+            RunGuarded([this] { SaveBtnClick(); });
+            // The save failed and said so: stay open rather than lose the list.
+            if (ListChanged) {
+                Action = TCloseAction::caNone;
+                return;
+            }
+        }
+    }
+    MasterList.clear();
+    Action = TCloseAction::caFree;
+}
+
+void TForm1::ExitClick() {
+    close();
+}
+
+void TForm1::ModemClick() {
+    ModemDlg->show();
+    ModemDlg->raise();
+    ModemDlg->activateWindow();
+}
+
+void TForm1::AboutClick() {
+    if (!m_aboutBox)
+        return;
+    m_aboutBox->show();
+    m_aboutBox->raise();
+    m_aboutBox->activateWindow();
+}
+
+void TForm1::HelpClick() {
+    if (!m_helpViewer)
+        m_helpViewer = new HelpViewer(this);
+    m_helpViewer->showContents();
+}
+
+void TForm1::KeyPadBtnClick() {
+    if (m_keyPad)
+        m_keyPad->exec();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    TCloseAction action = TCloseAction::caFree;
+    RunGuarded([&] { FormClose(action); });
+    if (action == TCloseAction::caNone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+// The window's resize handler runs when the grid has taken its new size from the window's layout, so the
+// fitting sees the grid's real height.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DataGrid && event->type() == QEvent::Resize)
+        RunGuarded([this] { FormResize(); });
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GridView;
+class TabStrip;
+class QAction;
+class QMenu;
+class QToolButton;
+class TForm2;
+class TKeyPad;
+class TModemDlg;
+class SearchDialog;
+class HelpViewer;
+class TIniFilePlus;
+
+// The main window: menus, tool buttons, the phone list grid and the tab strip. Its handlers are defined in
+// the folder of the subsystem they belong to (phonelist/, settings/, modem/); this file holds the window.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // executablePath names the program file; the phone list and settings files lie beside it.
+    explicit TForm1(const QString& executablePath, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The About box and keypad are created after the main window, by the program entry.
+    void setCompanions(TForm2* aboutBox, TKeyPad* keyPad);
+
+    std::string PhoneListFileName() const;
+    std::string SettingsFileName() const;
+
+    // Menu bar.
+    QMenu* FileMenu = nullptr;
+    QAction* Save = nullptr;
+    QAction* Dial = nullptr;
+    QAction* RetryOn1 = nullptr;
+    QAction* KeyPad1 = nullptr;
+    QAction* Exit = nullptr;
+    QMenu* EditMenu = nullptr;
+    QAction* EditOn = nullptr;
+    QAction* SortOn = nullptr;
+    QAction* Find = nullptr;
+    QMenu* OptionsMenu = nullptr;
+    QAction* Modem = nullptr;
+    QAction* Font = nullptr;
+    QAction* Tabs = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* Help = nullptr;
+    QAction* About = nullptr;
+
+    // Tool bar.
+    QWidget* Panel1 = nullptr;
+    QToolButton* SaveBtn = nullptr;
+    QToolButton* TelBtn = nullptr;
+    QToolButton* RetryBtn = nullptr;
+    QToolButton* KeyPadBtn = nullptr;
+    QToolButton* EditBtn = nullptr;
+    QToolButton* SortBtn = nullptr;
+    QToolButton* FindBtn = nullptr;
+
+    GridView* DataGrid = nullptr;
+    TabStrip* TabSet = nullptr;
+
+    // The edit-mode popup menu.
+    QMenu* PopupMenu = nullptr;
+    QAction* CopyCol = nullptr;
+    QAction* CopyRow = nullptr;
+    QAction* PasteCol = nullptr;
+    QAction* PasteRow = nullptr;
+    QAction* DeleteCol = nullptr;
+    QAction* DeleteRow = nullptr;
+    QAction* InsertCol = nullptr;
+    QAction* InsertRow = nullptr;
+
+    SearchDialog* FindDialog = nullptr;
+    std::unique_ptr<TModemDlg> ModemDlg;
+
+    // The full list as it stood at the last SaveGrid, row by row, titles first.
+    std::vector<std::string> MasterList;
+    bool ListChanged = false;
+    bool SortActive = false;
+    int16_t SavedSortColumn = 0;
+
+    // Column fitting.
+    int16_t LastCol = 0;
+    int16_t LastColWidth = 0;
+    int16_t LastColPad = 0;
+    bool ScrollBarShown = false;
+
+    // The last dial line, sent again when the modem answers "BUSY".
+    std::string DialCommand;
+
+    // Find.
+    std::string PrevFindText;
+    uint8_t PrevFindOptions = 0;
+    int16_t FindCount = 0;
+
+    // Start-up and close (app/).
+    enum class TCloseAction { caNone, caHide, caFree };
+    void FormCreate();
+    void FormClose(TCloseAction& Action);
+    void ExitClick();
+    void ModemClick();
+    void AboutClick();
+    void HelpClick();
+    void KeyPadBtnClick();
+
+    // Phone list file and master list (phonelist/).
+    void LoadPhoneList();
+    void SaveBtnClick();
+    void SaveGrid();
+    void RefreshTabs();
+    void RefreshPhoneCol(const std::string& title);
+    void TabSetChange(int NewTab, bool& AllowChange);
+    void TabsClick();
+
+    // Edit mode and the row and column commands (phonelist/).
+    void EditBtnClick();
+    void EditOnClick();
+    void DataGridGetCellColor(int32_t ARow, int32_t ACol, QColor& ABrush);
+    void DataGridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void InsertRowClick();
+    void InsertColClick();
+    void DeleteRowClick();
+    void DeleteColClick();
+    void CopyRowClick();
+    void CopyColClick();
+    void PasteRowClick();
+    void PasteColClick();
+    void DataGridDblClickCell(int32_t Arow, int32_t Acol);
+
+    // Sorting (phonelist/).
+    void SortBtnClick();
+    void SortOnClick();
+
+    // Find (phonelist/).
+    void FindBtnClick();
+    void FindDialogFind();
+
+    // Column widths and window fitting (phonelist/).
+    void Resize();
+    bool TestForScrollBar() const;
+    void FormResize();
+    void DataGridTopLeftChanged();
+    void FontClick();
+
+    // Settings (settings/).
+    void ReadGridFont(const TIniFilePlus& ini);
+    void ReadWindowBounds(const TIniFilePlus& ini);
+    void ReadSortSettings(const TIniFilePlus& ini);
+    void WriteSettings();
+
+    // Dialling (modem/).
+    void TelBtnClick();
+    void RetryBtnClick();
+    void RetryOn1Click();
+
+signals:
+    // The window has closed for good: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void EnterEditMode();
+    void LeaveEditMode();
+    void createMenus();
+    void createToolBar();
+    void buildPopupMenu();
+    void connectHandlers();
+
+    QString m_executablePath;
+    TForm2* m_aboutBox = nullptr;
+    TKeyPad* m_keyPad = nullptr;
+    HelpViewer* m_helpViewer = nullptr;
+};

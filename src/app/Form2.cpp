@@ -1,0 +1,87 @@
+#include "app/Form2.h"
+
+#include "app/ToolIcons.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace {
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* addPicture(QWidget* parent, const char* name, const QPixmap& picture, int left, int top) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setPixmap(picture);
+    label->setGeometry(left, top, picture.width(), picture.height());
+    return label;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(378, 165);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, 378, 165);
+    Panel1->setFrameShape(QFrame::Box);
+    Panel1->setLineWidth(1);
+    Panel1->setContentsMargins(3, 3, 3, 3);
+    Panel1->setAutoFillBackground(true);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    Panel1->setPalette(white);
+
+    Image1 = addPicture(Panel1, "Image1", AboutPicture(), 8, 8);
+    Image1->setAccessibleName(QStringLiteral("Dialdex picture"));
+    Label1 = addLabel(Panel1, "Label1", QStringLiteral("Dialdex"), 112, 8);
+    QFont titleFont = Label1->font();
+    titleFont.setPointSize(titleFont.pointSize() * 2);
+    titleFont.setBold(true);
+    Label1->setFont(titleFont);
+    Label1->adjustSize();
+    Image2 = addPicture(Panel1, "Image2", AboutBadge(), 320, 8);
+    Image2->setAccessibleName(QStringLiteral("Dialdex badge"));
+    Label3 = addLabel(Panel1, "Label3", QStringLiteral("Version 1.06"), 112, 48);
+    Label5 = addLabel(Panel1, "Label5", QStringLiteral("as well as me :-)."), 8, 96);
+    Label7 = addLabel(Panel1, "Label7", QStringLiteral("If you do find a problem (or if you like it) let me know at"),
+                      8, 120);
+    Label8 = addLabel(Panel1, "Label8", QStringLiteral("the Dialdex issue tracker, or dialdex@example.org"), 8, 136);
+
+    for (QWidget* part : findChildren<QWidget*>())
+        part->installEventFilter(this);
+}
+
+void TForm2::Panel1Click() {
+    hide();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        Panel1Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::mousePressEvent(QMouseEvent*) {
+    Panel1Click();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}

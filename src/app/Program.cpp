@@ -1,0 +1,21 @@
+#include "app/Program.h"
+
+#include "app/Form1.h"
+#include "app/Form2.h"
+#include "modem/KeyPad.h"
+#include "modem/ModemDlg.h"
+#include "platform/ApplicationTitle.h"
+
+Program::Program(const QString& executablePath) {
+    SetApplicationTitle(QStringLiteral("Dialdex"));
+    m_form1 = std::make_unique<TForm1>(executablePath);
+    m_form2 = std::make_unique<TForm2>();
+    m_keyPad = std::make_unique<TKeyPad>(*m_form1->ModemDlg, m_form1.get());
+    m_form1->setCompanions(m_form2.get(), m_keyPad.get());
+}
+
+Program::~Program() = default;
+
+void Program::show() {
+    m_form1->show();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TModemDlg;
+
+// Sends further digits to the modem during a call, lists what was sent and hangs up when it closes.
+class TKeyPad : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TKeyPad(TModemDlg& modem, QWidget* parent = nullptr);
+
+    static const QString Prompt;
+
+    QFrame* Bevel1 = nullptr;
+    QListWidget* HistoryBox = nullptr;
+    QLineEdit* Keys = nullptr;
+    QPushButton* SendBtn = nullptr;
+    QPushButton* CloseBtn = nullptr;
+
+    void FormActivate();
+    void SendBtnClick();
+    void CloseBtnClick();
+    void FormClose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    TModemDlg& m_modem;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CommPort;
+class TForm1;
+class TIniFilePlus;
+
+// The modem setup dialog. Its controls are the only store of the modem settings while the program runs;
+// it owns the serial port and the modem command operations.
+class TModemDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TModemDlg(TForm1& mainWindow);
+    ~TModemDlg() override;
+
+    QFrame* Bevel1 = nullptr;
+    QCheckBox* ModemEnable = nullptr;
+    QCheckBox* InitOpt = nullptr;
+    QLabel* Label6 = nullptr;
+    QComboBox* PhoneCol = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* ComPort = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* BaudRate = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* InitBox = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* DialSBox = nullptr;
+    QLabel* Label7 = nullptr;
+    QLineEdit* CModeBox = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* DialEBox = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* PrefixBox = nullptr;
+    QPushButton* OKbtn = nullptr;
+    std::unique_ptr<CommPort> CommPortDrv;
+
+    // The outcome of the last InitModem.
+    bool ModemReady = false;
+
+    // Phone Column choices: the titles as bytes, so a title is found again byte for byte.
+    void ClearPhoneColumns();
+    void AddPhoneColumn(const std::string& title);
+    void SelectPhoneColumn(int index);
+    std::string PhoneColText() const;
+
+    void InitComDrv();
+    void OKBtnClick();
+    void FormClose();
+
+    bool WriteModem(const std::string& text);
+    bool Write2Modem(const std::string& text);
+    void InitModem();
+
+    // A control's text as the bytes that go to the modem and the settings file.
+    static std::string TextOf(const QLineEdit* edit);
+    static void SetTextOf(QLineEdit* edit, const std::string& bytes);
+
+    // Settings (settings/).
+    void ReadSettings(const TIniFilePlus& ini);
+    // The Linux devices behind COM1 to COM4.
+    void ReadPorts(const TIniFilePlus& ini);
+    void WriteSettings(TIniFilePlus& ini) const;
+    void WritePorts(TIniFilePlus& ini) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void CommPortDrvReceiveData(const QByteArray& data);
+
+    TForm1& m_mainWindow;
+};

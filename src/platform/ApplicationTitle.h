@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The title of the program: the caption of its error boxes and its name in the task list.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);

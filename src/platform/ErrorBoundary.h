@@ -1,0 +1,30 @@
+#pragma once
+
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+// The one place where a failed command ends: its message is shown in the error box (caption the program's
+// title, stop icon, OK, the message followed by ".") and the program goes on.
+void ShowErrorBox(const std::exception& error);
+
+template <typename Handler> void RunGuarded(Handler&& handler) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& error) {
+        ShowErrorBox(error);
+    }
+}
+
+// Wraps an event handler for a signal connection so that a failure inside it reaches the error box. A handler
+// that takes no arguments ignores the signal's.
+template <typename Handler> auto Guarded(Handler handler) {
+    return [handler](auto&&... args) {
+        RunGuarded([&] {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
+        });
+    };
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QHeaderView>
+
+#include <functional>
+
+// The fixed cells of the grid: the first fixed row (horizontal) or column (vertical), drawn in the button-face
+// colour with lines between the cells, and with the sort direction mark where the grid asks for one.
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+
+public:
+    enum class SortMark { None, Up, Down };
+    using SortMarkProvider = std::function<SortMark(int section)>;
+
+    GridHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    void setSortMarkProvider(SortMarkProvider provider) { m_sortMark = std::move(provider); }
+
+    // Room kept free right of the title text for the mark, and the mark's size and gap.
+    static constexpr int MarkRoom = 14;
+    static constexpr int MarkSize = 8;
+    static constexpr int MarkGap = 10;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    SortMarkProvider m_sortMark;
+};

@@ -1,0 +1,62 @@
+#include "support/RunningProgram.h"
+
+#include "app/Form1.h"
+#include "platform/CellCodec.h"
+#include "platform/GridView.h"
+
+#include <QTest>
+
+RunningProgram::RunningProgram() = default;
+
+RunningProgram::~RunningProgram() = default;
+
+void RunningProgram::start() {
+    m_program = std::make_unique<Program>(m_folder.executablePath());
+    m_program->show();
+    if (!QTest::qWaitForWindowExposed(&form()))
+        qWarning("the main window was not shown");
+    QCoreApplication::processEvents();
+}
+
+void RunningProgram::closeMainWindow() {
+    form().close();
+}
+
+TForm1& RunningProgram::form() {
+    return m_program->Form1();
+}
+
+GridView& RunningProgram::grid() {
+    return *form().DataGrid;
+}
+
+QString RunningProgram::cellText(int col, int row) {
+    return CellDisplayText(grid().table().CellText(col, row));
+}
+
+QWidget* RunningProgram::widgetAtCell(int col, int row, QPoint& local) {
+    GridView& view = grid();
+    const QRect rect = view.CellRect(col, row);
+    if (rect.isEmpty())
+        return nullptr;
+    const QPoint centre = rect.center();
+    QWidget* target = view.childAt(centre);
+    if (!target)
+        target = &view;
+    local = target->mapFrom(&view, centre);
+    return target;
+}
+
+void RunningProgram::clickCell(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QPoint local;
+    QWidget* target = widgetAtCell(col, row, local);
+    QVERIFY2(target, "the cell is not shown");
+    QTest::mouseClick(target, button, modifiers, local);
+}
+
+void RunningProgram::doubleClickCell(int col, int row) {
+    QPoint local;
+    QWidget* target = widgetAtCell(col, row, local);
+    QVERIFY2(target, "the cell is not shown");
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, local);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/Program.h"
+#include "support/TempProgramFolder.h"
+
+#include <QPoint>
+
+#include <memory>
+#include <string>
+
+class GridView;
+class TForm1;
+class QWidget;
+
+// The real program started on a folder of its own: tests write the files beside the "executable" first,
+// then start it and drive its windows.
+class RunningProgram {
+public:
+    RunningProgram();
+    ~RunningProgram();
+
+    TempProgramFolder& folder() { return m_folder; }
+    void writePhoneList(const std::string& bytes) { m_folder.writeFile("dialdex.csv", bytes); }
+    void writeSettings(const std::string& bytes) { m_folder.writeFile("dialdex.INI", bytes); }
+    std::string phoneList() const { return m_folder.readFile("dialdex.csv"); }
+    std::string settings() const { return m_folder.readFile("dialdex.INI"); }
+
+    // Creates the windows (FormCreate runs) and shows the main window.
+    void start();
+    // Closes the main window as its close box does.
+    void closeMainWindow();
+
+    Program& program() { return *m_program; }
+    TForm1& form();
+    GridView& grid();
+
+    // A cell's text as the user sees it (table coordinates).
+    QString cellText(int col, int row);
+    // Clicks a cell of the grid with the mouse (table coordinates, header cells included).
+    void clickCell(int col, int row, Qt::MouseButton button = Qt::LeftButton,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void doubleClickCell(int col, int row);
+    // Where a cell's centre is in the widget that receives the mouse there.
+    QWidget* widgetAtCell(int col, int row, QPoint& local);
+
+    template <typename T> T* find(const char* objectName);
+
+private:
+    TempProgramFolder m_folder;
+    std::unique_ptr<Program> m_program;
+};
+
+#include "app/Form1.h"
+
+template <typename T> T* RunningProgram::find(const char* objectName) {
+    return form().findChild<T*>(QString::fromLatin1(objectName));
+}

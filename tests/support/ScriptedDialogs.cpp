@@ -1,0 +1,43 @@
+#include "support/ScriptedDialogs.h"
+
+ScriptedDialogs::ScriptedDialogs() {
+    DialogService::install(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    DialogService::install(nullptr);
+}
+
+QStringList ScriptedDialogs::texts() const {
+    QStringList result;
+    for (const MessageRequest& message : m_messages)
+        result << message.text;
+    return result;
+}
+
+MessageAnswer ScriptedDialogs::showMessage(QWidget*, const MessageRequest& request) {
+    m_messages.append(request);
+    if (!m_answers.empty()) {
+        const MessageAnswer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    switch (request.buttons) {
+    case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        return MessageAnswer::No;
+    }
+    return MessageAnswer::Ok;
+}
+
+std::optional<QFont> ScriptedDialogs::chooseFont(QWidget*, const QFont&) {
+    ++m_fontDialogs;
+    if (m_fonts.empty())
+        return std::nullopt;
+    const QFont font = m_fonts.front();
+    m_fonts.pop_front();
+    return font;
+}
