@@ -1,0 +1,124 @@
+#include "support/PtyPair.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void makeRaw(int fd) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+}
+
+// One short wait for input on fd, then whatever can be read of at most max bytes.
+QByteArray readSome(int fd, int max, int waitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, waitMs);
+    if (ready <= 0 || !(pfd.revents & POLLIN)) {
+        if (ready > 0)
+            ::usleep(static_cast<useconds_t>(waitMs) * 1000); // hang-up without data: do not spin
+        return {};
+    }
+    QByteArray chunk(max, '\0');
+    const ssize_t n = ::read(fd, chunk.data(), static_cast<size_t>(max));
+    chunk.resize(n > 0 ? static_cast<int>(n) : 0);
+    return chunk;
+}
+
+} // namespace
+
+PtyPair::PtyPair() {
+    char name[256] = {};
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        return;
+    makeRaw(master);
+    makeRaw(slave);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    m_master = master;
+    m_slave = slave;
+    m_slavePath = QString::fromLocal8Bit(name);
+}
+
+PtyPair::~PtyPair() {
+    closeMaster();
+}
+
+QByteArray PtyPair::read(int count, int timeoutMs) {
+    QByteArray got;
+    if (m_master < 0)
+        return got;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (got.size() < count) {
+        got += readSome(m_master, count - static_cast<int>(got.size()), 5);
+        if (deadline.hasExpired())
+            break;
+    }
+    return got;
+}
+
+QByteArray PtyPair::readFor(int waitMs) {
+    QByteArray got;
+    if (m_master < 0)
+        return got;
+    const QDeadlineTimer deadline(waitMs);
+    do {
+        got += readSome(m_master, 4096, static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 5)));
+    } while (!deadline.hasExpired());
+    return got;
+}
+
+bool PtyPair::write(const QByteArray& bytes) {
+    if (m_master < 0)
+        return false;
+    // The program may be slow to take bytes; give it the same time a read would.
+    const QDeadlineTimer deadline(5000);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if ((n < 0 && errno != EINTR && errno != EAGAIN) || deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        pollfd pfd{m_master, POLLOUT, 0};
+        ::poll(&pfd, 1, 5);
+    }
+    return true;
+}
+
+termios PtyPair::lineSettings() const {
+    termios tio{};
+    if (m_slave >= 0)
+        ::tcgetattr(m_slave, &tio);
+    return tio;
+}
+
+bool PtyPair::setLineSettings(const termios& settings) {
+    return m_slave >= 0 && ::tcsetattr(m_slave, TCSANOW, &settings) == 0;
+}
+
+void PtyPair::closeMaster() {
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_master = -1;
+    m_slave = -1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <termios.h>
+
+// A pseudo-terminal pair standing in for a serial line: the program opens the slave device by its path, the test
+// plays the modem on the master. Both ends are raw, so bytes pass unchanged and nothing is echoed. The pair keeps
+// a slave descriptor of its own, like a modem that stays attached, so the master never sees a hang-up between
+// the program's opens.
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool isValid() const { return m_master >= 0; }
+    QString slavePath() const { return m_slavePath; }
+    int masterFd() const { return m_master; }
+
+    // Waits up to timeoutMs for count bytes from the program, running the Qt event loop meanwhile so its timers
+    // and notifiers work; returns what came, fewer bytes on a timeout, never more than count.
+    QByteArray read(int count, int timeoutMs = 5000);
+    // Runs the event loop for waitMs and returns every byte that came meanwhile.
+    QByteArray readFor(int waitMs);
+    // Sends bytes to the program, as the modem would.
+    bool write(const QByteArray& bytes);
+    // The line settings as the program left them, and a way to change them behind its back.
+    termios lineSettings() const;
+    bool setLineSettings(const termios& settings);
+    // The device vanishes, as when a USB modem is unplugged.
+    void closeMaster();
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+};
