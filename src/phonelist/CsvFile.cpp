@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,63 +22,70 @@ constexpr char carriageReturn = '\r';
 constexpr char lineFeed = '\n';
 constexpr char endOfFile = '\x1A';
 
-// Each run of quotes becomes one quote. Most fields hold no quote, so they are passed on without a copy.
-std::string_view collapse(std::string_view field, std::string& scratch) {
-    if (field.find(quote) == std::string_view::npos)
-        return field;
-    scratch.clear();
-    for (size_t i = 0; i < field.size(); ++i)
-        if (i == 0 || field[i] != quote || field[i - 1] != quote)
-            scratch.push_back(field[i]);
-    return scratch;
-}
-
+// Splits one line into its fields, then stores them from the last to the first so that a row is sized once.
 class LineReader {
 public:
     explicit LineReader(PhoneTable& table) : m_table(table) {}
 
     void readLine(std::string_view rest, int32_t row) {
-        int32_t col = 0;
-        while (rest.find(comma) != std::string_view::npos) {
+        m_fields.clear();
+        m_collapsedUsed = 0;
+        for (size_t nextComma = rest.find(comma); nextComma != std::string_view::npos; nextComma = rest.find(comma)) {
             if (rest.front() == quote) {
                 rest.remove_prefix(1);
                 // The closing quote ends the first run of quotes: it is the first quote not followed by another.
                 const size_t firstQuote = rest.find(quote);
                 if (firstQuote == std::string_view::npos) {
-                    store(col, row, std::string_view());
+                    m_fields.emplace_back();
+                    nextComma -= 1;
                 } else {
                     size_t closing = firstQuote;
                     while (closing + 1 < rest.size() && rest[closing + 1] == quote)
                         ++closing;
-                    store(col, row, collapse(rest.substr(0, closing), m_scratch));
+                    m_fields.push_back(collapse(rest.substr(0, closing)));
                     rest.remove_prefix(firstQuote + 1);
+                    nextComma = rest.find(comma);
                 }
             } else {
-                store(col, row, rest.substr(0, rest.find(comma)));
+                m_fields.push_back(rest.substr(0, nextComma));
             }
-            const size_t nextComma = rest.find(comma);
             if (nextComma != std::string_view::npos)
                 rest.remove_prefix(nextComma + 1);
-            ++col;
         }
         if (!rest.empty()) {
             if (rest.front() == quote)
                 rest.remove_prefix(1);
             if (!rest.empty() && rest.back() == quote)
                 rest.remove_suffix(1);
-            store(col, row, collapse(rest, m_scratch));
+            m_fields.push_back(collapse(rest));
         }
+
+        for (size_t c = m_fields.size(); c-- > 0;)
+            m_table.SetCellText(static_cast<int32_t>(c), row, m_fields[c]);
+        if (static_cast<int64_t>(m_fields.size()) > m_table.ColCount())
+            m_table.SetColCount(static_cast<int32_t>(m_fields.size()));
     }
 
 private:
-    void store(int32_t col, int32_t row, std::string_view field) {
-        m_table.SetCellText(col, row, field);
-        if (col + 1 > m_table.ColCount())
-            m_table.SetColCount(col + 1);
+    // Each run of quotes becomes one quote. Most fields hold no quote, so they are passed on without a copy.
+    std::string_view collapse(std::string_view field) {
+        if (field.find(quote) == std::string_view::npos)
+            return field;
+        if (m_collapsedUsed == m_collapsed.size())
+            m_collapsed.emplace_back();
+        std::string& out = m_collapsed[m_collapsedUsed++];
+        out.clear();
+        for (size_t i = 0; i < field.size(); ++i)
+            if (i == 0 || field[i] != quote || field[i - 1] != quote)
+                out.push_back(field[i]);
+        return out;
     }
 
     PhoneTable& m_table;
-    std::string m_scratch;
+    std::vector<std::string_view> m_fields;
+    // A deque, so that the views into earlier fields of the line stay valid while it grows.
+    std::deque<std::string> m_collapsed;
+    size_t m_collapsedUsed = 0;
 };
 
 std::string systemMessage(int error) {

@@ -132,6 +132,7 @@ private slots:
     void writeFailure();
     void writeFailureKeepsOldFile();
     void writeRefusesReadOnlyFile();
+    void exampleListIsInWrittenForm();
 };
 
 void TestCsvFile::readText_data() {
@@ -439,6 +440,19 @@ void TestCsvFile::writeRefusesReadOnlyFile() {
     QCOMPARE(chmod(path.c_str(), 0444), 0);
     QVERIFY_THROWS_EXCEPTION(CsvWriteError, WriteCsvFile(PhoneTable(), path));
     QCOMPARE(bytes(folder.readFile("dialdex.csv")), QByteArray("old\r\n"));
+}
+
+void TestCsvFile::exampleListIsInWrittenForm() {
+    const QString path = QFINDTESTDATA("../../examples/dialdex.csv");
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    PhoneTable t;
+    ReadCsvFile(t, path.toStdString());
+    QCOMPARE(t.ColCount(), 4);
+    QCOMPARE(bytes(t.CellText(3, 0)), QByteArray("Tab"));
+    QCOMPARE(bytes(CsvText(t)), content);
 }
 
 QTEST_APPLESS_MAIN(TestCsvFile)

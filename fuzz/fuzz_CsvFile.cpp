@@ -1,0 +1,49 @@
+// Reads any bytes as a phone list, writes the table and reads that back. The written form must be a fixed
+// point for every table whose cells hold no quote (quotes are written undoubled, so a cell holding one is not
+// promised to come back); the line structure must survive for every table.
+#include "phonelist/CsvFile.h"
+#include "phonelist/PhoneTable.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void check(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
+// True when some cell holds a quote; also checks what the reader may store at all.
+bool scanCells(const PhoneTable& table) {
+    bool quoted = false;
+    for (int32_t r = 0; r < table.RowCount(); ++r)
+        for (const std::string& cell : table.RowCells(r)) {
+            check(cell.size() <= PhoneTable::MaxCellLength);
+            check(cell.find_first_of("\r\x1A") == std::string::npos);
+            quoted = quoted || cell.find('"') != std::string::npos;
+        }
+    return quoted;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PhoneTable first;
+    ReadCsvText(first, std::string_view(reinterpret_cast<const char*>(data), size));
+    check(first.ColCount() >= 1 && first.RowCount() >= 2 && first.FixedRows() == 1 && first.FixedCols() == 0);
+    const bool quoted = scanCells(first);
+    // Every row is written with every column, so one long line and many short ones multiply out.
+    if (static_cast<int64_t>(first.ColCount()) * first.RowCount() > (1 << 20))
+        return 0;
+
+    const std::string written = CsvText(first);
+    PhoneTable second;
+    ReadCsvText(second, written);
+    check(second.RowCount() == first.RowCount());
+    if (!quoted)
+        check(CsvText(second) == written);
+    return 0;
+}
