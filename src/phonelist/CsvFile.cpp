@@ -88,9 +88,20 @@ private:
     size_t m_collapsedUsed = 0;
 };
 
-std::string systemMessage(int error) {
-    return std::strerror(error);
-}
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -129,7 +140,8 @@ std::string resolvedTarget(const std::string& fileName) {
 int createTemporaryBeside(const std::string& target, std::string& tempName) {
     const std::string folder = folderOf(target);
     const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // Kept short enough that the added suffix never makes the name too long for the file system.
+    const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         tempName = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -174,13 +186,10 @@ void ReadCsvText(PhoneTable& table, std::string_view text) {
 }
 
 void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
         throw DialdexError("File " + fileName + " not found");
-    }
 
     std::string text;
     if (info.st_size > 0)
@@ -188,7 +197,7 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
     char buffer[1 << 16];
     int readError = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
@@ -202,13 +211,12 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
         if (std::memchr(buffer, endOfFile, static_cast<size_t>(got)))
             break;
     }
-    ::close(fd);
 
     if (readError != 0) {
         // Only whole lines count as read; a line cut off by the error is not stored.
         const size_t lastLineEnd = text.rfind(carriageReturn);
         ReadCsvText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1));
-        throw DialdexError(systemMessage(readError));
+        throw DialdexError(std::strerror(readError));
     }
     ReadCsvText(table, text);
 }

@@ -128,6 +128,7 @@ private slots:
     void writeFileReplacesContentAndKeepsMode();
     void writeFileNewFileFollowsUmask();
     void writeFileFollowsSymlink();
+    void writeFileWithLongestName();
     void writeFailure_data();
     void writeFailure();
     void writeFailureKeepsOldFile();
@@ -382,6 +383,14 @@ void TestCsvFile::writeFileFollowsSymlink() {
     QVERIFY(QFileInfo(folder.phoneListPath()).isSymLink());
     QCOMPARE(bytes(folder.readFile("lists/phones.csv")), QByteArray("Name\r\nAnn\r\n"));
     QCOMPARE(folderEntries(folder.path() + "/lists"), QStringList{"phones.csv"});
+}
+
+void TestCsvFile::writeFileWithLongestName() {
+    TempProgramFolder folder;
+    const QString name = QString(251, 'd') + ".csv";
+    WriteCsvFile(tableOf({{"Name"}, {"Ann"}}), (folder.path() + "/" + name).toStdString());
+    QCOMPARE(bytes(folder.readFile(name)), QByteArray("Name\r\nAnn\r\n"));
+    QCOMPARE(folderEntries(folder.path()), QStringList{name});
 }
 
 void TestCsvFile::writeFailure_data() {
