@@ -1,15 +1,13 @@
 #include "phonelist/CellFinder.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 
 namespace {
 
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equalFolded(char a, char b) {
-    return upperAscii(a) == upperAscii(b);
+    return UpperAscii(a) == UpperAscii(b);
 }
 
 } // namespace

@@ -1,27 +1,12 @@
 // The master copy of the full list, the tab views built from it and the Phone Column choices.
 #include "app/Form1.h"
 #include "modem/ModemDlg.h"
+#include "platform/AsciiCase.h"
 #include "platform/DialogService.h"
 #include "platform/GridView.h"
 #include "platform/TabStrip.h"
 
 #include <QToolButton>
-
-namespace {
-
-// Tab names are the same when equal after folding a-z to A-Z; no other letter is folded.
-bool sameTabName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void TForm1::SaveGrid() {
     const PhoneTable& grid = DataGrid->table();
@@ -48,7 +33,7 @@ void TForm1::RefreshTabs() {
                 continue;
             bool listed = false;
             for (const std::string& tab : TabSet->Tabs())
-                listed = listed || sameTabName(tab, name);
+                listed = listed || EqualIgnoringAsciiCase(tab, name);
             if (!listed)
                 TabSet->AddTab(name);
         }

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/AsciiCase.h"
 
 #include "phonelist/DialdexError.h"
 #include "settings/IntegerRule.h"
@@ -22,19 +23,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
 }
 
 std::string_view cleanName(std::string_view name) {
@@ -131,10 +119,10 @@ KeyPlace locate(const std::vector<std::string>& lines, std::string_view section,
         if (line.kind == LineKind::Section) {
             if (place.sectionLine != KeyPlace::none)
                 break;
-            if (equalsIgnoringCase(line.name, section))
+            if (EqualIgnoringAsciiCase(line.name, section))
                 place.sectionLine = place.lastLine = i;
         } else if (line.kind == LineKind::Key && place.sectionLine != KeyPlace::none) {
-            if (equalsIgnoringCase(line.name, key)) {
+            if (EqualIgnoringAsciiCase(line.name, key)) {
                 place.keyLine = i;
                 break;
             }

@@ -1,4 +1,5 @@
 #include "settings/ColourTable.h"
+#include "platform/AsciiCase.h"
 
 namespace {
 
@@ -42,19 +43,6 @@ constexpr std::array<ColourEntry, 37> colours{{
     {"clBtnHighlight", clBtnHighlight},
 }};
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 const std::array<ColourEntry, 37>& StandardColours() {
@@ -63,7 +51,7 @@ const std::array<ColourEntry, 37>& StandardColours() {
 
 std::optional<int32_t> ColourByName(std::string_view name) {
     for (const ColourEntry& entry : colours)
-        if (equalsIgnoringCase(entry.name, name))
+        if (EqualIgnoringAsciiCase(entry.name, name))
             return entry.value;
     return std::nullopt;
 }

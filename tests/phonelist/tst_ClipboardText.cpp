@@ -1,6 +1,7 @@
 #include "phonelist/ClipboardText.h"
 #include "phonelist/DialdexError.h"
 #include "phonelist/PhoneTable.h"
+#include "support/CountingObserver.h"
 #include "support/TableRows.h"
 
 #include <QtTest>
@@ -17,15 +18,6 @@ PhoneTable filledTable() {
             t.SetCellText(c, r, "o");
     return t;
 }
-
-class CountingObserver : public TableObserver {
-public:
-    void cellChanged(int32_t, int32_t) override { ++cells; }
-    void structureChanged() override { ++structures; }
-    void selectionChanged() override {}
-    int cells = 0;
-    int structures = 0;
-};
 
 } // namespace
 

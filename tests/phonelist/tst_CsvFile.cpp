@@ -1,6 +1,7 @@
 #include "phonelist/CsvFile.h"
 #include "phonelist/DialdexError.h"
 #include "phonelist/PhoneTable.h"
+#include "support/CountingObserver.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -74,16 +75,6 @@ std::string longLine(int fields, int width, const std::string& separatorInCell =
     }
     return line;
 }
-
-class NoticeCounter : public TableObserver {
-public:
-    void cellChanged(int32_t, int32_t) override { ++cells; }
-    void structureChanged() override { ++structures; }
-    void selectionChanged() override { ++selections; }
-    int cells = 0;
-    int structures = 0;
-    int selections = 0;
-};
 
 // Lets a file grow to a few kilobytes only, the way a nearly full disk would.
 class FileSizeLimit {
@@ -223,7 +214,7 @@ void TestCsvFile::readKeepsLargerCountsAndOtherCells() {
 
 void TestCsvFile::readSendsOneNotice() {
     PhoneTable t;
-    NoticeCounter notices;
+    CountingObserver notices;
     t.setObserver(&notices);
     ReadCsvText(t, "Name,Town,Phone\r\nAnn,Leeds,555 0134\r\nBob,York,555 0188\r\n");
     QCOMPARE(notices.structures, 1);

@@ -1,5 +1,6 @@
 #include "phonelist/PhoneTable.h"
 #include "phonelist/Sorting.h"
+#include "support/CountingObserver.h"
 #include "support/TableRows.h"
 
 #include <QtTest>
@@ -7,16 +8,6 @@
 #include <random>
 
 namespace {
-
-class CountingObserver : public TableObserver {
-public:
-    void cellChanged(int32_t, int32_t) override { ++cells; }
-    void structureChanged() override { ++structures; }
-    void selectionChanged() override { ++selections; }
-    int cells = 0;
-    int structures = 0;
-    int selections = 0;
-};
 
 int sign(int value) {
     return (value > 0) - (value < 0);

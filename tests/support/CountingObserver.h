@@ -1,0 +1,14 @@
+#pragma once
+
+#include "phonelist/PhoneTable.h"
+
+// Counts the change notices a table sends, to check how often a view would be told.
+class CountingObserver : public TableObserver {
+public:
+    void cellChanged(int32_t, int32_t) override { ++cells; }
+    void structureChanged() override { ++structures; }
+    void selectionChanged() override { ++selections; }
+    int cells = 0;
+    int structures = 0;
+    int selections = 0;
+};
