@@ -120,12 +120,13 @@ void GridView::SetTopVisibleRow(int32_t row) {
 
 void GridView::updateGeometries() {
     QTableView::updateGeometries();
-    // Rows near the end may be scrolled to the top on request, leaving the rest of the view empty.
+    // Rows near the end may be scrolled to the top on request, leaving the rest of the view empty. The range
+    // goes one further, because at its maximum the view aligns the last row with the bottom instead.
     QScrollBar* bar = verticalScrollBar();
     const int lastRow = std::max(0, m_model->rowCount() - 1);
     const int wanted = std::min(m_extendedTop, lastRow);
-    if (wanted > bar->maximum())
-        bar->setRange(0, wanted);
+    if (wanted >= bar->maximum())
+        bar->setRange(0, wanted + 1);
 }
 
 GridCoord GridView::MouseCoord(const QPoint& gridPos) const {
