@@ -1,11 +1,11 @@
 #include "app/Form2.h"
 
 #include "app/ToolIcons.h"
+#include "platform/CentreOnScreen.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 
 namespace {
 
@@ -82,6 +82,5 @@ void TForm2::mousePressEvent(QMouseEvent*) {
 
 void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
