@@ -7,6 +7,7 @@
 #include "platform/GridHeader.h"
 #include "platform/GridModel.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -58,6 +59,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
             headerMoved(header->orientation(), oldVisual, newVisual);
         });
     }
+    m_corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner)
+        m_corner->installEventFilter(this);
     applySizes();
 }
 
@@ -243,8 +247,11 @@ std::optional<GridCoord> GridView::FindNextCell() {
 }
 
 void GridView::CopySelection() {
-    const std::string text = SelectionText(m_table, m_table.SelectionRect());
-    QGuiApplication::clipboard()->setText(CellDisplayText(text));
+    // Each cell is decoded on its own: an old list's Windows-1252 cells may stand beside typed UTF-8 ones.
+    const std::string text = SelectionText(m_table, m_table.SelectionRect(), [](std::string_view cell) {
+        return CellFromTyped(CellDisplayText(cell), std::string::npos);
+    });
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void GridView::PasteAtCurrent() {
@@ -276,6 +283,8 @@ bool GridView::handleClipboardKey(QKeyEvent* event) {
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_corner)
+        return cornerEvent(event);
     GridHeader* header = watched == m_colHeader->viewport()   ? m_colHeader
                          : watched == m_rowHeader->viewport() ? m_rowHeader
                                                               : nullptr;
@@ -305,6 +314,24 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// The corner cell, where the numbering row meets the numbering column, is the view's corner button; its clicks
+// count as clicks on cell (0, 0) like those on any other fixed cell.
+bool GridView::cornerEvent(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint gridPos = toGrid(m_corner, mouse->position().toPoint());
+    if (type == QEvent::MouseButtonPress) {
+        setFocus(Qt::MouseFocusReason);
+        emit mouseDown(mouse->button(), mouse->modifiers(), gridPos);
+    } else if (mouse->button() == Qt::LeftButton) {
+        const GridCoord cell = MouseCoord(gridPos);
+        emit dblClickCell(cell.row, cell.col);
+    }
+    return true;
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

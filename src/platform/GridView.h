@@ -128,6 +128,7 @@ private:
     void applySizes();
     void sortOnTitleClick(int32_t col, int32_t row);
     bool handleClipboardKey(QKeyEvent* event);
+    bool cornerEvent(QEvent* event);
     void showCurrentCell();
     void moveCurrent(GridCoord target, bool extend);
     GridCoord clampToScrollable(GridCoord cell) const;
@@ -139,6 +140,7 @@ private:
     GridModel* m_model = nullptr;
     GridHeader* m_colHeader = nullptr;
     GridHeader* m_rowHeader = nullptr;
+    QWidget* m_corner = nullptr;
     uint16_t m_options = goFixedVertLine | goFixedHorzLine | goHorzLine | goRangeSelect;
     std::vector<int> m_colWidths;
     int m_defaultRowHeight = 24;
