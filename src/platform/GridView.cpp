@@ -123,13 +123,29 @@ void GridView::SetTopVisibleRow(int32_t row) {
 }
 
 void GridView::updateGeometries() {
+    QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
+    m_topExtended = false;
     QTableView::updateGeometries();
     // Rows near the end may be scrolled to the top on request, leaving the rest of the view empty.
-    QScrollBar* bar = verticalScrollBar();
     const int lastRow = std::max(0, m_model->rowCount() - 1);
     const int wanted = std::min(m_extendedTop, lastRow);
-    if (wanted > bar->maximum())
+    if (wanted > bar->maximum()) {
+        m_topExtended = true;
         bar->setRange(0, wanted);
+        bar->setValue(std::min(value, wanted));
+    }
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // At the end of its bar a view puts its last row at the bottom; on a bar lengthened for a row wanted at the
+    // top, the end keeps that row at the top.
+    const QScrollBar* bar = verticalScrollBar();
+    if (dy != 0 && m_topExtended && bar->value() == bar->maximum()) {
+        verticalHeader()->setOffsetToSectionPosition(bar->value());
+        viewport()->update();
+    }
 }
 
 GridCoord GridView::MouseCoord(const QPoint& gridPos) const {

@@ -121,6 +121,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void keyboardSearch(const QString& search) override;
 
@@ -153,4 +154,5 @@ private:
     int m_pressedTitle = -1;
     bool m_revertingMove = false;
     int m_extendedTop = -1;
+    bool m_topExtended = false;
 };
