@@ -265,6 +265,8 @@ std::optional<GridCoord> GridView::FindNextCell() {
 void GridView::CopySelection() {
     // Each cell is decoded on its own: an old list's Windows-1252 cells may stand beside typed UTF-8 ones.
     const std::string text = SelectionText(m_table, m_table.SelectionRect(), [](std::string_view cell) {
+        if (QByteArrayView(cell.data(), static_cast<qsizetype>(cell.size())).isValidUtf8())
+            return std::string(cell);
         return CellFromTyped(CellDisplayText(cell), std::string::npos);
     });
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

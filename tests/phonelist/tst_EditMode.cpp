@@ -1,6 +1,5 @@
 #include "app/Form1.h"
 #include "modem/ModemDlg.h"
-#include "platform/GridModel.h"
 #include "platform/GridView.h"
 #include "platform/TabStrip.h"
 #include "support/GridMenus.h"
@@ -79,7 +78,8 @@ void dragLabel(RunningProgram& program, int fromCol, int fromRow, int toCol, int
     QCoreApplication::processEvents();
 }
 
-void startEditing(RunningProgram& program, int col, int row) {
+// Clicks a cell, which gives the grid the keyboard.
+void selectCell(RunningProgram& program, int col, int row) {
     program.clickCell(col, row);
     QCOMPARE(QApplication::focusWidget(), &program.grid());
 }
@@ -290,7 +290,7 @@ void TestEditMode::sortControlsShowOffWhileEditing() {
 
     // A new entry written in edit mode is sorted in with the others once edit mode ends.
     runPopupCommand(program, 1, 3, form.InsertRow);
-    startEditing(program, 1, 3);
+    selectCell(program, 1, 3);
     typeIntoFocus("Abe");
     pressKey(Qt::Key_Return);
     QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Abe", "Dan", "Kim"}));
@@ -324,7 +324,7 @@ void TestEditMode::changedTitlesReachThePhoneColumnChoices() {
     program.start();
     TForm1& form = program.form();
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    startEditing(program, titleCol, 1);
+    selectCell(program, titleCol, 1);
     typeIntoFocus(newTitle);
     pressKey(Qt::Key_Return);
     // The choices follow the titles only when edit mode ends.
@@ -343,11 +343,11 @@ void TestEditMode::renamedTabColumnChangesTheTabs() {
     program.start();
     TForm1& form = program.form();
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    startEditing(program, 3, 1);
+    selectCell(program, 3, 1);
     typeIntoFocus("Group");
     pressKey(Qt::Key_Return);
     // A changed group name counts as well.
-    startEditing(program, 3, 3);
+    selectCell(program, 3, 3);
     typeIntoFocus("Club");
     pressKey(Qt::Key_Return);
     QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
@@ -358,7 +358,7 @@ void TestEditMode::renamedTabColumnChangesTheTabs() {
 
     // Named "Tab" again, the column's values give the tabs.
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    startEditing(program, 3, 1);
+    selectCell(program, 3, 1);
     typeIntoFocus("Tab");
     pressKey(Qt::Key_Return);
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
@@ -459,7 +459,7 @@ void TestEditMode::typingReplacesACell() {
     program.start();
     TForm1& form = program.form();
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    startEditing(program, 2, 3);
+    selectCell(program, 2, 3);
     typeIntoFocus("Berlin");
     QLineEdit* editor = openEditor(program);
     QVERIFY(editor);
@@ -481,7 +481,7 @@ void TestEditMode::f2EditsTheTextAndEscapeCancels() {
     program.start();
     QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
 
-    startEditing(program, 1, 2);
+    selectCell(program, 1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_F2);
     QLineEdit* editor = openEditor(program);
     QVERIFY(editor);
@@ -491,7 +491,7 @@ void TestEditMode::f2EditsTheTextAndEscapeCancels() {
     pressKey(Qt::Key_Enter);
     QCOMPARE(program.cellText(1, 2), QStringLiteral("Ada King"));
 
-    startEditing(program, 1, 3);
+    selectCell(program, 1, 3);
     typeIntoFocus("Zed");
     QVERIFY(openEditor(program));
     pressKey(Qt::Key_Escape);
@@ -508,7 +508,7 @@ void TestEditMode::titlesAreEditedInPlace() {
     program.start();
     TForm1& form = program.form();
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    startEditing(program, 2, 1);
+    selectCell(program, 2, 1);
     typeIntoFocus("City");
     pressKey(Qt::Key_Return);
     QCOMPARE(program.cellText(2, 1), QStringLiteral("City"));
@@ -544,7 +544,7 @@ void TestEditMode::typedTextIsStoredAsUtf8() {
     program.writePhoneList(threeEntries);
     program.start();
     QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    startEditing(program, 2, 2);
+    selectCell(program, 2, 2);
     typeIntoFocus(typed);
     pressKey(Qt::Key_Return);
 
@@ -562,7 +562,7 @@ void TestEditMode::openEditorIsKeptWhenLeaving() {
     program.start();
     TForm1& form = program.form();
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    startEditing(program, 3, 4);
+    selectCell(program, 3, 4);
     typeIntoFocus("555 9999");
     QVERIFY(openEditor(program));
 
@@ -659,7 +659,7 @@ void TestEditMode::closingInEditModeAsksAndSavesWithoutNumbering() {
     program.start();
     TForm1& form = program.form();
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    startEditing(program, 2, 3);
+    selectCell(program, 2, 3);
     typeIntoFocus("Oslo");
     pressKey(Qt::Key_Return);
 
@@ -682,10 +682,10 @@ void TestEditMode::firstStartBuildsANewListInEditMode() {
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
     QVERIFY(form.EditBtn->isChecked());
     QCOMPARE(rowsOf(program.grid().table()), (QStringList{"|1", "1|", "2|"}));
-    startEditing(program, 1, 1);
+    selectCell(program, 1, 1);
     typeIntoFocus("Name");
     pressKey(Qt::Key_Return);
-    startEditing(program, 1, 2);
+    selectCell(program, 1, 2);
     typeIntoFocus("Ada");
     pressKey(Qt::Key_Return);
     runPopupCommand(program, 1, 1, form.InsertCol);
