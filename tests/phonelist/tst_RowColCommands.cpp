@@ -69,6 +69,7 @@ private slots:
     void insertRow_data();
     void insertRow();
     void insertingTwiceHalvesAgain();
+    void commandKeepsWhatWasBeingTyped();
     void insertedTitleRowBecomesTheTitles();
     void insertColumn();
     void deleteRow_data();
@@ -130,6 +131,16 @@ void TestRowColCommands::insertingTwiceHalvesAgain() {
     runPopupCommand(program, 1, 3, program.form().InsertRow);
     runPopupCommand(program, 1, 3, program.form().InsertRow);
     QCOMPARE(column(program, 0), (QStringList{"", "1", "2", "2.25", "2.50", "3", "4"}));
+}
+
+void TestRowColCommands::commandKeepsWhatWasBeingTyped() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    startInEditMode(program);
+    program.clickCell(2, 2);
+    typeIntoFocus("Leeds");
+    runPopupCommand(program, 1, 4, program.form().InsertRow);
+    QCOMPARE(column(program, 2), (QStringList{"2", "Town", "Leeds", "Paris", "", "Rome"}));
 }
 
 void TestRowColCommands::insertedTitleRowBecomesTheTitles() {
