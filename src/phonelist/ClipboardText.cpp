@@ -4,7 +4,37 @@
 
 #include <algorithm>
 
+namespace {
+
+// Pasted text is UTF-8, so a long piece is cut where a character begins, lest the cell end in half a letter
+// (and then not read as UTF-8 at all).
+std::string_view cutPiece(std::string_view piece) {
+    constexpr size_t max = PhoneTable::MaxCellLength;
+    if (piece.size() <= max)
+        return piece;
+    const auto byteAt = [piece](size_t i) { return static_cast<unsigned char>(piece[i]); };
+    if ((byteAt(max) & 0xC0) == 0x80) {
+        for (size_t lead = max; lead-- > 0 && max - lead <= 3;) {
+            const unsigned char b = byteAt(lead);
+            if ((b & 0xC0) == 0x80)
+                continue;
+            const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            if (lead + length > max)
+                return piece.substr(0, lead);
+            break;
+        }
+    }
+    return piece.substr(0, max);
+}
+
+} // namespace
+
 std::string SelectionText(const PhoneTable& table, const GridRect& rect) {
+    return SelectionText(table, rect, [](std::string_view cell) { return std::string(cell); });
+}
+
+std::string SelectionText(const PhoneTable& table, const GridRect& rect,
+                          const std::function<std::string(std::string_view)>& cellText) {
     const int32_t left = std::min(rect.Left, rect.Right);
     const int32_t right = std::max(rect.Left, rect.Right);
     const int32_t top = std::min(rect.Top, rect.Bottom);
@@ -16,7 +46,7 @@ std::string SelectionText(const PhoneTable& table, const GridRect& rect) {
         for (int32_t c = left; c <= right; ++c) {
             if (c != left)
                 text += '\t';
-            text += table.CellText(c, r);
+            text += cellText(table.CellText(c, r));
         }
     }
     return text;
@@ -45,7 +75,7 @@ void PasteText(PhoneTable& table, GridCoord start, std::string_view text) {
                 line.substr(piecePos, tab == std::string_view::npos ? std::string_view::npos : tab - piecePos);
             if (col >= table.ColCount())
                 table.SetColCount(col + 1);
-            table.SetCellText(col, row, piece.substr(0, PhoneTable::MaxCellLength));
+            table.SetCellText(col, row, cutPiece(piece));
             if (tab == std::string_view::npos)
                 break;
             piecePos = tab + 1;

@@ -6,6 +6,7 @@
 #include "platform/TabStrip.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QToolButton>
 
@@ -69,6 +70,8 @@ void TForm1::LeaveEditMode() {
     SortBtn->setChecked(SortActive);
     DataGrid->SetSortColumn(SavedSortColumn);
     DataGrid->SetSortShow(SortActive);
+    const QWidget* focused = QApplication::focusWidget();
+    const bool hadKeyboard = focused && (focused == DataGrid || DataGrid->isAncestorOf(focused));
     DataGrid->hide();
     DataGrid->SetOptions(DataGrid->Options() & ~EditModeOptions);
 
@@ -85,6 +88,9 @@ void TForm1::LeaveEditMode() {
         grid.SetFixedRows(1);
     }
     DataGrid->show();
+    // Hiding the grid passed the keyboard on to the next control; the user's keys belong to the list.
+    if (hadKeyboard)
+        DataGrid->setFocus(Qt::OtherFocusReason);
     SaveGrid();
     Resize();
     RefreshPhoneCol(ModemDlg->PhoneColText());

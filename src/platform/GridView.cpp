@@ -7,6 +7,7 @@
 #include "platform/GridHeader.h"
 #include "platform/GridModel.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -58,6 +59,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
             headerMoved(header->orientation(), oldVisual, newVisual);
         });
     }
+    m_corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner)
+        m_corner->installEventFilter(this);
     applySizes();
 }
 
@@ -119,14 +123,29 @@ void GridView::SetTopVisibleRow(int32_t row) {
 }
 
 void GridView::updateGeometries() {
-    QTableView::updateGeometries();
-    // Rows near the end may be scrolled to the top on request, leaving the rest of the view empty. The range
-    // goes one further, because at its maximum the view aligns the last row with the bottom instead.
     QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
+    m_topExtended = false;
+    QTableView::updateGeometries();
+    // Rows near the end may be scrolled to the top on request, leaving the rest of the view empty.
     const int lastRow = std::max(0, m_model->rowCount() - 1);
     const int wanted = std::min(m_extendedTop, lastRow);
-    if (wanted >= bar->maximum())
-        bar->setRange(0, wanted + 1);
+    if (wanted > bar->maximum()) {
+        m_topExtended = true;
+        bar->setRange(0, wanted);
+        bar->setValue(std::min(value, wanted));
+    }
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // At the end of its bar a view puts its last row at the bottom; on a bar lengthened for a row wanted at the
+    // top, the end keeps that row at the top.
+    const QScrollBar* bar = verticalScrollBar();
+    if (dy != 0 && m_topExtended && bar->value() == bar->maximum()) {
+        verticalHeader()->setOffsetToSectionPosition(bar->value());
+        viewport()->update();
+    }
 }
 
 GridCoord GridView::MouseCoord(const QPoint& gridPos) const {
@@ -244,8 +263,13 @@ std::optional<GridCoord> GridView::FindNextCell() {
 }
 
 void GridView::CopySelection() {
-    const std::string text = SelectionText(m_table, m_table.SelectionRect());
-    QGuiApplication::clipboard()->setText(CellDisplayText(text));
+    // Each cell is decoded on its own: an old list's Windows-1252 cells may stand beside typed UTF-8 ones.
+    const std::string text = SelectionText(m_table, m_table.SelectionRect(), [](std::string_view cell) {
+        if (QByteArrayView(cell.data(), static_cast<qsizetype>(cell.size())).isValidUtf8())
+            return std::string(cell);
+        return CellFromTyped(CellDisplayText(cell), std::string::npos);
+    });
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void GridView::PasteAtCurrent() {
@@ -277,6 +301,8 @@ bool GridView::handleClipboardKey(QKeyEvent* event) {
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_corner)
+        return cornerEvent(event);
     GridHeader* header = watched == m_colHeader->viewport()   ? m_colHeader
                          : watched == m_rowHeader->viewport() ? m_rowHeader
                                                               : nullptr;
@@ -306,6 +332,24 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// The corner cell, where the numbering row meets the numbering column, is the view's corner button; its clicks
+// count as clicks on cell (0, 0) like those on any other fixed cell.
+bool GridView::cornerEvent(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint gridPos = toGrid(m_corner, mouse->position().toPoint());
+    if (type == QEvent::MouseButtonPress) {
+        setFocus(Qt::MouseFocusReason);
+        emit mouseDown(mouse->button(), mouse->modifiers(), gridPos);
+    } else if (mouse->button() == Qt::LeftButton) {
+        const GridCoord cell = MouseCoord(gridPos);
+        emit dblClickCell(cell.row, cell.col);
+    }
+    return true;
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

@@ -121,6 +121,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void keyboardSearch(const QString& search) override;
 
@@ -128,6 +129,7 @@ private:
     void applySizes();
     void sortOnTitleClick(int32_t col, int32_t row);
     bool handleClipboardKey(QKeyEvent* event);
+    bool cornerEvent(QEvent* event);
     void showCurrentCell();
     void moveCurrent(GridCoord target, bool extend);
     GridCoord clampToScrollable(GridCoord cell) const;
@@ -139,6 +141,7 @@ private:
     GridModel* m_model = nullptr;
     GridHeader* m_colHeader = nullptr;
     GridHeader* m_rowHeader = nullptr;
+    QWidget* m_corner = nullptr;
     uint16_t m_options = goFixedVertLine | goFixedHorzLine | goHorzLine | goRangeSelect;
     std::vector<int> m_colWidths;
     int m_defaultRowHeight = 24;
@@ -151,4 +154,5 @@ private:
     int m_pressedTitle = -1;
     bool m_revertingMove = false;
     int m_extendedTop = -1;
+    bool m_topExtended = false;
 };

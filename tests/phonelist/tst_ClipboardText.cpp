@@ -28,8 +28,10 @@ private slots:
     void selectionText_data();
     void selectionText();
     void largeSelectionIsWhole();
+    void selectionTextPassesEveryCellThroughTheConversion();
     void paste_data();
     void paste();
+    void pasteCutsPiecesTo255_data();
     void pasteCutsPiecesTo255();
     void pasteIsOneRedraw();
     void pasteAtNegativeCellFails();
@@ -60,6 +62,12 @@ void TestClipboardText::selectionText() {
     QFETCH(QByteArray, text);
     PhoneTable t = tableFromRows({"Name|Town|Phone|Fax", "Ann|Rome|55|", "Bob|Oslo||", "||"});
     QCOMPARE(QByteArray::fromStdString(SelectionText(t, {left, top, right, bottom})), text);
+}
+
+void TestClipboardText::selectionTextPassesEveryCellThroughTheConversion() {
+    const PhoneTable t = tableFromRows({"Name|Town", "Ann|Rome", "Bob|"});
+    const auto bracketed = [](std::string_view cell) { return "[" + std::string(cell) + "]"; };
+    QCOMPARE(SelectionText(t, {0, 1, 1, 2}, bracketed), std::string("[Ann]\t[Rome]\r\n[Bob]\t[]"));
 }
 
 void TestClipboardText::largeSelectionIsWhole() {
@@ -130,11 +138,32 @@ void TestClipboardText::paste() {
     QCOMPARE(actual, changed);
 }
 
+void TestClipboardText::pasteCutsPiecesTo255_data() {
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<int>("kept");
+    const auto repeated = [](const char* unit, int times) {
+        QByteArray text;
+        for (int i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    QTest::newRow("ASCII") << repeated("L", 300) << 255;
+    QTest::newRow("exactly 255 bytes") << repeated("L", 255) << 255;
+    QTest::newRow("two-byte letters: the one across the cut goes") << repeated("\xC3\xA9", 200) << 254;
+    QTest::newRow("three-byte signs ending at the cut") << repeated("\xE2\x82\xAC", 100) << 255;
+    QTest::newRow("three-byte sign across the cut") << "L" + repeated("\xE2\x82\xAC", 100) << 253;
+    QTest::newRow("four-byte sign across the cut") << "LL" + repeated("\xF0\x9F\x93\x9E", 70) << 254;
+    // Bytes that are no UTF-8 (an old list's Windows-1252) are cut at 255 as they are.
+    QTest::newRow("Windows-1252 letters") << repeated("\xE9", 300) << 255;
+    QTest::newRow("run of continuation bytes") << repeated("\xA0", 300) << 255;
+}
+
 void TestClipboardText::pasteCutsPiecesTo255() {
+    QFETCH(QByteArray, piece);
+    QFETCH(int, kept);
     PhoneTable t;
-    const std::string longPiece(300, 'L');
-    PasteText(t, {0, 1}, longPiece + "\tshort");
-    QCOMPARE(t.CellText(0, 1), std::string(255, 'L'));
+    PasteText(t, {0, 1}, piece.toStdString() + "\tshort");
+    QCOMPARE(QByteArray::fromStdString(t.CellText(0, 1)), piece.left(kept));
     QCOMPARE(t.CellText(1, 1), std::string("short"));
 }
 
