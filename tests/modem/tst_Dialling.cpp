@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "modem/ModemDlg.h"
+#include "modemsim/SimulatedModem.h"
 #include "platform/CommPort.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemTesting.h"
@@ -95,6 +96,7 @@ private slots:
     void retryMenuMirrorsTheButton();
     void dialWhileListeningReplacesTheLine();
     void vanishingDeviceEndsListening();
+    void redialUntilTheSimulatedModemConnects();
 };
 
 void TestDialling::dialLine_data() {
@@ -592,6 +594,41 @@ void TestDialling::vanishingDeviceEndsListening() {
     COMPARE_RECEIVED(second, "ATDT0123 456\r");
     QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
     COMPARE_RECEIVED(second, ";ATH0\r");
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+// The simulated modem that users try the program with: busy twice, then the call connects.
+void TestDialling::redialUntilTheSimulatedModemConnects() {
+    DialRig rig;
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    SimulatedModem hayes;
+    hayes.setBusyCount(2);
+    const auto serveFor = [&](int ms) {
+        QElapsedTimer served;
+        served.start();
+        while (served.elapsed() < ms) {
+            QVERIFY(hayes.service(rig.modem.masterFd()));
+            QTest::qWait(5);
+        }
+    };
+    const auto linesHeard = [&] {
+        QStringList lines;
+        for (const std::string& line : hayes.lines())
+            lines << QString::fromStdString(line);
+        return lines;
+    };
+
+    rig.program().clickCell(0, 2);
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    serveFor(20 * PollMs);
+    QCOMPARE(linesHeard(), (QStringList{"ATDT555 1234", "ATDT555 1234", "ATDT555 1234"}));
+    QVERIFY(rig.port().PortOpen());
+
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    serveFor(QuietMs);
+    QCOMPARE(linesHeard(), (QStringList{"ATDT555 1234", "ATDT555 1234", "ATDT555 1234", ";ATH0"}));
+    QVERIFY(!rig.port().PortOpen());
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 

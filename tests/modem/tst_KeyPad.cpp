@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
