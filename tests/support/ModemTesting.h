@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+// A settings file for a modem on the given devices: section "Ports" with COM1 (and COM2 when given), then
+// section "Modem" with the given key lines, each ended by CR LF.
+std::string modemSettings(const QString& com1, const std::string& modemKeys = "Enabled=1\r\n",
+                          const QString& com2 = QString());
+
+// What InitModem sends with the default initialisation text.
+inline const QByteArray defaultInitLines("AT\rAT\rATZ\rATC0\r");
+
+// Reads as many bytes from the modem's side as the expected text has and compares them, so a missing byte and a
+// wrong one both show; what may follow is for the test to check.
+#define COMPARE_RECEIVED(pty, bytes)                                                                                   \
+    do {                                                                                                               \
+        const QByteArray expectedBytes_ = (bytes);                                                                     \
+        QCOMPARE((pty).read(static_cast<int>(expectedBytes_.size())), expectedBytes_);                                 \
+    } while (false)
