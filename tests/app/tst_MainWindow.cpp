@@ -45,6 +45,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     void firstStartWithoutPhoneList();
+    void firstStartStillSetsUpTheModem();
     void normalStartKeepsFileOrder();
     void saveWritesTheListExactly();
     void closeAsksOnlyAfterEditMode_data();
@@ -83,6 +84,17 @@ void TestMainWindow::firstStartWithoutPhoneList() {
     QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
     QCOMPARE(program.phoneList(), std::string("\"\"\r\n\"\"\r\n"));
     QCOMPARE(dialogs.messages().size(), 1);
+}
+
+void TestMainWindow::firstStartStillSetsUpTheModem() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    const QString missingDevice = program.folder().path() + "/no-modem";
+    program.writeSettings("[Modem]\r\nEnabled=1\r\n[Ports]\r\nCOM1=" + missingDevice.toStdString() + "\r\n");
+    program.start();
+    QCOMPARE(dialogs.texts(), (QStringList{"File " + program.folder().phoneListPath() + " not found.",
+                                           "Com port could not be initialised"}));
+    QVERIFY(program.form().TelBtn->isEnabled());
 }
 
 void TestMainWindow::normalStartKeepsFileOrder() {
