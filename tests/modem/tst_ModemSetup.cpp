@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemTesting.h"
+#include "support/PortHolder.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
@@ -15,7 +16,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -75,17 +75,6 @@ void closeModemDialog(TModemDlg& dialog, CloseBy how) {
         dialog.close();
         break;
     }
-}
-
-// For --hold: another program that keeps the device open until its standard input ends.
-int holdPort(const char* device) {
-    CommPort port;
-    port.setDevicePaths({QString::fromLocal8Bit(device), "", "", ""});
-    std::puts(port.OpenPort() ? "held" : "failed");
-    std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
-    return 0;
 }
 
 } // namespace
@@ -298,12 +287,9 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
 
     PtyPair modem;
     QVERIFY(modem.isValid());
-    QProcess holder;
-    if (heldByAnotherProgram) {
-        holder.start(QCoreApplication::applicationFilePath(), {"--hold", modem.slavePath()});
-        QVERIFY(holder.waitForReadyRead(10000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
-    }
+    PortHolder holder;
+    if (heldByAnotherProgram)
+        QVERIFY(holder.hold(modem.slavePath()));
     ScriptedDialogs dialogs;
     RunningProgram program;
     program.writePhoneList(phoneList);
@@ -331,8 +317,7 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     QCOMPARE(modem.readFor(100), QByteArray());
 
     if (heldByAnotherProgram) {
-        holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(holder.release());
         showModemDialog(form);
         QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
         COMPARE_RECEIVED(modem, defaultInitLines);
@@ -597,10 +582,8 @@ void TestModemSetup::portsWrittenBackAtClose() {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && qstrcmp(argv[1], "--hold") == 0) {
-        QCoreApplication app(argc, argv);
-        return holdPort(argv[2]);
-    }
+    if (PortHolder::IsHolderRun(argc, argv))
+        return PortHolder::RunHolder(argc, argv);
     QApplication app(argc, argv);
     TestModemSetup test;
     QTEST_SET_MAIN_SOURCE_PATH

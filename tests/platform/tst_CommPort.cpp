@@ -1,8 +1,8 @@
 #include "platform/CommPort.h"
+#include "support/PortHolder.h"
 #include "support/PtyPair.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -27,17 +27,6 @@ qint64 cpuMs() {
     ::getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
-// For --hold: keeps the device open from a second program until its standard input ends.
-int holdPort(const char* device) {
-    CommPort port;
-    port.setDevicePaths({QString::fromLocal8Bit(device), "", "", ""});
-    std::puts(port.OpenPort() ? "held" : "failed");
-    std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
-    return 0;
 }
 
 } // namespace
@@ -428,29 +417,23 @@ void TestCommPort::deviceHeldByAnotherPortCannotBeOpened() {
 void TestCommPort::deviceHeldByAnotherProgramCannotBeOpened() {
     PtyPair pty;
     QVERIFY(pty.isValid());
-    QProcess other;
-    other.start(QCoreApplication::applicationFilePath(), {"--hold", pty.slavePath()});
-    QVERIFY(other.waitForReadyRead(10000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
+    PortHolder other;
+    QVERIFY(other.hold(pty.slavePath()));
 
     auto port = portOn(pty);
     QVERIFY(!port->OpenPort());
     QVERIFY(!port->PortOpen());
 
-    other.closeWriteChannel();
-    QVERIFY(other.waitForFinished(10000));
+    QVERIFY(other.release());
     QVERIFY(port->OpenPort());
 }
 
 void TestCommPort::lockOfAProgramThatDiedDoesNotBlock() {
     PtyPair pty;
     QVERIFY(pty.isValid());
-    QProcess other;
-    other.start(QCoreApplication::applicationFilePath(), {"--hold", pty.slavePath()});
-    QVERIFY(other.waitForReadyRead(10000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
-    other.kill();
-    QVERIFY(other.waitForFinished(10000));
+    PortHolder other;
+    QVERIFY(other.hold(pty.slavePath()));
+    QVERIFY(other.kill());
 
     auto port = portOn(pty);
     QVERIFY(port->OpenPort());
@@ -510,10 +493,8 @@ void TestCommPort::destructionClosesWithoutSending() {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && qstrcmp(argv[1], "--hold") == 0) {
-        QCoreApplication app(argc, argv);
-        return holdPort(argv[2]);
-    }
+    if (PortHolder::IsHolderRun(argc, argv))
+        return PortHolder::RunHolder(argc, argv);
     QCoreApplication app(argc, argv);
     TestCommPort test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,0 +1,42 @@
+#include "support/PortHolder.h"
+
+#include "platform/CommPort.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+bool PortHolder::IsHolderRun(int argc, char** argv) {
+    return argc == 3 && qstrcmp(argv[1], "--hold") == 0;
+}
+
+int PortHolder::RunHolder(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    CommPort port;
+    port.setDevicePaths({QString::fromLocal8Bit(argv[2]), "", "", ""});
+    std::puts(port.OpenPort() ? "held" : "failed");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+PortHolder::~PortHolder() {
+    if (m_process.state() != QProcess::NotRunning)
+        kill();
+}
+
+bool PortHolder::hold(const QString& device) {
+    m_process.start(QCoreApplication::applicationFilePath(), {"--hold", device});
+    return m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "held";
+}
+
+bool PortHolder::release() {
+    m_process.closeWriteChannel();
+    return m_process.waitForFinished(10000);
+}
+
+bool PortHolder::kill() {
+    m_process.kill();
+    return m_process.waitForFinished(10000);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// Another program that holds a serial device open: the test program itself, started again with
+// "--hold DEVICE". A test program's main() hands such a run to RunHolder before anything else.
+class PortHolder {
+public:
+    static bool IsHolderRun(int argc, char** argv);
+    // Opens the device, says "held" (or "failed") and keeps it until standard input ends.
+    static int RunHolder(int argc, char** argv);
+
+    ~PortHolder();
+    // Starts the other program; true once it holds the device.
+    bool hold(const QString& device);
+    // Lets it close the device and end; true once it has.
+    bool release();
+    // Ends it without closing anything, as a crash would.
+    bool kill();
+
+private:
+    QProcess m_process;
+};
