@@ -9,8 +9,8 @@
 #include <QToolButton>
 
 void TForm1::SaveGrid() {
-    const PhoneTable& grid = DataGrid->table();
-    DataGrid->table().SetTag(grid.RowCount());
+    PhoneTable& grid = DataGrid->table();
+    grid.SetTag(grid.RowCount());
     MasterList.clear();
     MasterList.reserve(static_cast<size_t>(grid.RowCount()) * static_cast<size_t>(grid.ColCount()));
     for (int32_t r = 0; r < grid.RowCount(); ++r)

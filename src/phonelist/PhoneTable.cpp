@@ -1,6 +1,7 @@
 #include "phonelist/PhoneTable.h"
 
 #include "phonelist/DialdexError.h"
+#include "phonelist/MoveItem.h"
 
 #include <algorithm>
 #include <utility>
@@ -173,11 +174,7 @@ void PhoneTable::MoveRow(int32_t from, int32_t to) {
     if (from == to || from < 0 || to < 0 || from >= m_rowCount || to >= m_rowCount)
         return;
     ensureRowStored(std::max(from, to));
-    auto first = m_rows.begin();
-    if (from < to)
-        std::rotate(first + from, first + from + 1, first + to + 1);
-    else
-        std::rotate(first + to, first + from, first + from + 1);
+    MoveItem(m_rows, static_cast<size_t>(from), static_cast<size_t>(to));
     notifyStructure();
 }
 
@@ -190,11 +187,7 @@ void PhoneTable::MoveCol(int32_t from, int32_t to) {
             continue;
         if (cells.size() < needed)
             cells.resize(needed);
-        auto first = cells.begin();
-        if (from < to)
-            std::rotate(first + from, first + from + 1, first + to + 1);
-        else
-            std::rotate(first + to, first + from, first + from + 1);
+        MoveItem(cells, static_cast<size_t>(from), static_cast<size_t>(to));
     }
     notifyStructure();
 }

@@ -1,6 +1,7 @@
 #include "platform/GridView.h"
 
 #include "phonelist/ClipboardText.h"
+#include "phonelist/MoveItem.h"
 #include "platform/CellCodec.h"
 #include "platform/GridDelegate.h"
 #include "platform/GridFont.h"
@@ -507,11 +508,7 @@ void GridView::headerMoved(Qt::Orientation orientation, int oldVisual, int newVi
             const int32_t to = newVisual + m_table.FixedCols();
             if (static_cast<size_t>(std::max(from, to)) >= m_colWidths.size())
                 m_colWidths.resize(static_cast<size_t>(std::max(from, to)) + 1, DefaultColWidth());
-            const auto first = m_colWidths.begin();
-            if (from < to)
-                std::rotate(first + from, first + from + 1, first + to + 1);
-            else
-                std::rotate(first + to, first + from, first + from + 1);
+            MoveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
             m_table.MoveCol(from, to);
         } else {
             m_table.MoveRow(oldVisual + m_table.FixedRows(), newVisual + m_table.FixedRows());
