@@ -1,7 +1,7 @@
 #include "SampleList.h"
 
-#include "phonelist/CsvFile.h"
-#include "phonelist/PhoneTable.h"
+#include "core/CsvFile.h"
+#include "core/PhoneTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Sorting and column measuring on a generated list of 100,000 entries with 8 columns.
-#include "phonelist/ColumnFitting.h"
-#include "phonelist/PhoneTable.h"
-#include "phonelist/Sorting.h"
+#include "core/ColumnFitting.h"
+#include "core/PhoneTable.h"
+#include "core/Sorting.h"
 
 #include <benchmark/benchmark.h>
 

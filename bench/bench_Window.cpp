@@ -3,9 +3,9 @@
 #include "SampleList.h"
 #include "app/Form1.h"
 #include "app/Program.h"
-#include "phonelist/CsvFile.h"
-#include "platform/GridView.h"
-#include "platform/TabStrip.h"
+#include "core/CsvFile.h"
+#include "widgets/GridView.h"
+#include "widgets/TabStrip.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Reads any bytes as a phone list, writes the table and reads that back. The written form must be a fixed
 // point for every table whose cells hold no quote (quotes are written undoubled, so a cell holding one is not
 // promised to come back); the line structure must survive for every table.
-#include "phonelist/CsvFile.h"
-#include "phonelist/PhoneTable.h"
+#include "core/CsvFile.h"
+#include "core/PhoneTable.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Any value: a font is applied entirely or not at all, and an applied one survives being written and read again.
-#include "settings/FontValue.h"
+#include "core/FontValue.h"
 
 #include <cstdint>
 #include <cstdlib>

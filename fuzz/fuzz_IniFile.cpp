@@ -1,6 +1,6 @@
 // Any file contents: reads never fail, a written key reads back as written, and no other key changes.
-#include "phonelist/DialdexError.h"
-#include "platform/IniFile.h"
+#include "core/DialdexError.h"
+#include "core/IniFile.h"
 
 #include <cstdint>
 #include <cstdio>

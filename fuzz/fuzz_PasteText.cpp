@@ -1,6 +1,6 @@
 // Pastes arbitrary clipboard text into small tables and checks what every paste must leave behind.
-#include "phonelist/ClipboardText.h"
-#include "phonelist/PhoneTable.h"
+#include "core/ClipboardText.h"
+#include "core/PhoneTable.h"
 
 #include <cstdint>
 #include <cstdlib>

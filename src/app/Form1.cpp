@@ -2,16 +2,16 @@
 
 #include "app/Form2.h"
 #include "app/ToolIcons.h"
-#include "modem/KeyPad.h"
-#include "modem/ModemDlg.h"
-#include "phonelist/ProgramFiles.h"
-#include "platform/DialogService.h"
-#include "platform/ErrorBoundary.h"
-#include "platform/GridView.h"
-#include "platform/HelpViewer.h"
-#include "platform/SearchDialog.h"
-#include "platform/TabStrip.h"
-#include "settings/IniFilePlus.h"
+#include "app/KeyPad.h"
+#include "app/ModemDlg.h"
+#include "core/ProgramFiles.h"
+#include "widgets/DialogService.h"
+#include "widgets/ErrorBoundary.h"
+#include "widgets/GridView.h"
+#include "widgets/HelpViewer.h"
+#include "widgets/SearchDialog.h"
+#include "widgets/TabStrip.h"
+#include "core/IniFilePlus.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>

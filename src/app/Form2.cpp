@@ -1,7 +1,7 @@
 #include "app/Form2.h"
 
 #include "app/ToolIcons.h"
-#include "platform/CentreOnScreen.h"
+#include "widgets/CentreOnScreen.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "app/Form1.h"
 #include "app/Form2.h"
-#include "modem/KeyPad.h"
-#include "modem/ModemDlg.h"
-#include "platform/ApplicationTitle.h"
+#include "app/KeyPad.h"
+#include "app/ModemDlg.h"
+#include "widgets/ApplicationTitle.h"
 
 Program::Program(const QString& executablePath) {
     SetApplicationTitle(QStringLiteral("Dialdex"));

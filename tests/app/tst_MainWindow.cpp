@@ -1,8 +1,8 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
-#include "platform/GridView.h"
-#include "platform/HelpViewer.h"
-#include "platform/TabStrip.h"
+#include "widgets/GridView.h"
+#include "widgets/HelpViewer.h"
+#include "widgets/TabStrip.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phonelist/PhoneTable.h"
+#include "core/PhoneTable.h"
 
 // Counts the change notices a table sends, to check how often a view would be told.
 class CountingObserver : public TableObserver {

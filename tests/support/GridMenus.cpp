@@ -1,7 +1,7 @@
 #include "support/GridMenus.h"
 
 #include "app/Form1.h"
-#include "platform/TabStrip.h"
+#include "widgets/TabStrip.h"
 #include "support/RunningProgram.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "support/PortHolder.h"
 
-#include "platform/CommPort.h"
+#include "widgets/CommPort.h"
 
 #include <QCoreApplication>
 

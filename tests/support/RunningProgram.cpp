@@ -1,8 +1,8 @@
 #include "support/RunningProgram.h"
 
 #include "app/Form1.h"
-#include "platform/CellCodec.h"
-#include "platform/GridView.h"
+#include "widgets/CellCodec.h"
+#include "widgets/GridView.h"
 
 #include <QTest>
 

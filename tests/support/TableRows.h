@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phonelist/PhoneTable.h"
+#include "core/PhoneTable.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #include "modemsim/SimulatedModem.h"
-#include "platform/CommPort.h"
+#include "widgets/CommPort.h"
 #include "support/PtyPair.h"
 
 #include <QSignalSpy>

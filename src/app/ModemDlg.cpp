@@ -1,0 +1,209 @@
+#include "app/ModemDlg.h"
+
+#include "app/Form1.h"
+#include "core/CommandLine.h"
+#include "widgets/CellCodec.h"
+#include "widgets/CommPort.h"
+#include "widgets/DialogService.h"
+#include "widgets/ErrorBoundary.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+template <typename Control>
+Control* place(Control* control, const char* name, int left, int top, int width, int height) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, QWidget* buddy) {
+    auto* result = new QLabel(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    result->move(left, top);
+    result->adjustSize();
+    result->setBuddy(buddy);
+    return result;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int top) {
+    auto* box = place(new QCheckBox(caption, parent), name, 24, top, 257, 17);
+    // The caption stands left of the box.
+    box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+
+QComboBox* dropDown(QWidget* parent, const char* name, int top, const QStringList& items) {
+    auto* list = place(new QComboBox(parent), name, 120, top, 161, 21);
+    list->addItems(items);
+    list->setCurrentIndex(-1);
+    return list;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int top, const QString& text) {
+    auto* field = place(new QLineEdit(text, parent), name, 120, top, 161, 20);
+    field->setMaxLength(255);
+    return field;
+}
+
+} // namespace
+
+TModemDlg::TModemDlg(TForm1& mainWindow) : QDialog(nullptr), m_mainWindow(mainWindow) {
+    setObjectName(QStringLiteral("ModemDlg"));
+    setWindowTitle(QStringLiteral("Modem Setup"));
+    QFont dialogFont(QStringLiteral("MS Sans Serif"));
+    dialogFont.setPixelSize(11);
+    dialogFont.setBold(true);
+    setFont(dialogFont);
+    setFixedSize(312, 478);
+    setSizeGripEnabled(false);
+
+    Bevel1 = place(new QFrame(this), "Bevel1", 8, 8, 289, 409);
+    Bevel1->setFrameShape(QFrame::Box);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+
+    ModemEnable = checkBox(this, "ModemEnable", QStringLiteral("Enable Modem    "), 24);
+    InitOpt = checkBox(this, "InitOpt", QStringLiteral("Initialise modem only at program start"), 56);
+    InitOpt->setChecked(true);
+
+    PhoneCol = dropDown(this, "PhoneCol", 88, {});
+    ComPort = dropDown(this, "ComPort", 128, {"Com1", "Com2", "Com3", "Com4"});
+    BaudRate = dropDown(this, "BaudRate", 168, {"1200", "2400", "9600"});
+    InitBox = edit(this, "InitBox", 216, QStringLiteral("C0"));
+    DialSBox = edit(this, "DialSBox", 256, QStringLiteral("DT"));
+    CModeBox = edit(this, "CModeBox", 296, QStringLiteral(";"));
+    DialEBox = edit(this, "DialEBox", 336, QStringLiteral("H0"));
+    PrefixBox = edit(this, "PrefixBox", 376, QString());
+
+    Label6 = label(this, "Label6", QStringLiteral("Phone Column"), 24, 88, PhoneCol);
+    Label2 = label(this, "Label2", QStringLiteral("Com port"), 24, 128, ComPort);
+    Label1 = label(this, "Label1", QStringLiteral("Baud Rate"), 24, 168, BaudRate);
+    Label3 = label(this, "Label3", QStringLiteral("Initialise"), 24, 216, InitBox);
+    Label4 = label(this, "Label4", QStringLiteral("Dial"), 24, 256, DialSBox);
+    Label7 = label(this, "Label7", QStringLiteral("Command Mode"), 24, 296, CModeBox);
+    Label5 = label(this, "Label5", QStringLiteral("Hang up"), 24, 336, DialEBox);
+    Label8 = label(this, "Label8", QStringLiteral("Prefix for 0..."), 24, 376, PrefixBox);
+
+    OKbtn = place(new QPushButton(QStringLiteral("OK"), this), "OKbtn", 112, 432, 89, 33);
+    OKbtn->setDefault(true);
+    OKbtn->setAutoDefault(true);
+    connect(OKbtn, &QPushButton::clicked, this, Guarded([this] { OKBtnClick(); }));
+
+    setTabOrder(ModemEnable, InitOpt);
+    setTabOrder(InitOpt, PhoneCol);
+    setTabOrder(PhoneCol, ComPort);
+    setTabOrder(ComPort, BaudRate);
+    setTabOrder(BaudRate, InitBox);
+    setTabOrder(InitBox, DialSBox);
+    setTabOrder(DialSBox, CModeBox);
+    setTabOrder(CModeBox, DialEBox);
+    setTabOrder(DialEBox, PrefixBox);
+    setTabOrder(PrefixBox, OKbtn);
+
+    CommPortDrv = std::make_unique<CommPort>();
+    CommPortDrv->setObjectName(QStringLiteral("CommPortDrv"));
+    connect(CommPortDrv.get(), &CommPort::OnReceiveData, this,
+            Guarded([this](const QByteArray& data) { CommPortDrvReceiveData(data); }));
+}
+
+TModemDlg::~TModemDlg() = default;
+
+void TModemDlg::ClearPhoneColumns() {
+    PhoneCol->clear();
+}
+
+void TModemDlg::AddPhoneColumn(const std::string& title) {
+    PhoneCol->addItem(CellDisplayText(title), QByteArray(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+void TModemDlg::SelectPhoneColumn(int index) {
+    PhoneCol->setCurrentIndex(index);
+}
+
+std::string TModemDlg::PhoneColText() const {
+    if (PhoneCol->currentIndex() < 0)
+        return {};
+    const QByteArray bytes = PhoneCol->currentData().toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::string TModemDlg::TextOf(const QLineEdit* edit) {
+    return CellFromTyped(edit->text());
+}
+
+void TModemDlg::SetTextOf(QLineEdit* edit, const std::string& bytes) {
+    edit->setText(CellDisplayText(bytes));
+}
+
+void TModemDlg::InitComDrv() {
+    const bool enabled = ModemEnable->isChecked();
+    for (QToolButton* button : {m_mainWindow.TelBtn, m_mainWindow.KeyPadBtn, m_mainWindow.RetryBtn})
+        button->setEnabled(enabled);
+    for (QAction* item : {m_mainWindow.Dial, m_mainWindow.RetryOn1, m_mainWindow.KeyPad1})
+        item->setEnabled(enabled);
+    if (!enabled)
+        return;
+    if (ComPort->currentIndex() >= 0)
+        CommPortDrv->SetComPort(static_cast<CommPort::TComPortNumber>(ComPort->currentIndex()));
+    static const CommPort::TComPortBaudRate speeds[] = {CommPort::br1200, CommPort::br2400, CommPort::br9600};
+    if (BaudRate->currentIndex() >= 0)
+        CommPortDrv->SetComPortSpeed(speeds[BaudRate->currentIndex()]);
+    InitModem();
+}
+
+void TModemDlg::OKBtnClick() {
+    close();
+}
+
+void TModemDlg::FormClose() {
+    InitComDrv();
+}
+
+void TModemDlg::closeEvent(QCloseEvent* event) {
+    RunGuarded([this] { FormClose(); });
+    event->accept();
+}
+
+// Escape closes the dialog the same way as every other close, so the settings are always applied.
+void TModemDlg::reject() {
+    close();
+}
+
+bool TModemDlg::WriteModem(const std::string& text) {
+    if (!CommPortDrv->OpenPort())
+        return false;
+    const bool sent = CommPortDrv->SendText(CommandLine(text));
+    CommPortDrv->ClosePort();
+    return sent;
+}
+
+bool TModemDlg::Write2Modem(const std::string& text) {
+    if (!CommPortDrv->OpenPort())
+        return false;
+    return CommPortDrv->SendText(CommandLine(text));
+}
+
+void TModemDlg::InitModem() {
+    WriteModem("AT");
+    WriteModem("AT");
+    ModemReady = WriteModem("ATZ");
+    if (ModemReady)
+        ModemReady = WriteModem("AT" + TextOf(InitBox));
+    if (!ModemReady)
+        ShowMessage(QStringLiteral("Warning"), QStringLiteral("Com port could not be initialised"),
+                    MessageIcon::Warning);
+}
+
+void TModemDlg::CommPortDrvReceiveData(const QByteArray& data) {
+    // Each chunk is looked at alone: a "BUSY" split over two polls is not seen.
+    if (m_mainWindow.RetryBtn->isChecked() && data.contains("BUSY"))
+        Write2Modem(m_mainWindow.DialCommand);
+}

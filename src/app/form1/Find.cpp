@@ -1,0 +1,44 @@
+// Find: a new search from the top or the next hit, starting over when a search runs off the end.
+#include "app/Form1.h"
+#include "widgets/CellCodec.h"
+#include "widgets/DialogService.h"
+#include "widgets/GridView.h"
+#include "widgets/SearchDialog.h"
+
+void TForm1::FindBtnClick() {
+    PrevFindText.clear();
+    FindDialog->Execute();
+}
+
+void TForm1::FindDialogFind() {
+    const uint8_t options = FindDialog->Options();
+    const std::string text = FindDialog->FindText();
+    PhoneTable& grid = DataGrid->table();
+
+    std::optional<GridCoord> found;
+    const auto startNewSearch = [&] {
+        if (grid.RowCount() > 1) {
+            grid.SelectCell(0, 1);
+            DataGrid->SetTopVisibleRow(1);
+        }
+        FindCount = 0;
+        found = DataGrid->FindFirstCell(text, options);
+    };
+
+    if (!PrevFindText.empty() && PrevFindText == text && PrevFindOptions == options)
+        found = DataGrid->FindNextCell();
+    else
+        startNewSearch();
+    PrevFindText = text;
+    PrevFindOptions = options;
+    if (!found && FindCount > 0)
+        startNewSearch();
+    if (!found) {
+        ShowMessage(QStringLiteral("Information"), CellDisplayText("\"" + text + "\" not found"),
+                    MessageIcon::Information);
+        return;
+    }
+    ++FindCount;
+    grid.SelectCell(found->col, found->row);
+    DataGrid->SetTopVisibleRow(found->row);
+}

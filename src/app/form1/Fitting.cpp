@@ -1,0 +1,66 @@
+// Column widths, the row height and the fitting of the main window to the columns.
+#include "app/Form1.h"
+#include "core/ColumnFitting.h"
+#include "widgets/CellCodec.h"
+#include "widgets/DialogService.h"
+#include "widgets/GridFont.h"
+#include "widgets/GridView.h"
+#include "widgets/TabStrip.h"
+
+#include <QFontMetrics>
+
+void TForm1::Resize() {
+    // The widths fit every row of the list, not only those of the tab shown.
+    const int rememberedTab = TabSet->TabIndex();
+    TabSet->SetTabIndex(0);
+
+    const QFontMetrics metrics(DataGrid->font(), DataGrid);
+    DataGrid->SetDefaultRowHeight(metrics.size(Qt::TextSingleLine, QStringLiteral("Ip!$")).height() + 4);
+    DataGrid->SetAllColWidths(MeasureColumnWidths(DataGrid->table(), [&metrics](const std::string& text) {
+        return metrics.horizontalAdvance(CellDisplayText(text));
+    }));
+    LastCol = static_cast<int16_t>(DataGrid->table().ColCount() - 1);
+    LastColWidth = static_cast<int16_t>(DataGrid->ColWidths(LastCol));
+    LastColPad = 0;
+
+    TabSet->SetTabIndex(rememberedTab);
+}
+
+bool TForm1::TestForScrollBar() const {
+    return ::TestForScrollBar(DataGrid->height(), DataGrid->DefaultRowHeight(), DataGrid->table().RowCount());
+}
+
+void TForm1::FormResize() {
+    ScrollBarShown = TestForScrollBar();
+    DataGridTopLeftChanged();
+}
+
+void TForm1::DataGridTopLeftChanged() {
+    FitInput input;
+    const int32_t colCount = DataGrid->table().ColCount();
+    for (int32_t col = 0; col < colCount; ++col)
+        input.colWidths.push_back(DataGrid->ColWidths(col));
+    input.fixedCols = DataGrid->table().FixedCols();
+    input.leftVisibleCol = DataGrid->LeftVisibleCol();
+    input.lastCol = LastCol;
+    input.lastColWidth = LastColWidth;
+    input.lastColPad = LastColPad;
+    input.gridLineWidth = DataGrid->GridLineWidth();
+    input.windowWidth = width();
+    input.scrollBarShown = ScrollBarShown;
+
+    const FitResult fit = FitWindowToColumns(input);
+    if (fit.newWindowWidth)
+        resize(*fit.newWindowWidth, height());
+    if (fit.padChanged) {
+        DataGrid->SetColWidths(LastCol, LastColWidth + fit.pad);
+        LastColPad = static_cast<int16_t>(fit.pad);
+    }
+}
+
+void TForm1::FontClick() {
+    // A cancelled dialog leaves the font as it is; the columns are measured again either way.
+    if (const std::optional<QFont> chosen = DialogService::current().chooseFont(this, DataGrid->font()))
+        DataGrid->SetGridFont(FontValueOf(*chosen, DataGrid->GridFont(), ScreenPixelsPerInch()));
+    Resize();
+}

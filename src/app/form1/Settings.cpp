@@ -1,0 +1,46 @@
+// The main window's part of the settings file: read at start-up, written at close.
+#include "app/Form1.h"
+#include "app/ModemDlg.h"
+#include "widgets/GridFont.h"
+#include "widgets/GridView.h"
+#include "core/IniFilePlus.h"
+#include "core/IntegerRule.h"
+
+#include <QAction>
+#include <QToolButton>
+
+void TForm1::ReadGridFont(const TIniFilePlus& ini) {
+    DataGrid->SetGridFont(ini.ReadFont("Window", "Font", DataGrid->GridFont(), ScreenPixelsPerInch()));
+}
+
+void TForm1::ReadWindowBounds(const TIniFilePlus& ini) {
+    move(x(), Low16(ini.ReadInteger("Window", "Top", 0)));
+    move(Low16(ini.ReadInteger("Window", "Left", 0)), y());
+    resize(Low16(ini.ReadInteger("Window", "Width", 400)), height());
+    resize(width(), Low16(ini.ReadInteger("Window", "Height", 200)));
+}
+
+void TForm1::ReadSortSettings(const TIniFilePlus& ini) {
+    SortActive = ini.ReadBool("Sort", "On", false);
+    SortBtn->setChecked(SortActive);
+    DataGrid->SetSortShow(SortActive);
+    SortOn->setChecked(SortActive);
+    DataGrid->SetSortDirection(ini.ReadBool("Sort", "Down", true) ? SortDirection::sdDescending
+                                                                  : SortDirection::sdAscending);
+    SavedSortColumn = Low16(ini.ReadInteger("Sort", "Column", 0));
+    DataGrid->SetSortColumn(SavedSortColumn);
+}
+
+void TForm1::WriteSettings() {
+    TIniFilePlus ini(SettingsFileName());
+    ini.WriteInteger("Window", "Top", y());
+    ini.WriteInteger("Window", "Left", x());
+    ini.WriteInteger("Window", "Width", width());
+    ini.WriteInteger("Window", "Height", height());
+    ini.WriteFont("Window", "Font", DataGrid->GridFont(), ScreenPixelsPerInch());
+    ModemDlg->WriteSettings(ini);
+    ini.WriteBool("Sort", "On", SortActive);
+    ini.WriteBool("Sort", "Down", DataGrid->SortDirection() == SortDirection::sdDescending);
+    ini.WriteInteger("Sort", "Column", DataGrid->SortColumn());
+    ModemDlg->WritePorts(ini);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/PhoneTable.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Find options as bits, as the find dialog reports them.
+constexpr uint8_t FindMatchCase = 1;
+constexpr uint8_t FindWholeCell = 2;
+
+// True when searchText occurs in cellText; without FindMatchCase only a-z and A-Z count as equal (accented letters
+// must match exactly); with FindWholeCell the texts must also be equal apart from that case folding. An empty
+// search text matches nothing.
+bool CellMatches(std::string_view cellText, std::string_view searchText, uint8_t options);
+
+// The grid's search: column by column from the left, each column from top to bottom, over non-fixed cells only,
+// without wrapping at the end.
+class CellFinder {
+public:
+    // Remembers text (cut to 255 bytes) and options and scans from the first non-fixed cell.
+    std::optional<GridCoord> FindFirstCell(const PhoneTable& table, std::string text, uint8_t options);
+    // Goes on just below the last hit with the remembered text and options. After a scan that found nothing there
+    // is no hit to go on from, so the next call scans the whole table again from its first non-fixed cell: on an
+    // unchanged table a failed search fails again, and a table edited since then is searched afresh.
+    std::optional<GridCoord> FindNextCell(const PhoneTable& table);
+
+    const std::string& text() const { return m_text; }
+    uint8_t options() const { return m_options; }
+    std::optional<GridCoord> lastHit() const { return m_lastHit; }
+
+private:
+    std::optional<GridCoord> scanFrom(const PhoneTable& table, int32_t col, int32_t row);
+
+    std::string m_text;
+    uint8_t m_options = 0;
+    std::optional<GridCoord> m_lastHit;
+};

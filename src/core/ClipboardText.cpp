@@ -1,0 +1,97 @@
+#include "core/ClipboardText.h"
+
+#include "core/DialdexError.h"
+
+#include <algorithm>
+
+namespace {
+
+// Pasted text is UTF-8, so a long piece is cut where a character begins, lest the cell end in half a letter
+// (and then not read as UTF-8 at all).
+std::string_view cutPiece(std::string_view piece) {
+    constexpr size_t max = PhoneTable::MaxCellLength;
+    if (piece.size() <= max)
+        return piece;
+    const auto byteAt = [piece](size_t i) { return static_cast<unsigned char>(piece[i]); };
+    if ((byteAt(max) & 0xC0) == 0x80) {
+        for (size_t lead = max; lead-- > 0 && max - lead <= 3;) {
+            const unsigned char b = byteAt(lead);
+            if ((b & 0xC0) == 0x80)
+                continue;
+            const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            if (lead + length > max)
+                return piece.substr(0, lead);
+            break;
+        }
+    }
+    return piece.substr(0, max);
+}
+
+} // namespace
+
+std::string SelectionText(const PhoneTable& table, const GridRect& rect) {
+    return SelectionText(table, rect, [](std::string_view cell) { return std::string(cell); });
+}
+
+std::string SelectionText(const PhoneTable& table, const GridRect& rect,
+                          const std::function<std::string(std::string_view)>& cellText) {
+    const int32_t left = std::min(rect.Left, rect.Right);
+    const int32_t right = std::max(rect.Left, rect.Right);
+    const int32_t top = std::min(rect.Top, rect.Bottom);
+    const int32_t bottom = std::max(rect.Top, rect.Bottom);
+    std::string text;
+    for (int32_t r = top; r <= bottom; ++r) {
+        if (r != top)
+            text += "\r\n";
+        for (int32_t c = left; c <= right; ++c) {
+            if (c != left)
+                text += '\t';
+            text += cellText(table.CellText(c, r));
+        }
+    }
+    return text;
+}
+
+void PasteText(PhoneTable& table, GridCoord start, std::string_view text) {
+    if (start.col < 0 || start.row < 0)
+        throw DialdexError("Grid index out of range");
+    PhoneTable::UpdateHold hold(table);
+    text = text.substr(0, text.find('\0'));
+    int32_t row = start.row;
+    size_t pos = 0;
+    do {
+        const size_t cr = text.find('\r', pos);
+        const std::string_view line =
+            text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
+        pos = cr == std::string_view::npos ? text.size() + 1 : cr + 2;
+
+        if (row >= table.RowCount())
+            table.SetRowCount(table.RowCount() + 1);
+        int32_t col = start.col;
+        size_t piecePos = 0;
+        for (;;) {
+            const size_t tab = line.find('\t', piecePos);
+            const std::string_view piece =
+                line.substr(piecePos, tab == std::string_view::npos ? std::string_view::npos : tab - piecePos);
+            if (col >= table.ColCount())
+                table.SetColCount(col + 1);
+            table.SetCellText(col, row, cutPiece(piece));
+            if (tab == std::string_view::npos)
+                break;
+            piecePos = tab + 1;
+            ++col;
+        }
+        ++row;
+    } while (pos < text.size());
+}
+
+void ClearSelection(PhoneTable& table, const GridRect& rect) {
+    PhoneTable::UpdateHold hold(table);
+    const int32_t left = std::max(std::min(rect.Left, rect.Right), 0);
+    const int32_t right = std::min(std::max(rect.Left, rect.Right), table.ColCount() - 1);
+    const int32_t top = std::max(std::min(rect.Top, rect.Bottom), 0);
+    const int32_t bottom = std::min(std::max(rect.Top, rect.Bottom), table.RowCount() - 1);
+    for (int32_t r = top; r <= bottom; ++r)
+        for (int32_t c = left; c <= right; ++c)
+            table.SetCellText(c, r, {});
+}

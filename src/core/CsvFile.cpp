@@ -1,0 +1,287 @@
+#include "core/CsvFile.h"
+
+#include "core/DialdexError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char quote = '"';
+constexpr char comma = ',';
+constexpr char carriageReturn = '\r';
+constexpr char lineFeed = '\n';
+constexpr char endOfFile = '\x1A';
+
+// Splits one line into its fields, then stores them from the last to the first so that a row is sized once.
+class LineReader {
+public:
+    explicit LineReader(PhoneTable& table) : m_table(table) {}
+
+    void readLine(std::string_view rest, int32_t row) {
+        m_fields.clear();
+        m_collapsedUsed = 0;
+        for (size_t nextComma = rest.find(comma); nextComma != std::string_view::npos; nextComma = rest.find(comma)) {
+            if (rest.front() == quote) {
+                rest.remove_prefix(1);
+                // The closing quote ends the first run of quotes: it is the first quote not followed by another.
+                const size_t firstQuote = rest.find(quote);
+                if (firstQuote == std::string_view::npos) {
+                    m_fields.emplace_back();
+                    nextComma -= 1;
+                } else {
+                    size_t closing = firstQuote;
+                    while (closing + 1 < rest.size() && rest[closing + 1] == quote)
+                        ++closing;
+                    m_fields.push_back(collapse(rest.substr(0, closing)));
+                    rest.remove_prefix(firstQuote + 1);
+                    nextComma = rest.find(comma);
+                }
+            } else {
+                m_fields.push_back(rest.substr(0, nextComma));
+            }
+            if (nextComma != std::string_view::npos)
+                rest.remove_prefix(nextComma + 1);
+        }
+        if (!rest.empty()) {
+            if (rest.front() == quote)
+                rest.remove_prefix(1);
+            if (!rest.empty() && rest.back() == quote)
+                rest.remove_suffix(1);
+            m_fields.push_back(collapse(rest));
+        }
+
+        for (size_t c = m_fields.size(); c-- > 0;)
+            m_table.SetCellText(static_cast<int32_t>(c), row, m_fields[c]);
+        if (static_cast<int64_t>(m_fields.size()) > m_table.ColCount())
+            m_table.SetColCount(static_cast<int32_t>(m_fields.size()));
+    }
+
+private:
+    // Each run of quotes becomes one quote. Most fields hold no quote, so they are passed on without a copy.
+    std::string_view collapse(std::string_view field) {
+        if (field.find(quote) == std::string_view::npos)
+            return field;
+        if (m_collapsedUsed == m_collapsed.size())
+            m_collapsed.emplace_back();
+        std::string& out = m_collapsed[m_collapsedUsed++];
+        out.clear();
+        for (size_t i = 0; i < field.size(); ++i)
+            if (i == 0 || field[i] != quote || field[i - 1] != quote)
+                out.push_back(field[i]);
+        return out;
+    }
+
+    PhoneTable& m_table;
+    std::vector<std::string_view> m_fields;
+    // A deque, so that the views into earlier fields of the line stay valid while it grows.
+    std::deque<std::string> m_collapsed;
+    size_t m_collapsedUsed = 0;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file actually replaced: a symbolic link is followed so that the link itself stays in place.
+std::string resolvedTarget(const std::string& fileName) {
+    struct stat linkInfo {};
+    if (::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+            std::string target(real);
+            std::free(real);
+            return target;
+        }
+    }
+    return fileName;
+}
+
+// Created with mode 0666 so that the process umask gives a new list the usual permissions.
+int createTemporaryBeside(const std::string& target, std::string& tempName) {
+    const std::string folder = folderOf(target);
+    const size_t slash = target.rfind('/');
+    // Kept short enough that the added suffix never makes the name too long for the file system.
+    const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        tempName = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The new content is already in place; this only makes the rename itself durable sooner.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void ReadCsvText(PhoneTable& table, std::string_view text) {
+    PhoneTable::UpdateHold hold(table);
+    LineReader reader(table);
+    const size_t size = text.size();
+    size_t pos = 0;
+    int32_t row = 0;
+    while (pos < size && text[pos] != endOfFile) {
+        size_t end = pos;
+        while (end < size && text[end] != carriageReturn && text[end] != endOfFile)
+            ++end;
+        reader.readLine(text.substr(pos, end - pos), row);
+        ++row;
+        if (row > table.RowCount())
+            table.SetRowCount(row);
+        pos = end;
+        if (pos < size && text[pos] == carriageReturn) {
+            ++pos;
+            if (pos < size && text[pos] == lineFeed)
+                ++pos;
+        }
+    }
+}
+
+void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
+        throw DialdexError("File " + fileName + " not found");
+
+    std::string text;
+    if (info.st_size > 0)
+        text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[1 << 16];
+    int readError = 0;
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            readError = errno;
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+        // Nothing after an end-of-file mark is read, so there is no need to fetch it.
+        if (std::memchr(buffer, endOfFile, static_cast<size_t>(got)))
+            break;
+    }
+
+    if (readError != 0) {
+        // Only whole lines count as read; a line cut off by the error is not stored.
+        const size_t lastLineEnd = text.rfind(carriageReturn);
+        ReadCsvText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1));
+        throw DialdexError(std::strerror(readError));
+    }
+    ReadCsvText(table, text);
+}
+
+std::string CsvText(const PhoneTable& table) {
+    const int32_t rows = table.RowCount();
+    const size_t cols = static_cast<size_t>(table.ColCount());
+    std::string out;
+    size_t estimate = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+        estimate += cols * 3 + 2;
+        for (const std::string& cell : table.RowCells(r))
+            estimate += cell.size();
+    }
+    out.reserve(estimate);
+    for (int32_t r = 0; r < rows; ++r) {
+        const std::vector<std::string>& cells = table.RowCells(r);
+        for (size_t c = 0; c < cols; ++c) {
+            if (c > 0)
+                out.push_back(comma);
+            const std::string_view cell = c < cells.size() ? std::string_view(cells[c]) : std::string_view();
+            if (cell.empty()) {
+                out.append(2, quote);
+            } else if (cell.find(comma) != std::string_view::npos) {
+                out.push_back(quote);
+                out.append(cell);
+                out.push_back(quote);
+            } else {
+                out.append(cell);
+            }
+        }
+        out.push_back(carriageReturn);
+        out.push_back(lineFeed);
+    }
+    return out;
+}
+
+void WriteCsvFile(const PhoneTable& table, const std::string& fileName) {
+    const std::string text = CsvText(table);
+    const std::string target = resolvedTarget(fileName);
+
+    struct stat old {};
+    const bool oldExists = ::stat(target.c_str(), &old) == 0;
+    // A directory cannot be replaced by a file, and a list marked read-only is meant to stay as it is.
+    if (oldExists && (S_ISDIR(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
+        throw CsvWriteError(fileName);
+
+    std::string tempName;
+    const int fd = createTemporaryBeside(target, tempName);
+    if (fd < 0)
+        throw CsvWriteError(fileName);
+
+    bool ok = true;
+    if (oldExists) {
+        struct stat created {};
+        if (::fstat(fd, &created) == 0 && (created.st_uid != old.st_uid || created.st_gid != old.st_gid))
+            (void)::fchown(fd, old.st_uid, old.st_gid); // only possible with privileges; the content matters more
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(tempName.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempName.c_str());
+        throw CsvWriteError(fileName);
+    }
+    syncFolder(folderOf(target));
+}

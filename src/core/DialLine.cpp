@@ -1,0 +1,19 @@
+#include "core/DialLine.h"
+
+namespace {
+constexpr size_t MaxCommandLength = 255;
+}
+
+std::string JoinCommand(std::initializer_list<std::string_view> parts) {
+    std::string line;
+    for (const std::string_view part : parts)
+        line.append(part);
+    if (line.size() > MaxCommandLength)
+        line.resize(MaxCommandLength);
+    return line;
+}
+
+std::string BuildDialLine(std::string_view dialText, std::string_view prefix, std::string_view number) {
+    const bool startsWithZero = !number.empty() && number.front() == '0';
+    return JoinCommand({"AT", dialText, startsWithZero ? prefix : std::string_view(), number});
+}

@@ -1,0 +1,292 @@
+#include "core/IniFile.h"
+#include "core/AsciiCase.h"
+
+#include "core/DialdexError.h"
+#include "core/IntegerRule.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view cleanName(std::string_view name) {
+    return trim(name.substr(0, IniFile::MaxNameLength));
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;
+    // Trimmed, with any quotes still on.
+    std::string_view value;
+};
+
+ParsedLine parseLine(std::string_view text) {
+    ParsedLine line;
+    std::string_view body = trim(text);
+    if (body.empty() || body.front() == ';')
+        return line;
+    if (body.front() == '[') {
+        body.remove_prefix(1);
+        line.kind = LineKind::Section;
+        line.name = trim(body.substr(0, body.find(']')));
+        return line;
+    }
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return line;
+    line.kind = LineKind::Key;
+    line.name = trim(text.substr(0, equals));
+    line.value = trim(text.substr(equals + 1));
+    return line;
+}
+
+bool isQuoted(std::string_view v) {
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
+std::string_view unquote(std::string_view v) {
+    return isQuoted(v) ? v.substr(1, v.size() - 2) : v;
+}
+
+// Quotes keep what trimming and unquoting on the way back in would otherwise take away.
+std::string encodeValue(std::string_view v) {
+    if (!v.empty() && (isBlank(v.front()) || isBlank(v.back()) || isQuoted(v)))
+        return '"' + std::string(v) + '"';
+    return std::string(v);
+}
+
+// A line file cannot hold a line break in a value; what follows one would read as lines of its own.
+std::string_view storableValue(std::string_view v) {
+    return v.substr(0, v.find_first_of("\r\n"));
+}
+
+std::vector<std::string> splitLines(const std::string& content) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        const size_t lf = content.find('\n', start);
+        size_t end = lf == std::string::npos ? content.size() : lf;
+        if (end > start && content[end - 1] == '\r')
+            --end;
+        lines.emplace_back(content, start, end - start);
+        if (lf == std::string::npos)
+            break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string content;
+    for (const std::string& line : lines) {
+        content += line;
+        content += "\r\n";
+    }
+    return content;
+}
+
+struct KeyPlace {
+    static constexpr size_t none = static_cast<size_t>(-1);
+    size_t sectionLine = none;
+    size_t keyLine = none;
+    // The section line or the last key line of the section: a new key goes right after it.
+    size_t lastLine = none;
+};
+
+// Only the first section of a name counts, and the first key of a name within it.
+KeyPlace locate(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
+    KeyPlace place;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ParsedLine line = parseLine(lines[i]);
+        if (line.kind == LineKind::Section) {
+            if (place.sectionLine != KeyPlace::none)
+                break;
+            if (EqualIgnoringAsciiCase(line.name, section))
+                place.sectionLine = place.lastLine = i;
+        } else if (line.kind == LineKind::Key && place.sectionLine != KeyPlace::none) {
+            if (EqualIgnoringAsciiCase(line.name, key)) {
+                place.keyLine = i;
+                break;
+            }
+            place.lastLine = i;
+        }
+    }
+    return place;
+}
+
+bool writeAll(std::FILE* file, const std::string& content) {
+    bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+bool hasWriteBit(fs::perms p) {
+    return (p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
+}
+
+} // namespace
+
+IniFile::IniFile(std::string fileName) : m_fileName(std::move(fileName)) {}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+    std::vector<std::string> lines;
+    loadLines(lines);
+    const KeyPlace place = locate(lines, cleanName(section), cleanName(key));
+    std::string_view value = defaultValue;
+    if (place.keyLine != KeyPlace::none)
+        value = unquote(parseLine(lines[place.keyLine]).value);
+    return std::string(value.substr(0, MaxValueLength));
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    std::vector<std::string> lines;
+    if (!loadLines(lines))
+        refuse();
+    const std::string_view sectionName = cleanName(section);
+    const std::string_view keyName = cleanName(key);
+    const std::string_view text = storableValue(value);
+    const KeyPlace place = locate(lines, sectionName, keyName);
+    if (place.keyLine != KeyPlace::none) {
+        // A line that already holds the value keeps the user's spacing and quoting.
+        std::string& line = lines[place.keyLine];
+        if (unquote(parseLine(line).value) != text)
+            line = line.substr(0, line.find('=') + 1) + encodeValue(text);
+    } else {
+        std::string keyLine = std::string(keyName) + '=' + encodeValue(text);
+        if (place.sectionLine != KeyPlace::none) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.lastLine + 1), std::move(keyLine));
+        } else {
+            if (!lines.empty() && !trim(lines.back()).empty())
+                lines.emplace_back();
+            lines.push_back('[' + std::string(sectionName) + ']');
+            lines.push_back(std::move(keyLine));
+        }
+    }
+    store(joinLines(lines));
+}
+
+int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
+    return ReadIntegerText(ReadString(section, key, ""), defaultValue);
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+// A missing file is an empty one; a file that is there but cannot be read gives false, so that a write does not
+// replace contents it never saw.
+bool IniFile::loadLines(std::vector<std::string>& lines) const {
+    lines.clear();
+    std::error_code ec;
+    const fs::file_status status = fs::status(m_fileName, ec);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    if (!fs::is_regular_file(status))
+        return false;
+    std::FILE* file = std::fopen(m_fileName.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string content;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok)
+        return false;
+    lines = splitLines(content);
+    return true;
+}
+
+// Writes a new file beside the old one and renames it over it, so a failure at any point leaves the old file
+// whole. A file without any write permission is read-only to us even where the process could override that.
+void IniFile::store(const std::string& content) const {
+    std::error_code ec;
+    fs::path target(m_fileName);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        target = fs::canonical(target, ec);
+        if (ec)
+            refuse();
+    }
+    const fs::file_status status = fs::status(target, ec);
+    const bool exists = status.type() != fs::file_type::not_found;
+    if (exists) {
+        if (!fs::is_regular_file(status) || !hasWriteBit(status.permissions()))
+            refuse();
+        std::FILE* probe = std::fopen(target.c_str(), "r+b");
+        if (!probe)
+            refuse();
+        std::fclose(probe);
+    }
+
+    static unsigned counter = 0;
+    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::FILE* file = nullptr;
+    fs::path temp;
+    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
+        temp = target.parent_path() /
+               ("." + target.filename().string() + "." + std::to_string(stamp ^ ++counter) + ".tmp");
+        file = std::fopen(temp.c_str(), "wbx");
+        if (!file && errno != EEXIST)
+            break;
+    }
+
+    if (!file) {
+        // A folder that takes no new files still lets us rewrite a writable file where it is.
+        if (!exists)
+            refuse();
+        file = std::fopen(target.c_str(), "r+b");
+        if (!file || !writeAll(file, content))
+            refuse();
+        fs::resize_file(target, content.size(), ec);
+        if (ec)
+            refuse();
+        return;
+    }
+
+    bool ok = writeAll(file, content);
+    if (ok && exists) {
+        fs::permissions(temp, status.permissions(), ec);
+        ok = !ec;
+    }
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        refuse();
+    }
+}
+
+void IniFile::refuse() const {
+    throw DialdexError("Unable to write to " + m_fileName);
+}

@@ -1,0 +1,76 @@
+#include "widgets/DialogService.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class QtDialogs : public DialogService {
+public:
+    MessageAnswer showMessage(QWidget* parent, const MessageRequest& request) override {
+        QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, parent);
+        QPushButton* ok = nullptr;
+        QPushButton* cancel = nullptr;
+        QPushButton* yes = nullptr;
+        switch (request.buttons) {
+        case MessageButtons::Ok:
+            ok = box.addButton(QMessageBox::Ok);
+            break;
+        case MessageButtons::YesNo:
+            yes = box.addButton(QMessageBox::Yes);
+            box.setEscapeButton(box.addButton(QMessageBox::No));
+            break;
+        case MessageButtons::OkCancel:
+            ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+            cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+            box.setEscapeButton(cancel);
+            break;
+        }
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        if (request.buttons == MessageButtons::YesNo)
+            return clicked == yes ? MessageAnswer::Yes : MessageAnswer::No;
+        if (request.buttons == MessageButtons::OkCancel)
+            return clicked == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+        return MessageAnswer::Ok;
+    }
+
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, initial, parent);
+        return ok ? std::optional<QFont>(chosen) : std::nullopt;
+    }
+};
+
+QtDialogs qtDialogs;
+DialogService* installed = nullptr;
+
+} // namespace
+
+DialogService& DialogService::current() {
+    return installed ? *installed : qtDialogs;
+}
+
+void DialogService::install(DialogService* service) {
+    installed = service;
+}
+
+MessageAnswer ShowMessage(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons) {
+    return DialogService::current().showMessage(QApplication::activeWindow(), {caption, text, icon, buttons});
+}

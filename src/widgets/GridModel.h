@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/PhoneTable.h"
+
+#include <QAbstractTableModel>
+
+// Shows the non-fixed cells of a PhoneTable to a QTableView; the first fixed row and column become the
+// view's headers. Model row r, column c is table cell (c + FixedCols, r + FixedRows).
+class GridModel : public QAbstractTableModel, private TableObserver {
+    Q_OBJECT
+
+public:
+    explicit GridModel(PhoneTable& table, QObject* parent = nullptr);
+    ~GridModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    void setEditable(bool editable);
+    GridCoord tableCoord(const QModelIndex& index) const;
+    QModelIndex modelIndex(int32_t col, int32_t row) const;
+
+signals:
+    void selectionMoved();
+
+private:
+    void cellChanged(int32_t col, int32_t row) override;
+    void structureChanged() override;
+    void selectionChanged() override;
+
+    PhoneTable& m_table;
+    bool m_editable = false;
+};

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "core/CellFinder.h"
+#include "core/PhoneTable.h"
+#include "core/Sorting.h"
+#include "core/FontValue.h"
+
+#include <QTableView>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class GridModel;
+class GridHeader;
+
+// The phone list grid: a QTableView over a PhoneTable with fixed title cells drawn as headers, block
+// selection by dragging, lines between rows only, per-column widths, one row height, in-place editing
+// switched by an option, and the mouse and scroll events the main window listens to.
+class GridView : public QTableView {
+    Q_OBJECT
+
+public:
+    // The option set of the classic grid, as bits in their fixed order.
+    enum GridOption : uint16_t {
+        goFixedVertLine = 1 << 0,
+        goFixedHorzLine = 1 << 1,
+        goVertLine = 1 << 2,
+        goHorzLine = 1 << 3,
+        goRangeSelect = 1 << 4,
+        goDrawFocusSelected = 1 << 5,
+        goRowSizing = 1 << 6,
+        goColSizing = 1 << 7,
+        goRowMoving = 1 << 8,
+        goColMoving = 1 << 9,
+        goEditing = 1 << 10,
+        goTabs = 1 << 11,
+        goRowSelect = 1 << 12,
+        goAlwaysShowEditor = 1 << 13,
+        goThumbTracking = 1 << 14,
+    };
+
+    // The state handed to the colour hook for one cell.
+    struct CellState {
+        bool selected = false;
+        bool fixed = false;
+    };
+    using CellColorHook =
+        std::function<void(int32_t ARow, int32_t ACol, CellState AState, QColor& ABrush, QFont& AFont)>;
+
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    PhoneTable& table() { return m_table; }
+    const PhoneTable& table() const { return m_table; }
+
+    uint16_t Options() const { return m_options; }
+    void SetOptions(uint16_t options);
+
+    int ColWidths(int32_t col) const;
+    void SetColWidths(int32_t col, int width);
+    int DefaultColWidth() const { return 16; }
+    void SetAllColWidths(const std::vector<int>& widths);
+    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    void SetDefaultRowHeight(int height);
+    int GridLineWidth() const { return 1; }
+
+    // The first non-fixed column and row shown at the left and top edges.
+    int32_t LeftVisibleCol() const;
+    int32_t TopVisibleRow() const;
+    // Makes the row the first non-fixed row shown, also the last one (the rest of the view is then empty).
+    void SetTopVisibleRow(int32_t row);
+
+    // The cell under a point in the grid's own coordinates; (-1, -1) where no cell lies.
+    GridCoord MouseCoord(const QPoint& gridPos) const;
+    // The cell's rectangle in the grid's own coordinates (empty when it is not shown).
+    QRect CellRect(int32_t col, int32_t row) const;
+
+    void setCellColorHook(CellColorHook hook) { m_cellColorHook = std::move(hook); }
+    void cellColor(int32_t col, int32_t row, CellState state, QColor& brush, QFont& font) const;
+    // The colour of the text, which belongs to the grid's font.
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor& color);
+
+    GridModel* gridModel() const { return m_model; }
+
+    // The grid's font as the settings file stores it; the text colour belongs to it.
+    const FontValue& GridFont() const { return m_gridFont; }
+    void SetGridFont(const FontValue& font);
+
+    // Sort state. Setting it only repaints; SortRows orders the rows below the title.
+    int16_t SortColumn() const { return m_sort.SortColumn; }
+    void SetSortColumn(int16_t column);
+    ::SortDirection SortDirection() const { return m_sort.direction; }
+    void SetSortDirection(::SortDirection direction);
+    bool SortShow() const { return m_sort.SortShow; }
+    void SetSortShow(bool show);
+    void SortRows();
+
+    // Search over the non-fixed cells, column by column.
+    std::optional<GridCoord> FindFirstCell(const std::string& text, uint8_t options);
+    std::optional<GridCoord> FindNextCell();
+
+    // The clipboard in its plain-text form (TAB between cells, CR LF between rows).
+    void CopySelection();
+    void PasteAtCurrent();
+    void CutSelection();
+
+signals:
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& gridPos);
+    void dblClickCell(int32_t ARow, int32_t ACol);
+    void topLeftChanged();
+    // A left click released on a cell of the first fixed row (not in a fixed column).
+    void titleClicked(int32_t col, int32_t row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+
+private:
+    void applySizes();
+    void sortOnTitleClick(int32_t col, int32_t row);
+    bool handleClipboardKey(QKeyEvent* event);
+    bool cornerEvent(QEvent* event);
+    void showCurrentCell();
+    void moveCurrent(GridCoord target, bool extend);
+    GridCoord clampToScrollable(GridCoord cell) const;
+    void headerMoved(Qt::Orientation orientation, int oldVisual, int newVisual);
+    QPoint toGrid(QWidget* from, const QPoint& pos) const;
+    int visibleRowCount() const;
+
+    PhoneTable m_table;
+    GridModel* m_model = nullptr;
+    GridHeader* m_colHeader = nullptr;
+    GridHeader* m_rowHeader = nullptr;
+    QWidget* m_corner = nullptr;
+    uint16_t m_options = goFixedVertLine | goFixedHorzLine | goHorzLine | goRangeSelect;
+    std::vector<int> m_colWidths;
+    int m_defaultRowHeight = 24;
+    QColor m_textColor = Qt::black;
+    CellColorHook m_cellColorHook;
+    FontValue m_gridFont = DesignedGridFont;
+    GridSortState m_sort;
+    CellFinder m_finder;
+    bool m_dragSelecting = false;
+    int m_pressedTitle = -1;
+    bool m_revertingMove = false;
+    int m_extendedTop = -1;
+    bool m_topExtended = false;
+};

@@ -1,0 +1,637 @@
+#include "app/Form1.h"
+#include "app/ModemDlg.h"
+#include "modemsim/SimulatedModem.h"
+#include "widgets/CommPort.h"
+#include "support/DeviceOpenings.h"
+#include "support/ModemTesting.h"
+#include "support/PtyPair.h"
+#include "support/RunningProgram.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int PollMs = 50;
+// Long enough for several polls, so an answer that would be acted upon surely has been.
+constexpr int QuietMs = 6 * PollMs;
+
+const std::string phoneList = "Name,Phone,Mobile\r\n"
+                              "Zoe,0123 456,0777 111\r\n"
+                              "Yan,555 1234,0777 222\r\n"
+                              "Xia,0199 876,0777 333\r\n";
+
+qint64 cpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// The program started on a simulated line with the modem enabled and its start-up lines read; the receive poll
+// is made quick so answers are seen without waiting two seconds.
+class DialRig {
+public:
+    explicit DialRig(const std::string& modemKeys = std::string(), const std::string& list = phoneList,
+                     const QString& com1 = QString()) {
+        m_program.writePhoneList(list);
+        m_program.writeSettings(modemSettings(com1.isEmpty() ? modem.slavePath() : com1, "Enabled=1\r\n" + modemKeys));
+    }
+
+    // Starts the program; false when the start-up lines did not come as expected.
+    bool start(const QByteArray& startLines = defaultInitLines) {
+        m_program.start();
+        port().SetComPortPollingDelay(PollMs);
+        return modem.read(static_cast<int>(startLines.size())) == startLines && modem.readFor(50).isEmpty();
+    }
+
+    RunningProgram& program() { return m_program; }
+    TForm1& form() { return m_program.form(); }
+    TModemDlg& dialog() { return *form().ModemDlg; }
+    CommPort& port() { return *dialog().CommPortDrv; }
+
+    PtyPair modem;
+    ScriptedDialogs dialogs;
+
+private:
+    RunningProgram m_program;
+};
+
+} // namespace
+
+class TestDialling : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dialLine_data();
+    void dialLine();
+    void initialiseBeforeEveryDial();
+    void bottomRowOfTheSelectionIsDialled_data();
+    void bottomRowOfTheSelectionIsDialled();
+    void phoneColumnNotDefined_data();
+    void phoneColumnNotDefined();
+    void editModeDialsNothing();
+    void modemNotReadySendsNothing_data();
+    void modemNotReadySendsNothing();
+    void lineIsCutTo255_data();
+    void lineIsCutTo255();
+    void dialogTextsApplyWhileItIsOpen();
+    void redialOnBusy_data();
+    void redialOnBusy();
+    void redialGoesOnUntilTurnedOff();
+    void redialOffHangsUp_data();
+    void redialOffHangsUp();
+    void redialInEditModeIsArmed();
+    void retryMenuMirrorsTheButton_data();
+    void retryMenuMirrorsTheButton();
+    void dialWhileListeningReplacesTheLine();
+    void vanishingDeviceEndsListening();
+    void redialUntilTheSimulatedModemConnects();
+};
+
+void TestDialling::dialLine_data() {
+    QTest::addColumn<std::string>("number");
+    QTest::addColumn<std::string>("prefix");
+    QTest::addColumn<bool>("redial");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("0, no prefix") << std::string("0123 456") << std::string() << false
+                                  << QByteArray("ATDT0123 456;H0\r");
+    QTest::newRow("0, prefix 9") << std::string("0123 456") << std::string("9") << false
+                                 << QByteArray("ATDT90123 456;H0\r");
+    QTest::newRow("5, prefix 9") << std::string("555 1234") << std::string("9") << false
+                                 << QByteArray("ATDT555 1234;H0\r");
+    QTest::newRow("redial") << std::string("555 1234") << std::string() << true << QByteArray("ATDT555 1234\r");
+    QTest::newRow("redial, 0, prefix 9") << std::string("0123 456") << std::string("9") << true
+                                         << QByteArray("ATDT90123 456\r");
+    QTest::newRow("empty number") << std::string() << std::string() << false << QByteArray("ATDT;H0\r");
+    QTest::newRow("empty number, prefix 9") << std::string() << std::string("9") << false << QByteArray("ATDT;H0\r");
+    QTest::newRow("blank before the 0") << std::string(" 0123") << std::string("9") << false
+                                        << QByteArray("ATDT 0123;H0\r");
+    QTest::newRow("punctuation kept") << std::string("(0123) 456-78") << std::string("9") << false
+                                      << QByteArray("ATDT(0123) 456-78;H0\r");
+    QTest::newRow("dial modifiers, prefix 9W")
+        << std::string("0W123,,4") << std::string("9W") << false << QByteArray("ATDT9W0W123,,4;H0\r");
+}
+
+void TestDialling::dialLine() {
+    QFETCH(std::string, number);
+    QFETCH(std::string, prefix);
+    QFETCH(bool, redial);
+    QFETCH(QByteArray, line);
+
+    // The number in quotes keeps its commas and blanks.
+    DialRig rig("Prefix=" + prefix + "\r\n", "Name,Phone\r\nZoe,\"" + number + "\"\r\nYan,1\r\n");
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    QCOMPARE(rig.program().cellText(1, 1), QString::fromStdString(number));
+    rig.program().clickCell(0, 1);
+
+    QTest::mouseClick(redial ? rig.form().RetryBtn : rig.form().TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, line);
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    // Without redial the port is closed at once; with it, it stays open to listen.
+    QCOMPARE(rig.port().PortOpen(), redial);
+    // What a busy answer would send again: the line without the carriage return and the hang-up texts.
+    QCOMPARE(QByteArray::fromStdString(rig.form().DialCommand), redial ? line.chopped(1) : line.chopped(4));
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+void TestDialling::initialiseBeforeEveryDial() {
+    DialRig rig("StartInit=0\r\n");
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    QVERIFY(!rig.dialog().InitOpt->isChecked());
+    rig.program().clickCell(0, 1);
+    DeviceOpenings openings(rig.modem.slavePath());
+    QVERIFY(openings.isValid());
+
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456;H0\r");
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    // Five lines, each in its own opening of the port.
+    QCOMPARE(openings.take(),
+             (QStringList{"open", "close", "open", "close", "open", "close", "open", "close", "open", "close"}));
+
+    // The menu item dials the same way; with redial the last opening stays open.
+    rig.form().Dial->trigger();
+    COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456;H0\r");
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456\r");
+    QVERIFY(rig.port().PortOpen());
+    QCOMPARE(openings.take().size(), 10 + 9);
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+void TestDialling::bottomRowOfTheSelectionIsDialled_data() {
+    QTest::addColumn<QPoint>("first");
+    QTest::addColumn<QPoint>("shiftClicked");
+    QTest::addColumn<std::string>("column");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("rows 1 to 3") << QPoint(0, 1) << QPoint(0, 3) << std::string("Phone")
+                                 << QByteArray("ATDT0199 876;H0\r");
+    QTest::newRow("rows 3 up to 1") << QPoint(0, 3) << QPoint(0, 1) << std::string("Phone")
+                                    << QByteArray("ATDT0199 876;H0\r");
+    QTest::newRow("rows 1 to 2 across columns")
+        << QPoint(2, 1) << QPoint(0, 2) << std::string("Phone") << QByteArray("ATDT555 1234;H0\r");
+    QTest::newRow("one row, other column")
+        << QPoint(1, 2) << QPoint(1, 2) << std::string("Mobile") << QByteArray("ATDT0777 222;H0\r");
+}
+
+void TestDialling::bottomRowOfTheSelectionIsDialled() {
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, shiftClicked);
+    QFETCH(std::string, column);
+    QFETCH(QByteArray, line);
+
+    DialRig rig("Column=" + column + "\r\n");
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    rig.program().clickCell(first.x(), first.y());
+    rig.program().clickCell(shiftClicked.x(), shiftClicked.y(), Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, line);
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+}
+
+void TestDialling::phoneColumnNotDefined_data() {
+    QTest::addColumn<bool>("initOpt");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("initialise at start only") << true << QByteArray();
+    // The initialisation runs before the column is looked at.
+    QTest::newRow("initialise before dialling") << false << defaultInitLines;
+}
+
+void TestDialling::phoneColumnNotDefined() {
+    QFETCH(bool, initOpt);
+    QFETCH(QByteArray, sent);
+
+    DialRig rig(std::string("Column=Telephone\r\nStartInit=") + (initOpt ? "1" : "0") + "\r\n");
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    QCOMPARE(rig.dialog().PhoneCol->currentIndex(), -1);
+
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    QCOMPARE(rig.dialogs.messages().size(), 1);
+    const MessageRequest error = rig.dialogs.messages().first();
+    QCOMPARE(error.caption, QStringLiteral("Error"));
+    QCOMPARE(error.text, QStringLiteral("Phone number column not defined"));
+    QCOMPARE(error.icon, MessageIcon::Stop);
+    QCOMPARE(error.buttons, MessageButtons::Ok);
+    QCOMPARE(rig.modem.readFor(QuietMs), sent);
+    QVERIFY(rig.form().DialCommand.empty());
+
+    // A column chosen in the open dialog is used by the next dial.
+    rig.form().Modem->trigger();
+    QTest::keyClicks(rig.dialog().PhoneCol, "Mob");
+    QCOMPARE(rig.dialog().PhoneCol->currentText(), QStringLiteral("Mobile"));
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, sent + "ATDT0777 111;H0\r");
+    QCOMPARE(rig.dialogs.messages().size(), 1);
+}
+
+void TestDialling::editModeDialsNothing() {
+    // Not even the initialisation that would come first.
+    DialRig rig("StartInit=0\r\n");
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    DeviceOpenings openings(rig.modem.slavePath());
+    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
+    QVERIFY(rig.form().EditBtn->isChecked());
+
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.form().Dial->trigger();
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    QCOMPARE(openings.take(), QStringList());
+    QVERIFY(rig.dialogs.messages().isEmpty());
+
+    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
+    rig.program().clickCell(0, 2);
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT555 1234;H0\r");
+}
+
+void TestDialling::modemNotReadySendsNothing_data() {
+    QTest::addColumn<bool>("initOpt");
+    QTest::newRow("initialise at start only") << true;
+    QTest::newRow("initialise before dialling") << false;
+}
+
+// COM1 is a link that names no device at start, so the start-up initialisation fails; then the device appears.
+void TestDialling::modemNotReadySendsNothing() {
+    QFETCH(bool, initOpt);
+
+    TempProgramFolder devices;
+    const QString link = devices.path() + "/modem";
+    DialRig rig(std::string("StartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList, link);
+    PtyPair& modem = rig.modem;
+    QVERIFY(modem.isValid());
+    QVERIFY(rig.start(QByteArray()));
+    QCOMPARE(rig.dialogs.texts(), QStringList{"Com port could not be initialised"});
+    QVERIFY(!rig.dialog().ModemReady);
+
+    // Still no device: only a new initialisation warns again, once.
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    QCOMPARE(rig.dialogs.messages().size(), initOpt ? 1 : 2);
+    QCOMPARE(rig.dialogs.messages().last().caption, QStringLiteral("Warning"));
+
+    QVERIFY(QFile::link(modem.slavePath(), link));
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    if (initOpt) {
+        // The failed start-up initialisation still counts: nothing is sent and nothing more is said, and redial
+        // stays on without a port to listen on.
+        QCOMPARE(modem.readFor(QuietMs), QByteArray());
+        QVERIFY(!rig.dialog().ModemReady);
+        QVERIFY(!rig.port().PortOpen());
+        QVERIFY(rig.form().RetryBtn->isChecked());
+    } else {
+        COMPARE_RECEIVED(modem, defaultInitLines + "ATDT0123 456;H0\r" + defaultInitLines + "ATDT0123 456\r");
+        QVERIFY(rig.dialog().ModemReady);
+        QVERIFY(rig.port().PortOpen());
+    }
+    QCOMPARE(rig.dialogs.messages().size(), initOpt ? 1 : 2);
+}
+
+void TestDialling::lineIsCutTo255_data() {
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<bool>("redial");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("254 and the carriage return") << 247 << false << "ATDT" + QByteArray(247, '5') + ";H0\r";
+    QTest::newRow("255, no carriage return") << 248 << false << "ATDT" + QByteArray(248, '5') + ";H0";
+    QTest::newRow("cut in the hang-up text") << 250 << false << "ATDT" + QByteArray(250, '5') + ";";
+    QTest::newRow("cut in the number") << 255 << false << "ATDT" + QByteArray(251, '5');
+    QTest::newRow("redial, 254 and the carriage return") << 250 << true << "ATDT" + QByteArray(250, '5') + "\r";
+    QTest::newRow("redial, 255") << 251 << true << "ATDT" + QByteArray(251, '5');
+}
+
+void TestDialling::lineIsCutTo255() {
+    QFETCH(int, digits);
+    QFETCH(bool, redial);
+    QFETCH(QByteArray, line);
+
+    DialRig rig({}, "Name,Phone\r\nZoe," + std::string(static_cast<size_t>(digits), '5') + "\r\n");
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(redial ? rig.form().RetryBtn : rig.form().TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, line);
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    if (redial) {
+        // What a busy answer sends again is the same cut line.
+        QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
+        COMPARE_RECEIVED(rig.modem, line);
+    }
+}
+
+void TestDialling::dialogTextsApplyWhileItIsOpen() {
+    DialRig rig;
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TModemDlg& dialog = rig.dialog();
+    rig.form().Modem->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto retype = [](QLineEdit* field, const char* text) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    };
+    retype(dialog.DialSBox, "DP");
+    retype(dialog.PrefixBox, "0,");
+    retype(dialog.CModeBox, "");
+    retype(dialog.DialEBox, "H1");
+
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDP0,0123 456H1\r");
+    QVERIFY(dialog.isVisible());
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDP0,0123 456\r");
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATH1\r");
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+}
+
+void TestDialling::redialOnBusy_data() {
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::addColumn<int>("redials");
+    QTest::newRow("BUSY framed by CR LF") << QList<QByteArray>{"\r\nBUSY\r\n"} << 1;
+    QTest::newRow("two BUSY in one chunk") << QList<QByteArray>{"\r\nBUSY\r\n\r\nBUSY\r\n"} << 1;
+    QTest::newRow("BUSY inside other text") << QList<QByteArray>{"xxBUSYxx"} << 1;
+    QTest::newRow("BUSY after a NUL") << QList<QByteArray>{QByteArray("\0\r\nBUSY", 7)} << 1;
+    QTest::newRow("BUSY in two chunks") << QList<QByteArray>{"\r\nBUSY\r\n", "\r\nBUSY\r\n"} << 2;
+    QTest::newRow("BU and SY in two polls") << QList<QByteArray>{"\r\nBU", "SY\r\n"} << 0;
+    QTest::newRow("lower-case busy") << QList<QByteArray>{"\r\nbusy\r\n"} << 0;
+    QTest::newRow("Busy") << QList<QByteArray>{"\r\nBusy\r\n"} << 0;
+    QTest::newRow("NO CARRIER") << QList<QByteArray>{"\r\nNO CARRIER\r\n"} << 0;
+    QTest::newRow("OK and CONNECT") << QList<QByteArray>{"\r\nOK\r\n", "\r\nCONNECT 2400\r\n"} << 0;
+}
+
+void TestDialling::redialOnBusy() {
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(int, redials);
+
+    DialRig rig;
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    rig.program().clickCell(0, 2);
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDT555 1234\r");
+    QVERIFY(rig.port().PortOpen());
+
+    QSignalSpy chunks(&rig.port(), &CommPort::OnReceiveData);
+    for (const QByteArray& answer : answers) {
+        const int before = static_cast<int>(chunks.size());
+        QVERIFY(rig.modem.write(answer));
+        // Each answer is handed over by a poll of its own.
+        QTRY_COMPARE(chunks.size(), before + 1);
+        QCOMPARE(chunks.last().first().toByteArray(), answer);
+    }
+    QByteArray again;
+    for (int i = 0; i < redials; ++i)
+        again += "ATDT555 1234\r";
+    QCOMPARE(rig.modem.readFor(QuietMs), again);
+    QVERIFY(rig.port().PortOpen());
+    QVERIFY(rig.form().RetryBtn->isChecked());
+}
+
+void TestDialling::redialGoesOnUntilTurnedOff() {
+    DialRig rig;
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
+    // No limit on the attempts.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
+        COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
+    }
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, ";ATH0\r");
+    QVERIFY(!rig.port().PortOpen());
+    // Closed: a late answer is never seen, not even when the port opens again.
+    QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+void TestDialling::redialOffHangsUp_data() {
+    QTest::addColumn<std::string>("modemKeys");
+    QTest::addColumn<QByteArray>("hangUp");
+    QTest::newRow("default texts") << std::string() << QByteArray(";ATH0\r");
+    QTest::newRow("own texts") << std::string("CommandMode=;;\r\nEnd=H1\r\n") << QByteArray(";;ATH1\r");
+}
+
+void TestDialling::redialOffHangsUp() {
+    QFETCH(std::string, modemKeys);
+    QFETCH(QByteArray, hangUp);
+
+    DialRig rig(modemKeys);
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
+    QVERIFY(rig.port().PortOpen());
+
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    QVERIFY(!rig.form().RetryBtn->isChecked());
+    COMPARE_RECEIVED(rig.modem, hangUp);
+    QVERIFY(!rig.port().PortOpen());
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+}
+
+void TestDialling::redialInEditModeIsArmed() {
+    DialRig rig;
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TForm1& form = rig.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    QVERIFY(form.RetryBtn->isChecked());
+    QVERIFY(form.RetryOn1->isChecked());
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    QVERIFY(!rig.port().PortOpen());
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+
+    // Armed: the next dial listens.
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(form.TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
+    QVERIFY(rig.port().PortOpen());
+    QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
+    COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
+
+    // Armed again, then off: with the port closed nothing is sent.
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, ";ATH0\r");
+    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    QVERIFY(form.RetryBtn->isChecked());
+    QVERIFY(!rig.port().PortOpen());
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    QVERIFY(!form.RetryBtn->isChecked());
+    QVERIFY(!form.RetryOn1->isChecked());
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+void TestDialling::retryMenuMirrorsTheButton_data() {
+    QTest::addColumn<bool>("onByMenu");
+    QTest::addColumn<bool>("offByMenu");
+    QTest::newRow("button, button") << false << false;
+    QTest::newRow("menu, menu") << true << true;
+    QTest::newRow("button, menu") << false << true;
+    QTest::newRow("menu, button") << true << false;
+}
+
+void TestDialling::retryMenuMirrorsTheButton() {
+    QFETCH(bool, onByMenu);
+    QFETCH(bool, offByMenu);
+
+    DialRig rig;
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TForm1& form = rig.form();
+    QVERIFY(form.RetryBtn->isCheckable());
+    QVERIFY(form.RetryOn1->isCheckable());
+    QVERIFY(!form.RetryOn1->isChecked());
+    rig.program().clickCell(0, 1);
+
+    const auto toggle = [&](bool byMenu) {
+        if (byMenu)
+            form.RetryOn1->trigger();
+        else
+            QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    };
+    toggle(onByMenu);
+    QVERIFY(form.RetryBtn->isChecked());
+    QVERIFY(form.RetryOn1->isChecked());
+    COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
+    QVERIFY(rig.port().PortOpen());
+
+    toggle(offByMenu);
+    QVERIFY(!form.RetryBtn->isChecked());
+    QVERIFY(!form.RetryOn1->isChecked());
+    COMPARE_RECEIVED(rig.modem, ";ATH0\r");
+    QVERIFY(!rig.port().PortOpen());
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+}
+
+void TestDialling::dialWhileListeningReplacesTheLine() {
+    DialRig rig;
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
+
+    rig.program().clickCell(0, 2);
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(rig.modem, "ATDT555 1234\r");
+    QVERIFY(rig.port().PortOpen());
+    QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
+    COMPARE_RECEIVED(rig.modem, "ATDT555 1234\r");
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+}
+
+// COM1 is a link to the device, so the device can vanish and a new one take its name.
+void TestDialling::vanishingDeviceEndsListening() {
+    TempProgramFolder devices;
+    const QString link = devices.path() + "/modem";
+    DialRig rig({}, phoneList, link);
+    PtyPair& first = rig.modem;
+    QVERIFY(first.isValid());
+    QVERIFY(QFile::link(first.slavePath(), link));
+    rig.program().start();
+    rig.port().SetComPortPollingDelay(PollMs);
+    COMPARE_RECEIVED(first, defaultInitLines);
+    TForm1& form = rig.form();
+    rig.program().clickCell(0, 1);
+    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(first, "ATDT0123 456\r");
+    QVERIFY(rig.port().PortOpen());
+
+    first.closeMaster();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.port().PortOpen(), 5000);
+    const qint64 cpuBefore = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(500);
+    const qint64 cpuUsed = cpuMs() - cpuBefore;
+    QVERIFY2(cpuUsed < wall.elapsed() / 4, qPrintable(QString("%1 ms of CPU while idle").arg(cpuUsed)));
+    // Armed, as after any other close, and nothing was reported.
+    QVERIFY(form.RetryBtn->isChecked());
+    QVERIFY(form.RetryOn1->isChecked());
+    QVERIFY(!rig.port().PortOpen());
+    QVERIFY(rig.dialogs.messages().isEmpty());
+
+    // The device is back under its name: the next dial listens on it.
+    PtyPair second;
+    QVERIFY(second.isValid());
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(second.slavePath(), link));
+    QTest::mouseClick(form.TelBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(second, "ATDT0123 456\r");
+    QVERIFY(rig.port().PortOpen());
+    QVERIFY(second.write("\r\nBUSY\r\n"));
+    COMPARE_RECEIVED(second, "ATDT0123 456\r");
+    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    COMPARE_RECEIVED(second, ";ATH0\r");
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+// The simulated modem that users try the program with: busy twice, then the call connects.
+void TestDialling::redialUntilTheSimulatedModemConnects() {
+    DialRig rig;
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    SimulatedModem hayes;
+    hayes.setBusyCount(2);
+    const auto serveFor = [&](int ms) {
+        QElapsedTimer served;
+        served.start();
+        while (served.elapsed() < ms) {
+            QVERIFY(hayes.service(rig.modem.masterFd()));
+            QTest::qWait(5);
+        }
+    };
+    const auto linesHeard = [&] {
+        QStringList lines;
+        for (const std::string& line : hayes.lines())
+            lines << QString::fromStdString(line);
+        return lines;
+    };
+
+    rig.program().clickCell(0, 2);
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    serveFor(20 * PollMs);
+    QCOMPARE(linesHeard(), (QStringList{"ATDT555 1234", "ATDT555 1234", "ATDT555 1234"}));
+    QVERIFY(rig.port().PortOpen());
+
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    serveFor(QuietMs);
+    QCOMPARE(linesHeard(), (QStringList{"ATDT555 1234", "ATDT555 1234", "ATDT555 1234", ";ATH0"}));
+    QVERIFY(!rig.port().PortOpen());
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+QTEST_MAIN(TestDialling)
+
+#include "tst_Dialling.moc"

@@ -1,0 +1,738 @@
+#include "app/Form1.h"
+#include "app/ModemDlg.h"
+#include "widgets/GridView.h"
+#include "widgets/TabStrip.h"
+#include "support/GridMenus.h"
+#include "support/RunningProgram.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TableRows.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// The window stands well inside the screen, so the popup menu has room left of the pointer.
+const std::string placedWindow = "[Window]\r\nLeft=300\r\nTop=100\r\nWidth=400\r\nHeight=300\r\n";
+
+const std::string threeEntries = "Name,Town,Phone\r\n"
+                                 "Ada,London,555 0101\r\n"
+                                 "Bob,Paris,555 0102\r\n"
+                                 "Cid,Rome,555 0103\r\n";
+
+const std::string groupedList = "Name,Phone,Tab\r\n"
+                                "Ada,555 0101,Work\r\n"
+                                "Bob,555 0102,Home\r\n"
+                                "Cid,555 0103,Work\r\n";
+
+constexpr uint16_t DesignedOptions =
+    GridView::goFixedVertLine | GridView::goFixedHorzLine | GridView::goHorzLine | GridView::goRangeSelect;
+constexpr uint16_t EditOptions = GridView::goRowMoving | GridView::goColMoving | GridView::goEditing;
+
+QStringList phoneColumnChoices(const TModemDlg& dialog) {
+    QStringList choices;
+    for (int i = 0; i < dialog.PhoneCol->count(); ++i)
+        choices << dialog.PhoneCol->itemText(i);
+    return choices;
+}
+
+QStringList column(RunningProgram& program, int col) {
+    return columnOf(program.grid().table(), col);
+}
+
+void clickTab(TabStrip& tabs, int index) {
+    QTest::mouseClick(&tabs, Qt::LeftButton, Qt::NoModifier, tabs.tabRect(index).center());
+}
+
+// The colour the grid paints at the top left of a cell (inside its border, left of its text).
+QColor backgroundOf(RunningProgram& program, int col, int row) {
+    GridView& grid = program.grid();
+    const QImage picture = grid.grab().toImage();
+    return picture.pixelColor(grid.CellRect(col, row).topLeft() + QPoint(1, 1));
+}
+
+// Drags a numbering cell (a row or column label) with the mouse and drops it past the middle of another
+// numbering cell, so that the dragged row or column takes that one's place.
+void dragLabel(RunningProgram& program, int fromCol, int fromRow, int toCol, int toRow) {
+    QPoint from;
+    QPoint unused;
+    QWidget* header = program.widgetAtCell(fromCol, fromRow, from);
+    QVERIFY(header);
+    QCOMPARE(program.widgetAtCell(toCol, toRow, unused), header);
+    const QRect target = program.grid().CellRect(toCol, toRow);
+    QPoint to = target.center();
+    if (toCol != fromCol)
+        to.setX(toCol < fromCol ? target.left() + 2 : target.right() - 2);
+    else
+        to.setY(toRow < fromRow ? target.top() + 2 : target.bottom() - 2);
+    to = header->mapFrom(&program.grid(), to);
+    QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(header, from + (to - from) / 4);
+    QTest::mouseMove(header, to);
+    QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, to);
+    // The table follows the header once the header is done with the mouse.
+    QCoreApplication::processEvents();
+}
+
+// Clicks a cell, which gives the grid the keyboard.
+void selectCell(RunningProgram& program, int col, int row) {
+    program.clickCell(col, row);
+    QCOMPARE(QApplication::focusWidget(), &program.grid());
+}
+
+// The in-place editor, while one is open.
+QLineEdit* openEditor(RunningProgram& program) {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return editor && program.grid().isAncestorOf(editor) ? editor : nullptr;
+}
+
+} // namespace
+
+class TestEditMode : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numberingRowAndColumn();
+    void windowWidensByTheNumberingColumn_data();
+    void windowWidensByTheNumberingColumn();
+    void enteringFromANamedTabBringsBackTheWholeList();
+    void namedTabsAreRefusedInEditMode();
+    void enterAndLeaveGiveTheSameList();
+    void sortControlsShowOffWhileEditing();
+    void changedTitlesReachThePhoneColumnChoices_data();
+    void changedTitlesReachThePhoneColumnChoices();
+    void renamedTabColumnChangesTheTabs();
+    void movedTabColumnChangesTheTabs();
+    void titleRowHasTheButtonFaceColour();
+    void menuAndButtonSwitchTogether();
+    void typingReplacesACell();
+    void f2EditsTheTextAndEscapeCancels();
+    void titlesAreEditedInPlace();
+    void typedTextIsStoredAsUtf8_data();
+    void typedTextIsStoredAsUtf8();
+    void openEditorIsKeptWhenLeaving();
+    void noEditingOutsideEditMode();
+    void leavingWithNoEntryLeftKeepsOneEmptyRow_data();
+    void leavingWithNoEntryLeftKeepsOneEmptyRow();
+    void closingInEditModeAsksAndSavesWithoutNumbering_data();
+    void closingInEditModeAsksAndSavesWithoutNumbering();
+    void firstStartBuildsANewListInEditMode();
+    void rowsMoveByTheirLabels();
+    void columnsMoveByTheirLabels();
+};
+
+void TestEditMode::numberingRowAndColumn() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+    QVERIFY(!form.ListChanged);
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+
+    QVERIFY(form.EditBtn->isChecked());
+    QVERIFY(form.EditOn->isChecked());
+    QVERIFY(form.ListChanged);
+    const PhoneTable& table = program.grid().table();
+    QCOMPARE(table.FixedRows(), 1);
+    QCOMPARE(table.FixedCols(), 1);
+    QCOMPARE(rowsOf(table), (QStringList{"|1|2|3", "1|Name|Town|Phone", "2|Ada|London|555 0101", "3|Bob|Paris|555 0102",
+                                         "4|Cid|Rome|555 0103"}));
+    QCOMPARE(program.grid().Options(), uint16_t(DesignedOptions | EditOptions));
+
+    // What the user sees: the labels in the header cells, the titles as the first editable row.
+    const QAbstractItemModel* model = program.grid().model();
+    QVERIFY(program.grid().verticalHeader()->isVisible());
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("1"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("3"));
+    QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    QCOMPARE(model->headerData(3, Qt::Vertical).toString(), QStringLiteral("4"));
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("Name"));
+    QVERIFY(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestEditMode::windowWidensByTheNumberingColumn_data() {
+    QTest::addColumn<std::string>("list");
+    QTest::addColumn<bool>("fitted");
+    // A window that fits its columns is narrowed back to them by the tab change that ends leaving; a window
+    // narrower than its columns keeps the width entering gave it.
+    QTest::newRow("window fits its columns") << threeEntries << true;
+    QTest::newRow("columns wider than the window")
+        << std::string("Name,Address,Phone\r\nAda Augusta King Countess of Lovelace,12 St James's Square "
+                       "London SW1Y 4JH United Kingdom,+44 20 7946 0101\r\nBob,Paris,555 0102\r\n")
+        << false;
+}
+
+void TestEditMode::windowWidensByTheNumberingColumn() {
+    QFETCH(std::string, list);
+    QFETCH(bool, fitted);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(list);
+    program.start();
+    TForm1& form = program.form();
+    const int before = form.width();
+    int columns = 0;
+    for (int col = 0; col < program.grid().table().ColCount(); ++col)
+        columns += form.LastCol == col ? form.LastColWidth + 1 : program.grid().ColWidths(col) + 1;
+    QCOMPARE(before == columns + 25, fitted);
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    const int numbering = program.grid().ColWidths(0);
+    QVERIFY(numbering > 10);
+    QCOMPARE(form.width(), before + numbering + 1);
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(form.width(), fitted ? before : before + numbering + 1);
+}
+
+void TestEditMode::enteringFromANamedTabBringsBackTheWholeList() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
+    clickTab(*form.TabSet, 1);
+    QCOMPARE(form.TabSet->TabIndex(), 1);
+    QCOMPARE(column(program, 0), (QStringList{"Name", "Ada", "Cid"}));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Ada", "Bob", "Cid"}));
+    QCOMPARE(column(program, 0), (QStringList{"", "1", "2", "3", "4"}));
+}
+
+void TestEditMode::namedTabsAreRefusedInEditMode() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    const QStringList rows = rowsOf(program.grid().table());
+
+    clickTab(*form.TabSet, 2);
+    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(form.TabSet->currentIndex(), 0);
+    QCOMPARE(rowsOf(program.grid().table()), rows);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestEditMode::enterAndLeaveGiveTheSameList() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    const QStringList rows = rowsOf(program.grid().table());
+    const QStringList tabs = tabNames(*form.TabSet);
+    const QStringList choices = phoneColumnChoices(*form.ModemDlg);
+    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), QStringLiteral("Phone"));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+
+    QVERIFY(!form.EditBtn->isChecked());
+    QVERIFY(!form.EditOn->isChecked());
+    QVERIFY(form.ListChanged);
+    QVERIFY(program.grid().isVisible());
+    const PhoneTable& table = program.grid().table();
+    QCOMPARE(table.FixedRows(), 1);
+    QCOMPARE(table.FixedCols(), 0);
+    QCOMPARE(program.grid().Options(), DesignedOptions);
+    QVERIFY(!program.grid().verticalHeader()->isVisible());
+    QCOMPARE(rowsOf(table), rows);
+    QCOMPARE(tabNames(*form.TabSet), tabs);
+    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(phoneColumnChoices(*form.ModemDlg), choices);
+    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), QStringLiteral("Phone"));
+    QCOMPARE(form.MasterList.size(), size_t(4 * 3));
+    QCOMPARE(table.Tag(), 4);
+}
+
+void TestEditMode::sortControlsShowOffWhileEditing() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow + "[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
+    program.writePhoneList("Name,Town\r\nMia,Rome\r\nDan,Oslo\r\nKim,Lima\r\n");
+    program.start();
+    TForm1& form = program.form();
+    GridView& grid = program.grid();
+    QVERIFY(form.SortBtn->isChecked());
+    QVERIFY(form.SortOn->isChecked());
+    QVERIFY(grid.SortShow());
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(!form.SortBtn->isChecked());
+    QVERIFY(!form.SortOn->isChecked());
+    QVERIFY(!grid.SortShow());
+    QVERIFY(form.SortActive);
+    // The sort column follows the first data column to its place right of the numbering.
+    QCOMPARE(grid.SortColumn(), int16_t(1));
+    QCOMPARE(form.SavedSortColumn, int16_t(0));
+
+    // No sorting while editing: neither the button nor a title click sorts.
+    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
+    QVERIFY(!form.SortBtn->isChecked());
+    program.clickCell(1, 0);
+    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Dan", "Kim"}));
+
+    // A new entry written in edit mode is sorted in with the others once edit mode ends.
+    runPopupCommand(program, 1, 3, form.InsertRow);
+    selectCell(program, 1, 3);
+    typeIntoFocus("Abe");
+    pressKey(Qt::Key_Return);
+    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Abe", "Dan", "Kim"}));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(form.SortBtn->isChecked());
+    QVERIFY(form.SortOn->isChecked());
+    QVERIFY(grid.SortShow());
+    QCOMPARE(grid.SortColumn(), int16_t(0));
+    QCOMPARE(column(program, 0), (QStringList{"Name", "Abe", "Dan", "Kim", "Mia"}));
+}
+
+void TestEditMode::changedTitlesReachThePhoneColumnChoices_data() {
+    QTest::addColumn<int>("titleCol");
+    QTest::addColumn<QString>("newTitle");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("another title renamed") << 1 << "Person" << QStringList{"Person", "Phone", "Tab"} << "Phone";
+    QTest::newRow("chosen title renamed") << 2 << "Tel" << QStringList{"Name", "Tel", "Tab"} << "";
+}
+
+void TestEditMode::changedTitlesReachThePhoneColumnChoices() {
+    QFETCH(int, titleCol);
+    QFETCH(QString, newTitle);
+    QFETCH(QStringList, choices);
+    QFETCH(QString, chosen);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    selectCell(program, titleCol, 1);
+    typeIntoFocus(newTitle);
+    pressKey(Qt::Key_Return);
+    // The choices follow the titles only when edit mode ends.
+    QCOMPARE(phoneColumnChoices(*form.ModemDlg), (QStringList{"Name", "Phone", "Tab"}));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(phoneColumnChoices(*form.ModemDlg), choices);
+    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), chosen);
+}
+
+void TestEditMode::renamedTabColumnChangesTheTabs() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    selectCell(program, 3, 1);
+    typeIntoFocus("Group");
+    pressKey(Qt::Key_Return);
+    // A changed group name counts as well.
+    selectCell(program, 3, 3);
+    typeIntoFocus("Club");
+    pressKey(Qt::Key_Return);
+    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(tabNames(*form.TabSet), QStringList{"All"});
+    QCOMPARE(form.TabSet->Tag(), -1);
+
+    // Named "Tab" again, the column's values give the tabs.
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    selectCell(program, 3, 1);
+    typeIntoFocus("Tab");
+    pressKey(Qt::Key_Return);
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Club"}));
+}
+
+void TestEditMode::movedTabColumnChangesTheTabs() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    // Of two columns titled "Tab" the left one groups the entries.
+    program.writePhoneList("Name,Tab,Tab\r\nAda,Work,Red\r\nBob,Home,Blue\r\nCid,Work,Red\r\n");
+    program.start();
+    TForm1& form = program.form();
+    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    dragLabel(program, 3, 0, 1, 0);
+    QCOMPARE(rowsOf(program.grid().table()).at(1), QStringLiteral("1|Tab|Name|Tab"));
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+
+    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Red", "Blue"}));
+    QCOMPARE(form.TabSet->Tag(), 0);
+    clickTab(*form.TabSet, 1);
+    QCOMPARE(column(program, 1), (QStringList{"Name", "Ada", "Cid"}));
+}
+
+void TestEditMode::titleRowHasTheButtonFaceColour() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+    GridView& grid = program.grid();
+    const QColor buttonFace = grid.palette().button().color();
+    const QColor base = grid.palette().base().color();
+    QVERIFY(buttonFace != base);
+    // The selection is drawn in the highlight colours, so it is kept off the cells looked at.
+    program.clickCell(2, 3);
+    QCOMPARE(backgroundOf(program, 0, 1), base);
+    QCOMPARE(backgroundOf(program, 1, 1), base);
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.clickCell(2, 3);
+    for (int col = 1; col <= 3; ++col)
+        QCOMPARE(backgroundOf(program, col, 1), buttonFace);
+    QCOMPARE(backgroundOf(program, 1, 2), base);
+
+    // The hook itself: row 1 beyond the numbering column only, and only in edit mode.
+    const auto hookColour = [&](int32_t row, int32_t col) {
+        QColor brush = base;
+        form.DataGridGetCellColor(row, col, brush);
+        return brush;
+    };
+    QCOMPARE(hookColour(1, 1), buttonFace);
+    QCOMPARE(hookColour(1, 0), base);
+    QCOMPARE(hookColour(2, 1), base);
+    QCOMPARE(hookColour(0, 1), base);
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.clickCell(2, 3);
+    QCOMPARE(backgroundOf(program, 1, 1), base);
+    QCOMPARE(hookColour(1, 1), base);
+}
+
+void TestEditMode::menuAndButtonSwitchTogether() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+
+    form.EditOn->trigger();
+    QVERIFY(form.EditOn->isChecked());
+    QVERIFY(form.EditBtn->isChecked());
+    QCOMPARE(program.grid().table().FixedCols(), 1);
+
+    // Off by the button, on again by the button, off by the menu.
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(!form.EditOn->isChecked());
+    QVERIFY(!form.EditBtn->isChecked());
+    QCOMPARE(program.grid().table().FixedCols(), 0);
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(form.EditOn->isChecked());
+    form.EditOn->trigger();
+    QVERIFY(!form.EditOn->isChecked());
+    QVERIFY(!form.EditBtn->isChecked());
+    QCOMPARE(rowsOf(program.grid().table()).first(), QStringLiteral("Name|Town|Phone"));
+}
+
+void TestEditMode::typingReplacesACell() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    selectCell(program, 2, 3);
+    typeIntoFocus("Berlin");
+    QLineEdit* editor = openEditor(program);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("Berlin"));
+    // Nothing is stored before the edit is committed.
+    QCOMPARE(program.cellText(2, 3), QStringLiteral("Paris"));
+    pressKey(Qt::Key_Return);
+    QVERIFY(!openEditor(program));
+    QCOMPARE(program.cellText(2, 3), QStringLiteral("Berlin"));
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(form.MasterList.at(2 * 3 + 1), std::string("Berlin"));
+}
+
+void TestEditMode::f2EditsTheTextAndEscapeCancels() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+
+    selectCell(program, 1, 2);
+    QTest::keyClick(&program.grid(), Qt::Key_F2);
+    QLineEdit* editor = openEditor(program);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("Ada"));
+    QTest::keyClick(editor, Qt::Key_End);
+    typeIntoFocus(" King");
+    pressKey(Qt::Key_Enter);
+    QCOMPARE(program.cellText(1, 2), QStringLiteral("Ada King"));
+
+    selectCell(program, 1, 3);
+    typeIntoFocus("Zed");
+    QVERIFY(openEditor(program));
+    pressKey(Qt::Key_Escape);
+    QVERIFY(!openEditor(program));
+    QCOMPARE(program.cellText(1, 3), QStringLiteral("Bob"));
+    QCOMPARE(QApplication::focusWidget(), &program.grid());
+}
+
+void TestEditMode::titlesAreEditedInPlace() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    selectCell(program, 2, 1);
+    typeIntoFocus("City");
+    pressKey(Qt::Key_Return);
+    QCOMPARE(program.cellText(2, 1), QStringLiteral("City"));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(program.cellText(1, 0), QStringLiteral("City"));
+    QCOMPARE(program.grid().model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("City"));
+}
+
+void TestEditMode::typedTextIsStoredAsUtf8_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored"); // empty: the whole characters that fit in 255 bytes
+    QTest::newRow("accented") << QString::fromUtf8("Zoë Ørsted") << QByteArray("Zo\xC3\xAB \xC3\x98rsted");
+    QTest::newRow("euro sign") << QString::fromUtf8("5 €") << QByteArray("5 \xE2\x82\xAC");
+    // 128 two-byte letters are 256 bytes: the last letter is dropped whole rather than cut in half.
+    QTest::newRow("two-byte letters over 255 bytes") << QString(128, QChar(0xE9)) << QByteArray();
+    QTest::newRow("three-byte signs to exactly 255 bytes") << QString(85, QChar(0x20AC)) << QByteArray();
+    QTest::newRow("three-byte signs over 255 bytes") << QString(86, QChar(0x20AC)) << QByteArray();
+}
+
+void TestEditMode::typedTextIsStoredAsUtf8() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    if (stored.isEmpty()) {
+        QByteArray utf8 = typed.toUtf8();
+        const int charBytes = QString(typed.at(0)).toUtf8().size();
+        utf8.truncate(255 / charBytes * charBytes);
+        stored = utf8;
+    }
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    selectCell(program, 2, 2);
+    typeIntoFocus(typed);
+    pressKey(Qt::Key_Return);
+
+    const std::string& cell = program.grid().table().CellText(2, 2);
+    QCOMPARE(QByteArray::fromStdString(cell), stored);
+    QVERIFY(cell.size() <= 255);
+    QCOMPARE(program.cellText(2, 2), QString::fromUtf8(stored));
+}
+
+void TestEditMode::openEditorIsKeptWhenLeaving() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    selectCell(program, 3, 4);
+    typeIntoFocus("555 9999");
+    QVERIFY(openEditor(program));
+
+    // The save button leaves edit mode; what was typed is saved with the list.
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QVERIFY(!form.EditBtn->isChecked());
+    QVERIFY(!openEditor(program));
+    QCOMPARE(program.cellText(2, 3), QStringLiteral("555 9999"));
+    QCOMPARE(program.phoneList(), std::string("Name,Town,Phone\r\nAda,London,555 0101\r\nBob,Paris,555 0102\r\n"
+                                              "Cid,Rome,555 9999\r\n"));
+    // The grid has the keyboard again.
+    QCOMPARE(QApplication::focusWidget(), &program.grid());
+}
+
+void TestEditMode::noEditingOutsideEditMode() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    program.clickCell(0, 1);
+    QTest::keyClick(&program.grid(), 'x');
+    QTest::keyClick(&program.grid(), Qt::Key_F2);
+    program.doubleClickCell(0, 2);
+    QVERIFY(!openEditor(program));
+    QCOMPARE(column(program, 0), (QStringList{"Name", "Ada", "Bob", "Cid"}));
+    QVERIFY(!program.grid().model()->flags(program.grid().model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+
+    // Right-clicking opens no menu either, and a header drag moves nothing.
+    QVERIFY(!rightClickCell(program, 0, 2));
+    QVERIFY(!program.grid().horizontalHeader()->sectionsMovable());
+}
+
+void TestEditMode::leavingWithNoEntryLeftKeepsOneEmptyRow_data() {
+    QTest::addColumn<int>("rowsDeleted");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("every entry") << 2 << QStringList{"Name|Phone|Tab", "||"};
+    QTest::newRow("the titles as well") << 3 << QStringList{"||", "||"};
+}
+
+void TestEditMode::leavingWithNoEntryLeftKeepsOneEmptyRow() {
+    QFETCH(int, rowsDeleted);
+    QFETCH(QStringList, rows);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
+    program.writePhoneList("Name,Phone,Tab\r\nAda,555 0101,Work\r\nBob,555 0102,Home\r\n");
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    // The last row is deleted each time, from the bottom up.
+    for (int i = 0; i < rowsDeleted; ++i) {
+        dialogs.queueAnswer(MessageAnswer::Ok);
+        runPopupCommand(program, 1, program.grid().table().RowCount() - 1, form.DeleteRow);
+    }
+    QCOMPARE(program.grid().table().RowCount(), 4 - rowsDeleted);
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(!form.EditBtn->isChecked());
+    const PhoneTable& table = program.grid().table();
+    QCOMPARE(rowsOf(table), rows);
+    QCOMPARE(table.FixedRows(), 1);
+    QCOMPARE(table.FixedCols(), 0);
+    QVERIFY(program.grid().isVisible());
+    // The later steps of leaving ran: master list, Phone Column choices and tabs follow the table.
+    QCOMPARE(table.Tag(), 2);
+    QCOMPARE(form.MasterList.size(), size_t(2 * 3));
+    QCOMPARE(phoneColumnChoices(*form.ModemDlg).size(), 3);
+    QCOMPARE(tabNames(*form.TabSet), QStringList{"All"});
+    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(dialogs.messages().size(), rowsDeleted);
+
+    // And edit mode can be entered again on what is left.
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(column(program, 0), (QStringList{"", "1", "2"}));
+}
+
+void TestEditMode::closingInEditModeAsksAndSavesWithoutNumbering_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<std::string>("file");
+    QTest::newRow("Yes saves") << int(MessageAnswer::Yes)
+                               << std::string("Name,Town,Phone\r\nAda,London,555 0101\r\nBob,Oslo,555 0102\r\n"
+                                              "Cid,Rome,555 0103\r\n");
+    QTest::newRow("No keeps the file") << int(MessageAnswer::No) << threeEntries;
+}
+
+void TestEditMode::closingInEditModeAsksAndSavesWithoutNumbering() {
+    QFETCH(int, answer);
+    QFETCH(std::string, file);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    selectCell(program, 2, 3);
+    typeIntoFocus("Oslo");
+    pressKey(Qt::Key_Return);
+
+    dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
+    program.closeMainWindow();
+    QCOMPARE(dialogs.texts(), QStringList{"Save Phone file ?"});
+    QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Confirm"));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(program.phoneList(), file);
+}
+
+void TestEditMode::firstStartBuildsANewListInEditMode() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.start();
+    QCOMPARE(dialogs.messages().size(), 1);
+    TForm1& form = program.form();
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(form.EditBtn->isChecked());
+    QCOMPARE(rowsOf(program.grid().table()), (QStringList{"|1", "1|", "2|"}));
+    selectCell(program, 1, 1);
+    typeIntoFocus("Name");
+    pressKey(Qt::Key_Return);
+    selectCell(program, 1, 2);
+    typeIntoFocus("Ada");
+    pressKey(Qt::Key_Return);
+    runPopupCommand(program, 1, 1, form.InsertCol);
+    QCOMPARE(rowsOf(program.grid().table()), (QStringList{"|0.50|1", "1|New Column|Name", "2||Ada"}));
+
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QCOMPARE(program.phoneList(), std::string("New Column,Name\r\n\"\",Ada\r\n"));
+    QCOMPARE(dialogs.messages().size(), 1);
+}
+
+void TestEditMode::rowsMoveByTheirLabels() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+
+    // Ada's row is dragged by its label onto the last row's place; the label goes with it.
+    dragLabel(program, 0, 2, 0, 4);
+    QCOMPARE(rowsOf(program.grid().table()).mid(1), (QStringList{"1|Name|Town|Phone", "3|Bob|Paris|555 0102",
+                                                                 "4|Cid|Rome|555 0103", "2|Ada|London|555 0101"}));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(column(program, 0), (QStringList{"Name", "Bob", "Cid", "Ada"}));
+}
+
+void TestEditMode::columnsMoveByTheirLabels() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    const int phoneWidth = program.grid().ColWidths(3);
+
+    // The Phone column is dragged by its label to the front; label, title, entries and width go with it.
+    dragLabel(program, 3, 0, 1, 0);
+    QCOMPARE(rowsOf(program.grid().table()).mid(0, 3),
+             (QStringList{"|3|1|2", "1|Phone|Name|Town", "2|555 0101|Ada|London"}));
+    QCOMPARE(program.grid().ColWidths(1), phoneWidth);
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(rowsOf(program.grid().table()).first(), QStringLiteral("Phone|Name|Town"));
+}
+
+QTEST_MAIN(TestEditMode)
+#include "tst_EditMode.moc"

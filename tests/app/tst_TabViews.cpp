@@ -1,0 +1,186 @@
+#include "app/Form1.h"
+#include "app/ModemDlg.h"
+#include "widgets/GridView.h"
+#include "widgets/TabStrip.h"
+#include "support/RunningProgram.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TableRows.h"
+
+#include <QComboBox>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QStringList tabNames(const TabStrip& tabs) {
+    QStringList names;
+    for (const std::string& name : tabs.Tabs())
+        names << QString::fromStdString(name);
+    return names;
+}
+
+// Clicks a tab of the strip as the user does.
+void clickTab(TabStrip& tabs, int index) {
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(index).center());
+}
+
+QStringList names(GridView& grid) {
+    QStringList result;
+    for (int row = 1; row < grid.table().RowCount(); ++row)
+        result << QString::fromStdString(grid.table().CellText(0, row));
+    return result;
+}
+
+QStringList phoneColumnChoices(const TModemDlg& modem) {
+    QStringList result;
+    for (int i = 0; i < modem.PhoneCol->count(); ++i)
+        result << modem.PhoneCol->itemText(i);
+    return result;
+}
+
+const std::string groupedList = "Name,Phone,Tab\r\n"
+                                "Ann,1,Work\r\n"
+                                "Bob,2,home\r\n"
+                                "Cid,3,\"\"\r\n"
+                                "Dee,4,Work\r\n"
+                                "Eve,5,Home\r\n"
+                                "Fay,6,Club\r\n";
+
+} // namespace
+
+class TestTabViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tabNamesComeFromTheTabColumn_data();
+    void tabNamesComeFromTheTabColumn();
+    void namedTabShowsItsRowsOnly();
+    void allRestoresTheMasterOrderThenSorts();
+    void editModeRefusesNamedTabs();
+    void tabsCommandExplains();
+    void phoneColumnChoice_data();
+    void phoneColumnChoice();
+};
+
+void TestTabViews::tabNamesComeFromTheTabColumn_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::newRow("first form of a name is listed")
+        << QString::fromStdString(groupedList) << QStringList{"All", "Work", "home", "Club"};
+    QTest::newRow("title differing in case is no tab column") << "Name,tab\r\nAnn,Work\r\n" << QStringList{"All"};
+    QTest::newRow("left of two Tab columns") << "Tab,Name,Tab\r\nA,x,B\r\nC,y,D\r\n" << QStringList{"All", "A", "C"};
+    QTest::newRow("no tab column") << "Name,Phone\r\nAnn,1\r\n" << QStringList{"All"};
+}
+
+void TestTabViews::tabNamesComeFromTheTabColumn() {
+    QFETCH(QString, list);
+    QFETCH(QStringList, tabs);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list.toStdString());
+    program.start();
+    QCOMPARE(tabNames(*program.form().TabSet), tabs);
+    QCOMPARE(program.form().TabSet->TabIndex(), 0);
+}
+
+void TestTabViews::namedTabShowsItsRowsOnly() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    clickTab(*form.TabSet, 2);
+    QCOMPARE(form.TabSet->TabIndex(), 2);
+    // Only the rows written exactly as the tab's name; "Home" is listed under All alone.
+    QCOMPARE(names(program.grid()), QStringList{"Bob"});
+    QCOMPARE(program.grid().table().RowCount(), 2);
+    QCOMPARE(program.cellText(0, 0), QStringLiteral("Name"));
+    clickTab(*form.TabSet, 1);
+    QCOMPARE(names(program.grid()), (QStringList{"Ann", "Dee"}));
+    clickTab(*form.TabSet, 0);
+    QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"}));
+}
+
+void TestTabViews::allRestoresTheMasterOrderThenSorts() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList("Name,Tab\r\nCid,W\r\nAnn,W\r\nBob,H\r\n");
+    program.writeSettings("[Sort]\r\nOn=0\r\nDown=0\r\n");
+    program.start();
+    TForm1& form = program.form();
+    // Sorting once and switching it off leaves the sorted order until the view is rebuilt.
+    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
+    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
+    QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid"}));
+    clickTab(*form.TabSet, 1);
+    QCOMPARE(names(program.grid()), (QStringList{"Cid", "Ann"}));
+    clickTab(*form.TabSet, 0);
+    QCOMPARE(names(program.grid()), (QStringList{"Cid", "Ann", "Bob"}));
+
+    // With sorting on, every change of tab ends sorted.
+    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
+    clickTab(*form.TabSet, 1);
+    QCOMPARE(names(program.grid()), (QStringList{"Ann", "Cid"}));
+    clickTab(*form.TabSet, 0);
+    QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid"}));
+}
+
+void TestTabViews::editModeRefusesNamedTabs() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    clickTab(*form.TabSet, 1);
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    // Entering edit mode brought the whole list back.
+    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(program.grid().table().RowCount(), 8);
+    clickTab(*form.TabSet, 1);
+    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTabViews::tabsCommandExplains() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(groupedList);
+    program.start();
+    program.form().Tabs->trigger();
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Information"));
+    QCOMPARE(dialogs.messages().first().icon, MessageIcon::Information);
+    QCOMPARE(dialogs.messages().first().text,
+             QStringLiteral("To add Tabs create a Tab column in edit mode and enter the Tab names"));
+}
+
+void TestTabViews::phoneColumnChoice_data() {
+    QTest::addColumn<QString>("titles");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("stored title") << "Name,Phone,Tab"
+                                  << "Phone" << 1;
+    QTest::newRow("no column bears it") << "Name,Phone,Tab"
+                                        << "Fax" << -1;
+    QTest::newRow("two columns bear it: the right one") << "Phone,Name,Phone"
+                                                        << "Phone" << 2;
+    QTest::newRow("case matters") << "Name,phone"
+                                  << "Phone" << -1;
+}
+
+void TestTabViews::phoneColumnChoice() {
+    QFETCH(QString, titles);
+    QFETCH(QString, stored);
+    QFETCH(int, selected);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(titles.toStdString() + "\r\n");
+    program.writeSettings("[Modem]\r\nColumn=" + stored.toStdString() + "\r\n");
+    program.start();
+    const TModemDlg& modem = *program.form().ModemDlg;
+    QCOMPARE(phoneColumnChoices(modem), titles.split(','));
+    QCOMPARE(modem.PhoneCol->currentIndex(), selected);
+}
+
+QTEST_MAIN(TestTabViews)
+#include "tst_TabViews.moc"

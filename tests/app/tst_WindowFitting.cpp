@@ -1,0 +1,168 @@
+#include "app/Form1.h"
+#include "widgets/GridView.h"
+#include "widgets/TabStrip.h"
+#include "support/RunningProgram.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+int widest(const QFont& font, const QStringList& texts) {
+    const QFontMetrics metrics(font);
+    int result = 0;
+    for (const QString& text : texts)
+        result = std::max(result, text.isEmpty() ? 0 : metrics.horizontalAdvance(text));
+    return result;
+}
+
+// The columns' room as the fitting counts it: every column plus its line, the last at its unpadded width.
+int columnsWidth(TForm1& form) {
+    GridView& grid = *form.DataGrid;
+    int sum = 0;
+    for (int col = grid.LeftVisibleCol(); col < grid.table().ColCount(); ++col)
+        sum += (col == form.LastCol ? form.LastColWidth : grid.ColWidths(col)) + grid.GridLineWidth();
+    return sum;
+}
+
+const std::string list = "Name,Town,Notes,Tab\r\n"
+                         "Ann Example,Springfield,\"\",W\r\n"
+                         "Bo,Rome,\"\",H\r\n";
+
+} // namespace
+
+class TestWindowFitting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void columnsFitTheirWidestText();
+    void windowFollowsTheColumns();
+    void noPaddingWhenRowsNeedAScrollBar();
+    void fontCommandMeasuresAgain_data();
+    void fontCommandMeasuresAgain();
+    void tabChangeKeepsTheWidths();
+    void scrolledSidewaysPadsTheLastColumn();
+};
+
+void TestWindowFitting::columnsFitTheirWidestText() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list);
+    program.start();
+    GridView& grid = program.grid();
+    const QFont font = grid.font();
+    QCOMPARE(grid.DefaultRowHeight(), QFontMetrics(font).height() + 4);
+    QCOMPARE(grid.ColWidths(0), widest(font, {"Name", "Ann Example", "Bo"}) + 10);
+    QCOMPARE(grid.ColWidths(1), widest(font, {"Town", "Springfield", "Rome"}) + 10);
+    // A title wider than every entry sets the width.
+    QCOMPARE(grid.ColWidths(2), widest(font, {"Notes"}) + 10);
+    QCOMPARE(program.form().LastColWidth, widest(font, {"Tab", "W", "H"}) + 10);
+}
+
+void TestWindowFitting::windowFollowsTheColumns() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list);
+    program.writeSettings("[Window]\r\nWidth=900\r\nHeight=300\r\n");
+    program.start();
+    TForm1& form = program.form();
+    QCOMPARE(form.width(), columnsWidth(form) + 25);
+    // All rows fit, so the last column also takes the room a scroll bar would need.
+    QVERIFY(!form.ScrollBarShown);
+    QCOMPARE(form.LastColPad, 15);
+    QCOMPARE(program.grid().ColWidths(3), form.LastColWidth + 15);
+
+    // A user who widens the window sees it snap back.
+    form.resize(form.width() + 200, form.height());
+    QCOMPARE(form.width(), columnsWidth(form) + 25);
+}
+
+void TestWindowFitting::noPaddingWhenRowsNeedAScrollBar() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    std::string longList = "Name,Tab\r\n";
+    for (int i = 0; i < 40; ++i)
+        longList += "Entry " + std::to_string(i) + ",T\r\n";
+    program.writePhoneList(longList);
+    program.start();
+    TForm1& form = program.form();
+    QVERIFY(form.ScrollBarShown);
+    QCOMPARE(form.LastColPad, 0);
+    QCOMPARE(program.grid().ColWidths(1), form.LastColWidth);
+}
+
+void TestWindowFitting::fontCommandMeasuresAgain_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("bigger font chosen") << false;
+    QTest::newRow("dialog cancelled") << true;
+}
+
+void TestWindowFitting::fontCommandMeasuresAgain() {
+    QFETCH(bool, cancel);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list);
+    program.start();
+    GridView& grid = program.grid();
+    const FontValue before = grid.GridFont();
+    const int rowHeightBefore = grid.DefaultRowHeight();
+
+    QFont bigger = grid.font();
+    bigger.setPixelSize(24);
+    if (!cancel)
+        dialogs.queueFont(bigger);
+    // A longer text that only a new measuring shows.
+    grid.table().SetCellText(0, 2, "Bo with a much longer name");
+    program.form().Font->trigger();
+    QCOMPARE(dialogs.fontDialogsShown(), 1);
+
+    if (cancel) {
+        QCOMPARE(grid.GridFont(), before);
+        QCOMPARE(grid.DefaultRowHeight(), rowHeightBefore);
+    } else {
+        QCOMPARE(grid.GridFont().height, 24);
+        QCOMPARE(grid.DefaultRowHeight(), QFontMetrics(grid.font()).height() + 4);
+        QVERIFY(grid.DefaultRowHeight() > rowHeightBefore);
+    }
+    QCOMPARE(grid.ColWidths(0), widest(grid.font(), {"Bo with a much longer name"}) + 10);
+}
+
+void TestWindowFitting::tabChangeKeepsTheWidths() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list);
+    program.start();
+    GridView& grid = program.grid();
+    const int nameWidth = grid.ColWidths(0);
+    const int townWidth = grid.ColWidths(1);
+    TabStrip& tabs = *program.form().TabSet;
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    QCOMPARE(tabs.TabIndex(), 2);
+    QCOMPARE(program.cellText(0, 1), QStringLiteral("Bo"));
+    QCOMPARE(grid.ColWidths(0), nameWidth);
+    QCOMPARE(grid.ColWidths(1), townWidth);
+}
+
+void TestWindowFitting::scrolledSidewaysPadsTheLastColumn() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList("Notes,A,B\r\n" + std::string(120, 'x') + ",a,b\r\n");
+    program.writeSettings("[Window]\r\nWidth=300\r\nHeight=300\r\n");
+    program.start();
+    TForm1& form = program.form();
+    GridView& grid = program.grid();
+    // Narrower than its columns, the window keeps its width and the grid scrolls.
+    QCOMPARE(form.width(), 300);
+    QVERIFY(columnsWidth(form) > 300 - 25);
+
+    grid.horizontalScrollBar()->setValue(1);
+    QCOMPARE(grid.LeftVisibleCol(), 1);
+    QCOMPARE(form.width(), 300);
+    const int pad = 300 - columnsWidth(form) - 25 + 15;
+    QCOMPARE(form.LastColPad, pad);
+    QCOMPARE(grid.ColWidths(2), form.LastColWidth + pad);
+}
+
+QTEST_MAIN(TestWindowFitting)
+#include "tst_WindowFitting.moc"

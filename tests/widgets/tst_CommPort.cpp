@@ -1,0 +1,504 @@
+#include "widgets/CommPort.h"
+#include "support/PortHolder.h"
+#include "support/PtyPair.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int PollMs = 50;
+
+std::unique_ptr<CommPort> portOn(const PtyPair& com1, const QString& com2 = "/nonexistent/ttyDIALDEX2") {
+    auto port = std::make_unique<CommPort>();
+    port->setDevicePaths({com1.slavePath(), com2, "/nonexistent/ttyDIALDEX3", "/nonexistent/ttyDIALDEX4"});
+    port->SetComPortPollingDelay(PollMs);
+    return port;
+}
+
+qint64 cpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+} // namespace
+
+// Stands for the owner's handler: keeps each chunk with its sender and when it came.
+class Receiver : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Receiver(CommPort& port) {
+        connect(&port, &CommPort::OnReceiveData, this, &Receiver::receiveData);
+        connect(&port, &CommPort::portLost, this, [this] { events << "lost"; });
+        m_clock.start();
+    }
+
+    QList<QByteArray> chunks;
+    QList<QObject*> senders;
+    QList<qint64> times;
+    QStringList events;
+
+private slots:
+    void receiveData(const QByteArray& data) {
+        chunks << data;
+        senders << sender();
+        times << m_clock.elapsed();
+        events << "data";
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+class TestCommPort : public QObject {
+    Q_OBJECT
+
+private slots:
+    void designedState();
+    void openFailsForDevicesThatCannotBeUsed_data();
+    void openFailsForDevicesThatCannotBeUsed();
+    void openAndClose();
+    void openWhileOpenChangesNothing();
+    void lineSettings_data();
+    void lineSettings();
+    void handshakingOffAppliesAtOnce();
+    void sendTextArrivesExactly_data();
+    void sendTextArrivesExactly();
+    void sendTextIsAllOrNothing();
+    void bytesSentRightBeforeCloseStillGoOut();
+    void closeDoesNotHangWhenFarEndTakesNothing();
+    void inputWhileClosedIsDiscarded_data();
+    void inputWhileClosedIsDiscarded();
+    void pollHandsOverAtMostInBufSize_data();
+    void pollHandsOverAtMostInBufSize();
+    void replySplitAcrossPollsArrivesAsTwoCalls();
+    void comPortIgnoredWhileOpen();
+    void deviceHeldByAnotherPortCannotBeOpened();
+    void deviceHeldByAnotherProgramCannotBeOpened();
+    void lockOfAProgramThatDiedDoesNotBlock();
+    void vanishingDeviceClosesPortWithoutSpinning();
+    void bytesReadBeforeDeviceVanishesAreHandedOver();
+    void destructionClosesWithoutSending();
+};
+
+void TestCommPort::designedState() {
+    CommPort port;
+    QCOMPARE(port.ComPort(), CommPort::pnCOM1);
+    QCOMPARE(port.ComPortSpeed(), CommPort::br9600);
+    QCOMPARE(port.ComPortHwHandshaking(), CommPort::hhRTSCTS);
+    QCOMPARE(port.ComPortInBufSize(), 255);
+    QCOMPARE(port.ComPortOutBufSize(), 255);
+    QCOMPARE(port.ComPortPollingDelay(), 2000);
+    const std::array<QString, 4> devices{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    QVERIFY(port.devicePaths() == devices);
+    QVERIFY(!port.PortOpen());
+    QCOMPARE(int(CommPort::br1200), 3);
+    QCOMPARE(int(CommPort::br2400), 4);
+    QCOMPARE(int(CommPort::br9600), 6);
+    QCOMPARE(int(CommPort::br256000), 12);
+}
+
+void TestCommPort::openFailsForDevicesThatCannotBeUsed_data() {
+    QTest::addColumn<QString>("device");
+    QTest::newRow("absent") << "/nonexistent/ttyDIALDEX";
+    QTest::newRow("not a terminal") << "/dev/null";
+    QTest::newRow("a folder") << "/tmp";
+    QTest::newRow("empty path") << "";
+}
+
+void TestCommPort::openFailsForDevicesThatCannotBeUsed() {
+    QFETCH(QString, device);
+    CommPort port;
+    port.setDevicePaths({device, "", "", ""});
+    QSignalSpy received(&port, &CommPort::OnReceiveData);
+    QVERIFY(!port.OpenPort());
+    QVERIFY(!port.PortOpen());
+    QVERIFY(!port.SendText("AT\r"));
+    port.ClosePort();
+    QVERIFY(!port.PortOpen());
+}
+
+void TestCommPort::openAndClose() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->PortOpen());
+    port->ClosePort();
+    QVERIFY(!port->PortOpen());
+    port->ClosePort();
+    QVERIFY(!port->PortOpen());
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->PortOpen());
+}
+
+void TestCommPort::openWhileOpenChangesNothing() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    QVERIFY(port->OpenPort());
+    termios changed = pty.lineSettings();
+    cfsetspeed(&changed, B4800);
+    QVERIFY(pty.setLineSettings(changed));
+
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->PortOpen());
+    const termios line = pty.lineSettings();
+    QCOMPARE(cfgetospeed(&line), speed_t(B4800));
+    QVERIFY(port->SendText("AT\r"));
+    QCOMPARE(pty.read(3), QByteArray("AT\r"));
+}
+
+void TestCommPort::lineSettings_data() {
+    QTest::addColumn<CommPort::TComPortBaudRate>("speed");
+    QTest::addColumn<uint>("termiosSpeed");
+    QTest::addColumn<CommPort::TComPortBaudRate>("laterSpeed");
+    QTest::addColumn<uint>("laterTermiosSpeed");
+    QTest::newRow("1200") << CommPort::br1200 << uint(B1200) << CommPort::br9600 << uint(B9600);
+    QTest::newRow("2400") << CommPort::br2400 << uint(B2400) << CommPort::br1200 << uint(B1200);
+    QTest::newRow("9600") << CommPort::br9600 << uint(B9600) << CommPort::br2400 << uint(B2400);
+}
+
+// 8 data bits, no parity, one stop bit, RTS/CTS and no XON/XOFF at the chosen speed; a new speed applies to the
+// open port at once.
+void TestCommPort::lineSettings() {
+    QFETCH(CommPort::TComPortBaudRate, speed);
+    QFETCH(uint, termiosSpeed);
+    QFETCH(CommPort::TComPortBaudRate, laterSpeed);
+    QFETCH(uint, laterTermiosSpeed);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    port->SetComPortSpeed(speed);
+    QVERIFY(port->OpenPort());
+
+    termios line = pty.lineSettings();
+    QCOMPARE(cfgetospeed(&line), speed_t(termiosSpeed));
+    QCOMPARE(cfgetispeed(&line), speed_t(termiosSpeed));
+    QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(line.c_cflag & (PARENB | CSTOPB), tcflag_t(0));
+    QCOMPARE(line.c_cflag & CRTSCTS, tcflag_t(CRTSCTS));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
+
+    port->SetComPortSpeed(laterSpeed);
+    QCOMPARE(port->ComPortSpeed(), laterSpeed);
+    line = pty.lineSettings();
+    QCOMPARE(cfgetospeed(&line), speed_t(laterTermiosSpeed));
+}
+
+void TestCommPort::handshakingOffAppliesAtOnce() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    QVERIFY(port->OpenPort());
+    port->SetComPortHwHandshaking(CommPort::hhNONE);
+    QCOMPARE(pty.lineSettings().c_cflag & CRTSCTS, tcflag_t(0));
+    port->SetComPortHwHandshaking(CommPort::hhRTSCTS);
+    QCOMPARE(pty.lineSettings().c_cflag & CRTSCTS, tcflag_t(CRTSCTS));
+}
+
+void TestCommPort::sendTextArrivesExactly_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("command line") << QByteArray("ATDT0123 456;H0\r");
+    QTest::newRow("no line feed added") << QByteArray("AT\r");
+    QTest::newRow("control and 8-bit bytes") << QByteArray("\0\x11\x13\n\r\x7f\x80\xff", 8);
+    QTest::newRow("a full queue") << QByteArray(255, 'A');
+}
+
+void TestCommPort::sendTextArrivesExactly() {
+    QFETCH(QByteArray, bytes);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->SendText(bytes.toStdString()));
+    QCOMPARE(pty.read(bytes.size()), bytes);
+    QCOMPARE(pty.readFor(100), QByteArray());
+}
+
+void TestCommPort::sendTextIsAllOrNothing() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    QVERIFY(!port->SendText("AT\r"));
+    QVERIFY(port->OpenPort());
+    QVERIFY(!port->SendText(std::string(256, 'A')));
+    QVERIFY(port->SendText(std::string()));
+    QVERIFY(port->SendText(std::string(200, 'B')));
+    // The queue still holds the first 200 bytes: 56 more fit, 100 do not.
+    QVERIFY(!port->SendText(std::string(100, 'C')));
+    QVERIFY(port->SendText(std::string(55, 'D')));
+    QCOMPARE(pty.readFor(200), QByteArray(200, 'B') + QByteArray(55, 'D'));
+}
+
+// The modem operations open, send and close with nothing in between: every line must still reach the modem.
+void TestCommPort::bytesSentRightBeforeCloseStillGoOut() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    const QList<QByteArray> lines{"AT\r", "AT\r", "ATZ\r", "ATC0\r", QByteArray(255, 'x')};
+    QByteArray expected;
+    for (const QByteArray& line : lines) {
+        QVERIFY(port->OpenPort());
+        QVERIFY(port->SendText(line.toStdString()));
+        port->ClosePort();
+        QVERIFY(!port->PortOpen());
+        expected += line;
+    }
+    QCOMPARE(pty.read(expected.size()), expected);
+}
+
+// A far end that takes no more bytes (a modem that never raises CTS) must not freeze the window at the close.
+void TestCommPort::closeDoesNotHangWhenFarEndTakesNothing() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    QVERIFY(port->OpenPort());
+    const std::string block(255, 'x');
+    QDeadlineTimer fillTime(10000);
+    while (port->SendText(block) && !fillTime.hasExpired())
+        QCoreApplication::processEvents();
+    QVERIFY2(!fillTime.hasExpired(), "the line never filled up");
+
+    QElapsedTimer closing;
+    closing.start();
+    port->ClosePort();
+    QVERIFY(!port->PortOpen());
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString("ClosePort took %1 ms").arg(closing.elapsed())));
+
+    pty.readFor(200);
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->SendText("AT\r"));
+    port->ClosePort();
+    QVERIFY(pty.readFor(200).endsWith("AT\r"));
+}
+
+void TestCommPort::inputWhileClosedIsDiscarded_data() {
+    QTest::addColumn<QString>("history");
+    QTest::newRow("before the first open") << "never opened";
+    QTest::newRow("after a close") << "opened and closed";
+    QTest::newRow("arrived while open, not yet polled") << "unpolled";
+}
+
+void TestCommPort::inputWhileClosedIsDiscarded() {
+    QFETCH(QString, history);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    Receiver receiver(*port);
+    if (history == "opened and closed") {
+        QVERIFY(port->OpenPort());
+        port->ClosePort();
+        QVERIFY(pty.write("\r\nBUSY\r\n"));
+    } else if (history == "unpolled") {
+        port->SetComPortPollingDelay(60000);
+        QVERIFY(port->OpenPort());
+        QVERIFY(pty.write("\r\nBUSY\r\n"));
+        QTest::qWait(100);
+        port->ClosePort();
+        port->SetComPortPollingDelay(PollMs);
+    } else {
+        QVERIFY(pty.write("\r\nBUSY\r\n"));
+    }
+    QTest::qWait(50);
+
+    QVERIFY(port->OpenPort());
+    QTest::qWait(4 * PollMs);
+    QCOMPARE(receiver.chunks, QList<QByteArray>());
+    QVERIFY(pty.write("\r\nOK\r\n"));
+    QTRY_COMPARE(receiver.chunks, QList<QByteArray>{"\r\nOK\r\n"});
+}
+
+void TestCommPort::pollHandsOverAtMostInBufSize_data() {
+    QTest::addColumn<int>("inBufSize");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::newRow("255-byte queue") << 255 << 600 << QList<int>{255, 255, 90};
+    QTest::newRow("16-byte queue") << 16 << 40 << QList<int>{16, 16, 8};
+    QTest::newRow("exactly full") << 255 << 255 << QList<int>{255};
+}
+
+void TestCommPort::pollHandsOverAtMostInBufSize() {
+    QFETCH(int, inBufSize);
+    QFETCH(int, total);
+    QFETCH(QList<int>, sizes);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    port->SetComPortInBufSize(inBufSize);
+    Receiver receiver(*port);
+    QVERIFY(port->OpenPort());
+    QByteArray sent;
+    for (int i = 0; i < total; ++i)
+        sent += char('A' + i % 26);
+    QVERIFY(pty.write(sent));
+
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.chunks.size(), sizes.size(), 5000);
+    QTest::qWait(3 * PollMs);
+    QCOMPARE(receiver.chunks.size(), sizes.size());
+    QList<int> got;
+    QByteArray joined;
+    for (const QByteArray& chunk : receiver.chunks) {
+        got << chunk.size();
+        joined += chunk;
+    }
+    QCOMPARE(got, sizes);
+    QCOMPARE(joined, sent);
+    // One chunk per poll: never two within less than the polling delay (less a coarse timer's slack).
+    for (int i = 1; i < receiver.times.size(); ++i)
+        QVERIFY2(receiver.times[i] - receiver.times[i - 1] >= PollMs * 8 / 10,
+                 qPrintable(QString("chunks %1 ms apart").arg(receiver.times[i] - receiver.times[i - 1])));
+}
+
+void TestCommPort::replySplitAcrossPollsArrivesAsTwoCalls() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    Receiver receiver(*port);
+    QVERIFY(port->OpenPort());
+    QVERIFY(pty.write("\r\nBU"));
+    QTRY_COMPARE(receiver.chunks.size(), 1);
+    QVERIFY(pty.write("SY\r\n"));
+    QTRY_COMPARE(receiver.chunks.size(), 2);
+    QCOMPARE(receiver.chunks, (QList<QByteArray>{"\r\nBU", "SY\r\n"}));
+    QCOMPARE(receiver.senders, (QList<QObject*>{port.get(), port.get()}));
+}
+
+void TestCommPort::comPortIgnoredWhileOpen() {
+    PtyPair com1;
+    PtyPair com2;
+    QVERIFY(com1.isValid() && com2.isValid());
+    auto port = portOn(com1, com2.slavePath());
+    QVERIFY(port->OpenPort());
+    port->SetComPort(CommPort::pnCOM2);
+    QCOMPARE(port->ComPort(), CommPort::pnCOM1);
+    QVERIFY(port->SendText("A\r"));
+    QCOMPARE(com1.read(2), QByteArray("A\r"));
+
+    port->ClosePort();
+    QCOMPARE(port->ComPort(), CommPort::pnCOM1);
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->SendText("B\r"));
+    port->ClosePort();
+    QCOMPARE(com1.read(2), QByteArray("B\r"));
+    QCOMPARE(com2.readFor(100), QByteArray());
+
+    port->SetComPort(CommPort::pnCOM2);
+    QCOMPARE(port->ComPort(), CommPort::pnCOM2);
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->SendText("C\r"));
+    port->ClosePort();
+    QCOMPARE(com2.read(2), QByteArray("C\r"));
+    QCOMPARE(com1.readFor(100), QByteArray());
+}
+
+void TestCommPort::deviceHeldByAnotherPortCannotBeOpened() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto first = portOn(pty);
+    auto second = portOn(pty);
+    QVERIFY(first->OpenPort());
+    QVERIFY(!second->OpenPort());
+    QVERIFY(!second->PortOpen());
+    QVERIFY(first->PortOpen());
+    first->ClosePort();
+    QVERIFY(second->OpenPort());
+}
+
+void TestCommPort::deviceHeldByAnotherProgramCannotBeOpened() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    PortHolder other;
+    QVERIFY(other.hold(pty.slavePath()));
+
+    auto port = portOn(pty);
+    QVERIFY(!port->OpenPort());
+    QVERIFY(!port->PortOpen());
+
+    QVERIFY(other.release());
+    QVERIFY(port->OpenPort());
+}
+
+void TestCommPort::lockOfAProgramThatDiedDoesNotBlock() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    PortHolder other;
+    QVERIFY(other.hold(pty.slavePath()));
+    QVERIFY(other.kill());
+
+    auto port = portOn(pty);
+    QVERIFY(port->OpenPort());
+}
+
+void TestCommPort::vanishingDeviceClosesPortWithoutSpinning() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    Receiver receiver(*port);
+    QSignalSpy lost(port.get(), &CommPort::portLost);
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->SendText("ATDT555\r"));
+    QCOMPARE(pty.read(8), QByteArray("ATDT555\r"));
+
+    pty.closeMaster();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 5000);
+    QVERIFY(!port->PortOpen());
+
+    const qint64 cpuBefore = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(500);
+    const qint64 cpuUsed = cpuMs() - cpuBefore;
+    QVERIFY2(cpuUsed < wall.elapsed() / 4, qPrintable(QString("%1 ms of CPU while idle").arg(cpuUsed)));
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(receiver.chunks, QList<QByteArray>());
+    QVERIFY(!port->PortOpen());
+    QVERIFY(!port->SendText("AT\r"));
+}
+
+void TestCommPort::bytesReadBeforeDeviceVanishesAreHandedOver() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    port->SetComPortPollingDelay(60000);
+    Receiver receiver(*port);
+    QVERIFY(port->OpenPort());
+    QVERIFY(pty.write("\r\nBUSY\r\n"));
+    QTest::qWait(100);
+
+    pty.closeMaster();
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.events, (QStringList{"data", "lost"}), 5000);
+    QCOMPARE(receiver.chunks, QList<QByteArray>{"\r\nBUSY\r\n"});
+    QVERIFY(!port->PortOpen());
+}
+
+void TestCommPort::destructionClosesWithoutSending() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    QVERIFY(port->OpenPort());
+    port.reset();
+    QCOMPARE(pty.readFor(100), QByteArray());
+    auto next = portOn(pty);
+    QVERIFY(next->OpenPort());
+}
+
+int main(int argc, char** argv) {
+    if (PortHolder::IsHolderRun(argc, argv))
+        return PortHolder::RunHolder(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestCommPort test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_CommPort.moc"

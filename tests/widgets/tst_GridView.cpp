@@ -1,0 +1,171 @@
+#include "widgets/CellCodec.h"
+#include "widgets/GridModel.h"
+#include "widgets/GridView.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+// A shown grid of a title row and `rows` entries in two columns, "r<row>c<col>".
+struct ShownGrid {
+    explicit ShownGrid(int rows) {
+        PhoneTable& table = grid.table();
+        table.SetColCount(2);
+        table.SetRowCount(rows + 1);
+        for (int row = 0; row <= rows; ++row)
+            for (int col = 0; col < 2; ++col)
+                table.SetCellText(col, row, "r" + std::to_string(row) + "c" + std::to_string(col));
+        grid.SetAllColWidths({80, 80});
+        grid.SetDefaultRowHeight(18);
+        grid.resize(240, 200);
+        grid.show();
+        grid.activateWindow();
+        if (!QTest::qWaitForWindowActive(&grid))
+            qWarning("grid not shown");
+    }
+    QPoint centre(int col, int row) const { return grid.viewport()->mapFrom(&grid, grid.CellRect(col, row).center()); }
+    GridView grid;
+};
+
+} // namespace
+
+class TestGridView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleRowIsTheFixedHeader();
+    void dragSelectsABlock();
+    void keysMoveAndExtendTheSelection_data();
+    void keysMoveAndExtendTheSelection();
+    void noEditingOutsideEditMode();
+    void pointToCell();
+    void topVisibleRowMayBeTheLastRow();
+    void cellsShowAsUtf8OrWindows1252_data();
+    void cellsShowAsUtf8OrWindows1252();
+    void typedTextIsCutAtACharacter();
+};
+
+void TestGridView::titleRowIsTheFixedHeader() {
+    ShownGrid shown(30);
+    GridView& grid = shown.grid;
+    QVERIFY(grid.horizontalHeader()->isVisible());
+    QVERIFY(!grid.verticalHeader()->isVisible());
+    QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("r0c1"));
+    QCOMPARE(grid.model()->rowCount(), 30);
+    // Scrolling moves the entries, never the titles.
+    grid.verticalScrollBar()->setValue(5);
+    QCOMPARE(grid.TopVisibleRow(), 6);
+    QCOMPARE(grid.MouseCoord(grid.CellRect(0, 0).center()), (GridCoord{0, 0}));
+    QCOMPARE(grid.horizontalHeader()->sectionSize(0), 81);
+    QCOMPARE(grid.horizontalHeader()->height(), 19);
+}
+
+void TestGridView::dragSelectsABlock() {
+    ShownGrid shown(10);
+    GridView& grid = shown.grid;
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, shown.centre(1, 4));
+    QTest::mouseMove(grid.viewport(), shown.centre(0, 2));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, shown.centre(0, 2));
+    QCOMPARE(grid.table().SelectionRect(), (GridRect{0, 2, 1, 4}));
+    QCOMPARE(grid.table().Anchor(), (GridCoord{1, 4}));
+    QCOMPARE(grid.table().Current(), (GridCoord{0, 2}));
+}
+
+void TestGridView::keysMoveAndExtendTheSelection_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<GridRect>("selection");
+    QTest::newRow("down") << int(Qt::Key_Down) << 0 << GridRect{0, 3, 0, 3};
+    QTest::newRow("shift+down extends") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << GridRect{0, 2, 0, 3};
+    QTest::newRow("up stops below the titles") << int(Qt::Key_Up) << 0 << GridRect{0, 1, 0, 1};
+    QTest::newRow("end") << int(Qt::Key_End) << 0 << GridRect{1, 2, 1, 2};
+    QTest::newRow("ctrl+end") << int(Qt::Key_End) << int(Qt::ControlModifier) << GridRect{1, 10, 1, 10};
+    QTest::newRow("left stops at the first column") << int(Qt::Key_Left) << 0 << GridRect{0, 2, 0, 2};
+}
+
+void TestGridView::keysMoveAndExtendTheSelection() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(GridRect, selection);
+    ShownGrid shown(10);
+    GridView& grid = shown.grid;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, shown.centre(0, 2));
+    if (key == Qt::Key_Up)
+        QTest::keyClick(&grid, Qt::Key_Up);
+    QTest::keyClick(&grid, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(grid.table().SelectionRect(), selection);
+}
+
+void TestGridView::noEditingOutsideEditMode() {
+    ShownGrid shown(3);
+    GridView& grid = shown.grid;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, shown.centre(1, 2));
+    QTest::keyClicks(&grid, "xyz");
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, shown.centre(1, 2));
+    QVERIFY(!grid.viewport()->findChild<QLineEdit*>());
+    QCOMPARE(grid.table().CellText(1, 2), std::string("r2c1"));
+
+    grid.SetOptions(grid.Options() | GridView::goEditing);
+    QTest::keyClick(&grid, 'n');
+    QTest::keyClicks(QApplication::focusWidget(), "ew");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(grid.table().CellText(1, 2), std::string("new"));
+}
+
+void TestGridView::pointToCell() {
+    ShownGrid shown(3);
+    GridView& grid = shown.grid;
+    QCOMPARE(grid.MouseCoord(grid.CellRect(1, 3).center()), (GridCoord{1, 3}));
+    // Below the last row and right of the last column no cell lies.
+    QCOMPARE(grid.MouseCoord(QPoint(grid.CellRect(0, 3).center().x(), grid.CellRect(0, 3).bottom() + 20)),
+             (GridCoord{-1, -1}));
+    QCOMPARE(grid.MouseCoord(QPoint(grid.CellRect(1, 1).right() + 20, grid.CellRect(1, 1).center().y())),
+             (GridCoord{-1, -1}));
+}
+
+void TestGridView::topVisibleRowMayBeTheLastRow() {
+    ShownGrid shown(40);
+    GridView& grid = shown.grid;
+    QSignalSpy scrolled(&grid, &GridView::topLeftChanged);
+    grid.SetTopVisibleRow(40);
+    QCOMPARE(grid.TopVisibleRow(), 40);
+    QCOMPARE(scrolled.size(), 1);
+    // The horizontal position is left alone.
+    QCOMPARE(grid.LeftVisibleCol(), 0);
+    QVERIFY(grid.CellRect(0, 40).top() < grid.CellRect(0, 40).height() * 2);
+}
+
+void TestGridView::cellsShowAsUtf8OrWindows1252_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii") << QByteArray("Smith") << "Smith";
+    QTest::newRow("utf-8") << QByteArray("Jos\xc3\xa9") << QString::fromUtf8("Jos\xc3\xa9");
+    QTest::newRow("windows-1252") << QByteArray("Jos\xe9 \x80 \x93x\x94")
+                                  << QString::fromUtf8("Jos\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
+}
+
+void TestGridView::cellsShowAsUtf8OrWindows1252() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    ShownGrid grid(2);
+    grid.grid.table().SetCellText(0, 1, bytes.toStdString());
+    QCOMPARE(grid.grid.model()->index(0, 0).data().toString(), shown);
+    // Shown is not stored: the bytes stay as they were.
+    QCOMPARE(QByteArray::fromStdString(grid.grid.table().CellText(0, 1)), bytes);
+}
+
+void TestGridView::typedTextIsCutAtACharacter() {
+    // 127 two-byte letters and one more: 256 bytes, cut to 254 so no letter is split.
+    const QString typed = QString(128, QChar(0xE9));
+    const std::string stored = CellFromTyped(typed);
+    QCOMPARE(stored.size(), size_t(254));
+    QCOMPARE(CellDisplayText(stored), QString(127, QChar(0xE9)));
+    QCOMPARE(CellFromTyped(QStringLiteral("plain")), std::string("plain"));
+}
+
+QTEST_MAIN(TestGridView)
+#include "tst_GridView.moc"
