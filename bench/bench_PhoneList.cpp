@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace dialdex;
+
 namespace {
 
 constexpr int32_t entries = 100000;
@@ -19,7 +21,7 @@ const PhoneTable& sampleList() {
 }
 
 const std::string& sampleText() {
-    static const std::string text = CsvText(sampleList());
+    static const std::string text = dialdex::csvText(sampleList());
     return text;
 }
 
@@ -31,7 +33,7 @@ void BM_ReadCsvText(benchmark::State& state) {
     const std::string& text = sampleText();
     for (auto _ : state) {
         PhoneTable table;
-        ReadCsvText(table, text);
+        dialdex::readCsvText(table, text);
         benchmark::DoNotOptimize(table.RowCount());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
@@ -42,7 +44,7 @@ void BM_CsvText(benchmark::State& state) {
     const PhoneTable& table = sampleList();
     size_t size = 0;
     for (auto _ : state) {
-        const std::string text = CsvText(table);
+        const std::string text = dialdex::csvText(table);
         size = text.size();
         benchmark::DoNotOptimize(text.data());
     }

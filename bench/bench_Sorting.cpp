@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+using namespace dialdex;
+
 namespace {
 
 constexpr int32_t Entries = 100000;
@@ -90,7 +92,7 @@ void BM_MeasureColumnWidths(benchmark::State& state) {
     // Cheap stand-in for font metrics, so the benchmark shows the scan and the cache.
     const auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 7; };
     for (auto _ : state)
-        benchmark::DoNotOptimize(MeasureColumnWidths(table, measure));
+        benchmark::DoNotOptimize(dialdex::measureColumnWidths(table, measure));
     state.SetItemsProcessed(state.iterations() * Entries * Columns);
 }
 

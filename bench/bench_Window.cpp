@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace dialdex;
+
 namespace {
 
 constexpr int32_t Entries = 100000;

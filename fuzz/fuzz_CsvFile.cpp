@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+using namespace dialdex;
+
 namespace {
 
 void check(bool holds) {
@@ -32,18 +34,18 @@ bool scanCells(const PhoneTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PhoneTable first;
-    ReadCsvText(first, std::string_view(reinterpret_cast<const char*>(data), size));
+    dialdex::readCsvText(first, std::string_view(reinterpret_cast<const char*>(data), size));
     check(first.ColCount() >= 1 && first.RowCount() >= 2 && first.FixedRows() == 1 && first.FixedCols() == 0);
     const bool quoted = scanCells(first);
     // Every row is written with every column, so one long line and many short ones multiply out.
     if (static_cast<int64_t>(first.ColCount()) * first.RowCount() > (1 << 20))
         return 0;
 
-    const std::string written = CsvText(first);
+    const std::string written = dialdex::csvText(first);
     PhoneTable second;
-    ReadCsvText(second, written);
+    dialdex::readCsvText(second, written);
     check(second.RowCount() == first.RowCount());
     if (!quoted)
-        check(CsvText(second) == written);
+        check(dialdex::csvText(second) == written);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+using namespace dialdex;
+
 namespace {
 
 void check(bool condition) {
@@ -18,7 +20,7 @@ void pasteAt(std::string_view text, GridCoord start, int32_t cols, int32_t rows)
     PhoneTable table;
     table.SetColCount(cols);
     table.SetRowCount(rows);
-    PasteText(table, start, text);
+    dialdex::pasteText(table, start, text);
 
     check(table.ColCount() >= 1 && table.RowCount() >= 1);
     check(table.ColCount() >= cols && table.RowCount() >= rows);
@@ -28,12 +30,12 @@ void pasteAt(std::string_view text, GridCoord start, int32_t cols, int32_t rows)
             check(cell.size() <= PhoneTable::MaxCellLength);
 
     const GridRect block{start.col, start.row, table.ColCount() - 1, table.RowCount() - 1};
-    const std::string copied = SelectionText(table, block);
+    const std::string copied = dialdex::selectionText(table, block);
     check(copied.find('\0') == std::string::npos);
 
     // Pasted cells hold no TAB or CR, so copying the block and pasting it elsewhere gives the same cells back.
     PhoneTable again;
-    PasteText(again, {0, 0}, copied);
+    dialdex::pasteText(again, {0, 0}, copied);
     for (int32_t r = block.Top; r <= block.Bottom; ++r)
         for (int32_t c = block.Left; c <= block.Right; ++c)
             check(again.CellText(c - block.Left, r - block.Top) == table.CellText(c, r));

@@ -1,9 +1,10 @@
 #include "app/Form1.h"
 
 #include "app/Form2.h"
-#include "app/ToolIcons.h"
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
+#include "app/ToolIcons.h"
+#include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
@@ -11,12 +12,13 @@
 #include "widgets/HelpViewer.h"
 #include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
-#include "core/IniFilePlus.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using dialdex::TIniFilePlus;
 
 namespace {
 
@@ -29,7 +31,7 @@ constexpr int TabStripHeight = 22;
 TForm1::TForm1(const QString& executablePath, QWidget* parent) : QMainWindow(parent), m_executablePath(executablePath) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Dialdex"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(programIcon());
 
     createMenus();
     createToolBar();
@@ -66,7 +68,7 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent) : QMainWindow(par
     move(240, 98);
     resize(747, 300);
 
-    RunGuarded([this] { FormCreate(); });
+    runGuarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
@@ -77,11 +79,11 @@ void TForm1::setCompanions(TForm2* aboutBox, TKeyPad* keyPad) {
 }
 
 std::string TForm1::PhoneListFileName() const {
-    return FileBesideExecutable(m_executablePath.toStdString(), ".csv");
+    return dialdex::fileBesideExecutable(m_executablePath.toStdString(), ".csv");
 }
 
 std::string TForm1::SettingsFileName() const {
-    return FileBesideExecutable(m_executablePath.toStdString(), ".INI");
+    return dialdex::fileBesideExecutable(m_executablePath.toStdString(), ".INI");
 }
 
 void TForm1::createMenus() {
@@ -134,7 +136,7 @@ void TForm1::createToolBar() {
         auto* button = new QToolButton(Panel1);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(x, (ToolBarHeight - ToolButtonSize) / 2, ToolButtonSize, ToolButtonSize);
-        button->setIcon(ToolIcon(picture));
+        button->setIcon(toolIcon(picture));
         button->setIconSize(QSize(16, 16));
         button->setToolTip(hint);
         button->setAccessibleName(hint);
@@ -180,14 +182,14 @@ void TForm1::connectHandlers() {
     // A menu item's check mark is set by its handler alone, as the classic menus did; Qt's own toggle on
     // trigger is undone first.
     const auto onMenu = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, Guarded([this, action, handler](bool checked) {
+        connect(action, &QAction::triggered, this, guarded([this, action, handler](bool checked) {
                     if (action->isCheckable())
                         action->setChecked(!checked);
                     (this->*handler)();
                 }));
     };
     const auto onClick = [this](QToolButton* button, void (TForm1::*handler)()) {
-        connect(button, &QToolButton::clicked, this, Guarded([this, handler](bool) { (this->*handler)(); }));
+        connect(button, &QToolButton::clicked, this, guarded([this, handler](bool) { (this->*handler)(); }));
     };
 
     onMenu(Save, &TForm1::SaveBtnClick);
@@ -226,13 +228,13 @@ void TForm1::connectHandlers() {
         DataGridGetCellColor(row, col, brush);
     });
     connect(DataGrid, &GridView::mouseDown, this,
-            Guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos) {
+            guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos) {
                 DataGridMouseDown(button, shift, pos.x(), pos.y());
             }));
     connect(DataGrid, &GridView::dblClickCell, this,
-            Guarded([this](int32_t row, int32_t col) { DataGridDblClickCell(row, col); }));
-    connect(DataGrid, &GridView::topLeftChanged, this, Guarded([this] { DataGridTopLeftChanged(); }));
-    connect(FindDialog, &SearchDialog::find, this, Guarded([this] { FindDialogFind(); }));
+            guarded([this](int32_t row, int32_t col) { DataGridDblClickCell(row, col); }));
+    connect(DataGrid, &GridView::topLeftChanged, this, guarded([this] { DataGridTopLeftChanged(); }));
+    connect(FindDialog, &SearchDialog::find, this, guarded([this] { FindDialogFind(); }));
 }
 
 void TForm1::FormCreate() {
@@ -255,12 +257,12 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose(TCloseAction& Action) {
     // A settings file that cannot be written is reported, and the close goes on: it must not trap the user.
-    RunGuarded([this] { WriteSettings(); });
+    runGuarded([this] { WriteSettings(); });
     if (ListChanged) {
-        const MessageAnswer answer = ShowMessage(QStringLiteral("Confirm"), QStringLiteral("Save Phone file ?"),
+        const MessageAnswer answer = showMessage(QStringLiteral("Confirm"), QStringLiteral("Save Phone file ?"),
                                                  MessageIcon::Question, MessageButtons::YesNo);
         if (answer == MessageAnswer::Yes) {
-            RunGuarded([this] { SaveBtnClick(); });
+            runGuarded([this] { SaveBtnClick(); });
             // The save failed and said so: stay open rather than lose the list.
             if (ListChanged) {
                 Action = TCloseAction::caNone;
@@ -303,7 +305,7 @@ void TForm1::KeyPadBtnClick() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     TCloseAction action = TCloseAction::caFree;
-    RunGuarded([&] { FormClose(action); });
+    runGuarded([&] { FormClose(action); });
     if (action == TCloseAction::caNone) {
         event->ignore();
         return;
@@ -316,6 +318,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // fitting sees the grid's real height.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DataGrid && event->type() == QEvent::Resize)
-        RunGuarded([this] { FormResize(); });
+        runGuarded([this] { FormResize(); });
     return QMainWindow::eventFilter(watched, event);
 }

@@ -17,7 +17,9 @@ class TKeyPad;
 class TModemDlg;
 class SearchDialog;
 class HelpViewer;
+namespace dialdex {
 class TIniFilePlus;
+}
 
 // The main window: menus, tool buttons, the phone list grid and the tab strip. Its handlers are defined in
 // the folder of the subsystem they belong to (phonelist/, settings/, modem/); this file holds the window.
@@ -151,9 +153,9 @@ public:
     void FontClick();
 
     // Settings (settings/).
-    void ReadGridFont(const TIniFilePlus& ini);
-    void ReadWindowBounds(const TIniFilePlus& ini);
-    void ReadSortSettings(const TIniFilePlus& ini);
+    void ReadGridFont(const dialdex::TIniFilePlus& ini);
+    void ReadWindowBounds(const dialdex::TIniFilePlus& ini);
+    void ReadSortSettings(const dialdex::TIniFilePlus& ini);
     void WriteSettings();
 
     // Dialling (modem/).

@@ -82,5 +82,5 @@ void TForm2::mousePressEvent(QMouseEvent*) {
 
 void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
 }

@@ -58,8 +58,8 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
     setTabOrder(HistoryBox, SendBtn);
     setTabOrder(SendBtn, CloseBtn);
 
-    connect(SendBtn, &QPushButton::clicked, this, Guarded([this] { SendBtnClick(); }));
-    connect(CloseBtn, &QPushButton::clicked, this, Guarded([this] { CloseBtnClick(); }));
+    connect(SendBtn, &QPushButton::clicked, this, guarded([this] { SendBtnClick(); }));
+    connect(CloseBtn, &QPushButton::clicked, this, guarded([this] { CloseBtnClick(); }));
 }
 
 void TKeyPad::FormActivate() {
@@ -73,7 +73,7 @@ void TKeyPad::SendBtnClick() {
     const QString typed = Keys->text();
     if (typed == Prompt)
         return;
-    m_modem.WriteModem("AT" + TModemDlg::TextOf(m_modem.DialSBox) + CellFromTyped(typed) +
+    m_modem.WriteModem("AT" + TModemDlg::TextOf(m_modem.DialSBox) + cellFromTyped(typed) +
                        TModemDlg::TextOf(m_modem.CModeBox));
     HistoryBox->addItem(typed);
     HistoryBox->setCurrentRow(HistoryBox->count() - 1);
@@ -90,11 +90,11 @@ void TKeyPad::FormClose() {
 
 void TKeyPad::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    RunGuarded([this] { FormActivate(); });
+    runGuarded([this] { FormActivate(); });
 }
 
 void TKeyPad::closeEvent(QCloseEvent* event) {
-    RunGuarded([this] { FormClose(); });
+    runGuarded([this] { FormClose(); });
     event->accept();
 }
 

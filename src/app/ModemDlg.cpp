@@ -95,7 +95,7 @@ TModemDlg::TModemDlg(TForm1& mainWindow) : QDialog(nullptr), m_mainWindow(mainWi
     OKbtn = place(new QPushButton(QStringLiteral("OK"), this), "OKbtn", 112, 432, 89, 33);
     OKbtn->setDefault(true);
     OKbtn->setAutoDefault(true);
-    connect(OKbtn, &QPushButton::clicked, this, Guarded([this] { OKBtnClick(); }));
+    connect(OKbtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
 
     setTabOrder(ModemEnable, InitOpt);
     setTabOrder(InitOpt, PhoneCol);
@@ -111,7 +111,7 @@ TModemDlg::TModemDlg(TForm1& mainWindow) : QDialog(nullptr), m_mainWindow(mainWi
     CommPortDrv = std::make_unique<CommPort>();
     CommPortDrv->setObjectName(QStringLiteral("CommPortDrv"));
     connect(CommPortDrv.get(), &CommPort::OnReceiveData, this,
-            Guarded([this](const QByteArray& data) { CommPortDrvReceiveData(data); }));
+            guarded([this](const QByteArray& data) { CommPortDrvReceiveData(data); }));
 }
 
 TModemDlg::~TModemDlg() = default;
@@ -121,7 +121,7 @@ void TModemDlg::ClearPhoneColumns() {
 }
 
 void TModemDlg::AddPhoneColumn(const std::string& title) {
-    PhoneCol->addItem(CellDisplayText(title), QByteArray(title.data(), static_cast<qsizetype>(title.size())));
+    PhoneCol->addItem(cellDisplayText(title), QByteArray(title.data(), static_cast<qsizetype>(title.size())));
 }
 
 void TModemDlg::SelectPhoneColumn(int index) {
@@ -136,11 +136,11 @@ std::string TModemDlg::PhoneColText() const {
 }
 
 std::string TModemDlg::TextOf(const QLineEdit* edit) {
-    return CellFromTyped(edit->text());
+    return cellFromTyped(edit->text());
 }
 
 void TModemDlg::SetTextOf(QLineEdit* edit, const std::string& bytes) {
-    edit->setText(CellDisplayText(bytes));
+    edit->setText(cellDisplayText(bytes));
 }
 
 void TModemDlg::InitComDrv() {
@@ -168,7 +168,7 @@ void TModemDlg::FormClose() {
 }
 
 void TModemDlg::closeEvent(QCloseEvent* event) {
-    RunGuarded([this] { FormClose(); });
+    runGuarded([this] { FormClose(); });
     event->accept();
 }
 
@@ -180,7 +180,7 @@ void TModemDlg::reject() {
 bool TModemDlg::WriteModem(const std::string& text) {
     if (!CommPortDrv->OpenPort())
         return false;
-    const bool sent = CommPortDrv->SendText(CommandLine(text));
+    const bool sent = CommPortDrv->SendText(dialdex::commandLine(text));
     CommPortDrv->ClosePort();
     return sent;
 }
@@ -188,7 +188,7 @@ bool TModemDlg::WriteModem(const std::string& text) {
 bool TModemDlg::Write2Modem(const std::string& text) {
     if (!CommPortDrv->OpenPort())
         return false;
-    return CommPortDrv->SendText(CommandLine(text));
+    return CommPortDrv->SendText(dialdex::commandLine(text));
 }
 
 void TModemDlg::InitModem() {
@@ -198,7 +198,7 @@ void TModemDlg::InitModem() {
     if (ModemReady)
         ModemReady = WriteModem("AT" + TextOf(InitBox));
     if (!ModemReady)
-        ShowMessage(QStringLiteral("Warning"), QStringLiteral("Com port could not be initialised"),
+        showMessage(QStringLiteral("Warning"), QStringLiteral("Com port could not be initialised"),
                     MessageIcon::Warning);
 }
 

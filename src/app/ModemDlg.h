@@ -13,7 +13,9 @@ class QLineEdit;
 class QPushButton;
 class CommPort;
 class TForm1;
+namespace dialdex {
 class TIniFilePlus;
+}
 
 // The modem setup dialog. Its controls are the only store of the modem settings while the program runs;
 // it owns the serial port and the modem command operations.
@@ -68,11 +70,11 @@ public:
     static void SetTextOf(QLineEdit* edit, const std::string& bytes);
 
     // Settings (settings/).
-    void ReadSettings(const TIniFilePlus& ini);
+    void ReadSettings(const dialdex::TIniFilePlus& ini);
     // The Linux devices behind COM1 to COM4.
-    void ReadPorts(const TIniFilePlus& ini);
-    void WriteSettings(TIniFilePlus& ini) const;
-    void WritePorts(TIniFilePlus& ini) const;
+    void ReadPorts(const dialdex::TIniFilePlus& ini);
+    void WriteSettings(dialdex::TIniFilePlus& ini) const;
+    void WritePorts(dialdex::TIniFilePlus& ini) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

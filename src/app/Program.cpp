@@ -7,7 +7,7 @@
 #include "widgets/ApplicationTitle.h"
 
 Program::Program(const QString& executablePath) {
-    SetApplicationTitle(QStringLiteral("Dialdex"));
+    setApplicationTitle(QStringLiteral("Dialdex"));
     m_form1 = std::make_unique<TForm1>(executablePath);
     m_form2 = std::make_unique<TForm2>();
     // Owned here, not by the main window, so it opens centred on the screen like the other windows.

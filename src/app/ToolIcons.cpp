@@ -345,7 +345,7 @@ Drawing toolDrawing(ToolPicture picture) {
 
 } // namespace
 
-QIcon ToolIcon(ToolPicture picture) {
+QIcon toolIcon(ToolPicture picture) {
     QIcon icon;
     for (int pixels : {16, 32}) {
         const QImage normal = renderSquare(toolDrawing(picture), pixels, 16);
@@ -363,7 +363,7 @@ QPixmap AboutBadge() {
     return QPixmap::fromImage(renderSquare(drawEmblem, 32, 32));
 }
 
-QIcon ProgramIcon() {
+QIcon programIcon() {
     QIcon icon;
     for (int pixels : {16, 24, 32, 48, 64, 128})
         icon.addPixmap(QPixmap::fromImage(renderSquare(drawEmblem, pixels, 32)));

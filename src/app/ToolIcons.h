@@ -7,7 +7,7 @@
 enum class ToolPicture { Save, Dial, Redial, KeyPad, Edit, Sort, Find };
 
 // A 16x16 picture (and 32x32 for high-DPI screens) with its own greyed image for a disabled button.
-QIcon ToolIcon(ToolPicture picture);
+QIcon toolIcon(ToolPicture picture);
 
 // The About box's large picture, 93x64: a desk telephone beside a card index.
 QPixmap AboutPicture();
@@ -16,4 +16,4 @@ QPixmap AboutPicture();
 QPixmap AboutBadge();
 
 // The program's emblem at the sizes window managers and task bars ask for.
-QIcon ProgramIcon();
+QIcon programIcon();

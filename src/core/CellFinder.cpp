@@ -4,15 +4,17 @@
 
 #include <algorithm>
 
+namespace dialdex {
+
 namespace {
 
 bool equalFolded(char a, char b) {
-    return UpperAscii(a) == UpperAscii(b);
+    return upperAscii(a) == upperAscii(b);
 }
 
 } // namespace
 
-bool CellMatches(std::string_view cellText, std::string_view searchText, uint8_t options) {
+bool cellMatches(std::string_view cellText, std::string_view searchText, uint8_t options) {
     if (searchText.empty())
         return false;
     const bool matchCase = (options & FindMatchCase) != 0;
@@ -54,7 +56,7 @@ std::optional<GridCoord> CellFinder::scanFrom(const PhoneTable& table, int32_t c
         return std::nullopt;
     for (int32_t c = col; c < table.ColCount(); ++c) {
         for (int32_t r = (c == col ? row : table.FixedRows()); r < table.RowCount(); ++r) {
-            if (CellMatches(table.CellText(c, r), m_text, m_options)) {
+            if (cellMatches(table.CellText(c, r), m_text, m_options)) {
                 m_lastHit = GridCoord{c, r};
                 return m_lastHit;
             }
@@ -62,3 +64,5 @@ std::optional<GridCoord> CellFinder::scanFrom(const PhoneTable& table, int32_t c
     }
     return std::nullopt;
 }
+
+} // namespace dialdex

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace dialdex {
+
 // Find options as bits, as the find dialog reports them.
 constexpr uint8_t FindMatchCase = 1;
 constexpr uint8_t FindWholeCell = 2;
@@ -14,7 +16,7 @@ constexpr uint8_t FindWholeCell = 2;
 // True when searchText occurs in cellText; without FindMatchCase only a-z and A-Z count as equal (accented letters
 // must match exactly); with FindWholeCell the texts must also be equal apart from that case folding. An empty
 // search text matches nothing.
-bool CellMatches(std::string_view cellText, std::string_view searchText, uint8_t options);
+bool cellMatches(std::string_view cellText, std::string_view searchText, uint8_t options);
 
 // The grid's search: column by column from the left, each column from top to bottom, over non-fixed cells only,
 // without wrapping at the end.
@@ -38,3 +40,5 @@ private:
     uint8_t m_options = 0;
     std::optional<GridCoord> m_lastHit;
 };
+
+} // namespace dialdex

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace dialdex {
+
 namespace {
 
 // Pasted text is UTF-8, so a long piece is cut where a character begins, lest the cell end in half a letter
@@ -29,11 +31,11 @@ std::string_view cutPiece(std::string_view piece) {
 
 } // namespace
 
-std::string SelectionText(const PhoneTable& table, const GridRect& rect) {
-    return SelectionText(table, rect, [](std::string_view cell) { return std::string(cell); });
+std::string selectionText(const PhoneTable& table, const GridRect& rect) {
+    return selectionText(table, rect, [](std::string_view cell) { return std::string(cell); });
 }
 
-std::string SelectionText(const PhoneTable& table, const GridRect& rect,
+std::string selectionText(const PhoneTable& table, const GridRect& rect,
                           const std::function<std::string(std::string_view)>& cellText) {
     const int32_t left = std::min(rect.Left, rect.Right);
     const int32_t right = std::max(rect.Left, rect.Right);
@@ -52,7 +54,7 @@ std::string SelectionText(const PhoneTable& table, const GridRect& rect,
     return text;
 }
 
-void PasteText(PhoneTable& table, GridCoord start, std::string_view text) {
+void pasteText(PhoneTable& table, GridCoord start, std::string_view text) {
     if (start.col < 0 || start.row < 0)
         throw DialdexError("Grid index out of range");
     PhoneTable::UpdateHold hold(table);
@@ -85,7 +87,7 @@ void PasteText(PhoneTable& table, GridCoord start, std::string_view text) {
     } while (pos < text.size());
 }
 
-void ClearSelection(PhoneTable& table, const GridRect& rect) {
+void clearSelection(PhoneTable& table, const GridRect& rect) {
     PhoneTable::UpdateHold hold(table);
     const int32_t left = std::max(std::min(rect.Left, rect.Right), 0);
     const int32_t right = std::min(std::max(rect.Left, rect.Right), table.ColCount() - 1);
@@ -95,3 +97,5 @@ void ClearSelection(PhoneTable& table, const GridRect& rect) {
         for (int32_t c = left; c <= right; ++c)
             table.SetCellText(c, r, {});
 }
+
+} // namespace dialdex

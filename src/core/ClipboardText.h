@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+namespace dialdex {
+
 // The texts of the cells in rect, TAB between the cells of a row and CR LF between rows, nothing after the last
 // cell. Any size is copied whole.
-std::string SelectionText(const PhoneTable& table, const GridRect& rect);
+std::string selectionText(const PhoneTable& table, const GridRect& rect);
 // The same with every cell's text passed through cellText first, for instance to bring cells written in
 // different encodings to one.
-std::string SelectionText(const PhoneTable& table, const GridRect& rect,
+std::string selectionText(const PhoneTable& table, const GridRect& rect,
                           const std::function<std::string(std::string_view)>& cellText);
 
 // Puts clipboard text into the table from start on: the text ends at its first NUL, lines end at each CR (the
@@ -19,7 +21,9 @@ std::string SelectionText(const PhoneTable& table, const GridRect& rect,
 // TAB and are cut to 255 bytes, never inside a UTF-8 character (one that would reach past byte 255 is left out
 // whole). Every piece replaces its cell; the table grows right and down as pieces land outside it. An empty text
 // is one empty piece. A negative start fails with "Grid index out of range".
-void PasteText(PhoneTable& table, GridCoord start, std::string_view text);
+void pasteText(PhoneTable& table, GridCoord start, std::string_view text);
 
 // Empties every cell of rect that lies inside the table (the second half of a cut).
-void ClearSelection(PhoneTable& table, const GridRect& rect);
+void clearSelection(PhoneTable& table, const GridRect& rect);
+
+} // namespace dialdex

@@ -1,6 +1,8 @@
 #include "core/ColourTable.h"
 #include "core/AsciiCase.h"
 
+namespace dialdex {
+
 namespace {
 
 constexpr std::array<ColourEntry, 37> colours{{
@@ -45,20 +47,22 @@ constexpr std::array<ColourEntry, 37> colours{{
 
 } // namespace
 
-const std::array<ColourEntry, 37>& StandardColours() {
+const std::array<ColourEntry, 37>& standardColours() {
     return colours;
 }
 
-std::optional<int32_t> ColourByName(std::string_view name) {
+std::optional<int32_t> colourByName(std::string_view name) {
     for (const ColourEntry& entry : colours)
-        if (EqualIgnoringAsciiCase(entry.name, name))
+        if (equalIgnoringAsciiCase(entry.name, name))
             return entry.value;
     return std::nullopt;
 }
 
-std::optional<std::string_view> ColourName(int32_t value) {
+std::optional<std::string_view> colourName(int32_t value) {
     for (const ColourEntry& entry : colours)
         if (entry.value == value)
             return entry.name;
     return std::nullopt;
 }
+
+} // namespace dialdex

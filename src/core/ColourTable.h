@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace dialdex {
+
 // Colour values are 0x00BBGGRR for plain colours; the negative ones stand for the desktop's current colour of
 // a screen element.
 constexpr int32_t clBlack = 0x00000000;
@@ -51,10 +53,12 @@ struct ColourEntry {
 };
 
 // The 37 colours that are stored by name rather than by number.
-const std::array<ColourEntry, 37>& StandardColours();
+const std::array<ColourEntry, 37>& standardColours();
 
 // The value of a standard colour name, the name matched without regard to ASCII case.
-std::optional<int32_t> ColourByName(std::string_view name);
+std::optional<int32_t> colourByName(std::string_view name);
 
 // The name of a standard colour value, as spelled in the table.
-std::optional<std::string_view> ColourName(int32_t value);
+std::optional<std::string_view> colourName(int32_t value);
+
+} // namespace dialdex

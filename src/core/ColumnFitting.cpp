@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+namespace dialdex {
+
 namespace {
 
 // Widths of the texts measured so far. Lists repeat their texts (towns, tab names) and measuring in a font is
@@ -64,7 +66,7 @@ private:
 
 } // namespace
 
-std::vector<int> MeasureColumnWidths(const PhoneTable& table, const std::function<int(const std::string&)>& textWidth) {
+std::vector<int> measureColumnWidths(const PhoneTable& table, const std::function<int(const std::string&)>& textWidth) {
     const auto colCount = static_cast<size_t>(table.ColCount());
     std::vector<int> widest(colCount, 0);
     WidthCache cache(textWidth);
@@ -85,7 +87,7 @@ std::vector<int> MeasureColumnWidths(const PhoneTable& table, const std::functio
         w += 10;
     return widest;
 }
-FitResult FitWindowToColumns(const FitInput& input) {
+FitResult fitWindowToColumns(const FitInput& input) {
     const auto widthOf = [&input](int col) {
         if (col == input.lastCol)
             return input.lastColWidth;
@@ -117,3 +119,5 @@ bool TestForScrollBar(int gridHeight, int defaultRowHeight, int32_t rowCount) {
         static_cast<int32_t>(static_cast<uint32_t>(defaultRowHeight) * static_cast<uint32_t>(rowCount));
     return gridHeight < product;
 }
+
+} // namespace dialdex

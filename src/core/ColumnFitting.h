@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace dialdex {
+
 // For every column 0..ColCount-1: the widest textWidth of its cells in rows 0..RowCount-1 (an empty cell counts 0)
 // plus 10. Each distinct text is measured once.
-std::vector<int> MeasureColumnWidths(const PhoneTable& table, const std::function<int(const std::string&)>& textWidth);
+std::vector<int> measureColumnWidths(const PhoneTable& table, const std::function<int(const std::string&)>& textWidth);
 
 // What the window fitting after a scroll or resize works from.
 struct FitInput {
@@ -35,8 +37,10 @@ struct FitResult {
 // The sum of the visible and fixed columns (the last column at its unpadded width) decides whether the window
 // shrinks to the columns or, when scrolled sideways, the last column takes the spare room; without a vertical
 // scroll bar the last column also takes the 15 pixels the bar would need.
-FitResult FitWindowToColumns(const FitInput& input);
+FitResult fitWindowToColumns(const FitInput& input);
 
 // True when the rows are taller than the grid: gridHeight < defaultRowHeight * rowCount, as a signed 32-bit
 // product that wraps like the original arithmetic.
 bool TestForScrollBar(int gridHeight, int defaultRowHeight, int32_t rowCount);
+
+} // namespace dialdex

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace dialdex {
+
 namespace {
 
 constexpr char quote = '"';
@@ -162,7 +164,7 @@ void syncFolder(const std::string& folder) {
 
 } // namespace
 
-void ReadCsvText(PhoneTable& table, std::string_view text) {
+void readCsvText(PhoneTable& table, std::string_view text) {
     PhoneTable::UpdateHold hold(table);
     LineReader reader(table);
     const size_t size = text.size();
@@ -215,13 +217,13 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
     if (readError != 0) {
         // Only whole lines count as read; a line cut off by the error is not stored.
         const size_t lastLineEnd = text.rfind(carriageReturn);
-        ReadCsvText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1));
+        readCsvText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1));
         throw DialdexError(std::strerror(readError));
     }
-    ReadCsvText(table, text);
+    readCsvText(table, text);
 }
 
-std::string CsvText(const PhoneTable& table) {
+std::string csvText(const PhoneTable& table) {
     const int32_t rows = table.RowCount();
     const size_t cols = static_cast<size_t>(table.ColCount());
     std::string out;
@@ -255,7 +257,7 @@ std::string CsvText(const PhoneTable& table) {
 }
 
 void WriteCsvFile(const PhoneTable& table, const std::string& fileName) {
-    const std::string text = CsvText(table);
+    const std::string text = csvText(table);
     const std::string target = resolvedTarget(fileName);
 
     struct stat old {};
@@ -285,3 +287,5 @@ void WriteCsvFile(const PhoneTable& table, const std::string& fileName) {
     }
     syncFolder(folderOf(target));
 }
+
+} // namespace dialdex

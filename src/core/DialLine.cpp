@@ -1,10 +1,12 @@
 #include "core/DialLine.h"
 
+namespace dialdex {
+
 namespace {
 constexpr size_t MaxCommandLength = 255;
 }
 
-std::string JoinCommand(std::initializer_list<std::string_view> parts) {
+std::string joinCommand(std::initializer_list<std::string_view> parts) {
     std::string line;
     for (const std::string_view part : parts)
         line.append(part);
@@ -13,7 +15,9 @@ std::string JoinCommand(std::initializer_list<std::string_view> parts) {
     return line;
 }
 
-std::string BuildDialLine(std::string_view dialText, std::string_view prefix, std::string_view number) {
+std::string buildDialLine(std::string_view dialText, std::string_view prefix, std::string_view number) {
     const bool startsWithZero = !number.empty() && number.front() == '0';
-    return JoinCommand({"AT", dialText, startsWithZero ? prefix : std::string_view(), number});
+    return joinCommand({"AT", dialText, startsWithZero ? prefix : std::string_view(), number});
 }
+
+} // namespace dialdex

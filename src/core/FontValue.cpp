@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+namespace dialdex {
+
 namespace {
 
 constexpr size_t MaxValueLength = 255;
@@ -22,9 +24,9 @@ std::string cutName(std::string_view name) {
 }
 
 std::optional<int32_t> decodeColour(std::string_view text) {
-    if (std::optional<int32_t> named = ColourByName(text))
+    if (std::optional<int32_t> named = colourByName(text))
         return named;
-    std::optional<int32_t> number = ConvertInteger(text);
+    std::optional<int32_t> number = convertInteger(text);
     if (number && *number >= clBtnHighlight && *number <= 0x02FFFFFF)
         return number;
     return std::nullopt;
@@ -32,7 +34,7 @@ std::optional<int32_t> decodeColour(std::string_view text) {
 
 } // namespace
 
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
     if (c == 0)
         return -1;
     const int64_t product = static_cast<int64_t>(a) * b;
@@ -46,10 +48,10 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
     return static_cast<int32_t>(quotient);
 }
 
-std::string EncodeFont(const FontValue& font, int pixelsPerInch) {
+std::string encodeFont(const FontValue& font, int pixelsPerInch) {
     std::string value = cutName(font.name);
     value += ',';
-    if (std::optional<std::string_view> name = ColourName(font.color)) {
+    if (std::optional<std::string_view> name = colourName(font.color)) {
         value += *name;
     } else {
         char hex[10];
@@ -57,7 +59,7 @@ std::string EncodeFont(const FontValue& font, int pixelsPerInch) {
         value += hex;
     }
     value += ',';
-    value += std::to_string(MulDiv(font.height, 72, pixelsPerInch));
+    value += std::to_string(mulDiv(font.height, 72, pixelsPerInch));
     value += ',';
     value += font.pitch == FontPitch::Variable ? 'v' : font.pitch == FontPitch::Fixed ? 'f' : 'd';
     value += ',';
@@ -74,7 +76,7 @@ std::string EncodeFont(const FontValue& font, int pixelsPerInch) {
     return value;
 }
 
-bool DecodeFont(std::string_view value, FontValue& font, int pixelsPerInch) {
+bool decodeFont(std::string_view value, FontValue& font, int pixelsPerInch) {
     size_t comma = value.find(',');
     if (comma == std::string_view::npos)
         return false;
@@ -94,10 +96,10 @@ bool DecodeFont(std::string_view value, FontValue& font, int pixelsPerInch) {
     comma = value.find(',');
     if (comma == std::string_view::npos)
         return false;
-    const std::optional<int32_t> points = ConvertInteger(value.substr(0, comma));
+    const std::optional<int32_t> points = convertInteger(value.substr(0, comma));
     if (!points)
         return false;
-    parsed.height = MulDiv(Low16(*points), pixelsPerInch, 72);
+    parsed.height = mulDiv(low16(*points), pixelsPerInch, 72);
     value.remove_prefix(comma + 1);
 
     comma = value.find(',');
@@ -120,3 +122,5 @@ bool DecodeFont(std::string_view value, FontValue& font, int pixelsPerInch) {
     font = parsed;
     return true;
 }
+
+} // namespace dialdex

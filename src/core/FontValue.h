@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace dialdex {
+
 enum class FontPitch { Default, Variable, Fixed };
 
 // Bit flags of FontValue::style.
@@ -37,10 +39,12 @@ inline const FontValue DesignedGridFont{"MS Sans Serif", clBlack, 11, FontPitch:
 
 // Windows MulDiv: a * b / c in 64 bits, rounded to nearest with halves away from zero; -1 when c is 0 or the
 // result does not fit.
-int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+int32_t mulDiv(int32_t a, int32_t b, int32_t c);
 
 // "name,colour,points,pitch,styles", e.g. "MS Sans Serif,clBlack,8,d," for DesignedGridFont at 96 pixels per inch.
-std::string EncodeFont(const FontValue& font, int pixelsPerInch);
+std::string encodeFont(const FontValue& font, int pixelsPerInch);
 
 // Applies a value made by EncodeFont to the font, entirely or not at all; returns whether it applied.
-bool DecodeFont(std::string_view value, FontValue& font, int pixelsPerInch);
+bool decodeFont(std::string_view value, FontValue& font, int pixelsPerInch);
+
+} // namespace dialdex

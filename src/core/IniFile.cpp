@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace dialdex {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,10 +121,10 @@ KeyPlace locate(const std::vector<std::string>& lines, std::string_view section,
         if (line.kind == LineKind::Section) {
             if (place.sectionLine != KeyPlace::none)
                 break;
-            if (EqualIgnoringAsciiCase(line.name, section))
+            if (equalIgnoringAsciiCase(line.name, section))
                 place.sectionLine = place.lastLine = i;
         } else if (line.kind == LineKind::Key && place.sectionLine != KeyPlace::none) {
-            if (EqualIgnoringAsciiCase(line.name, key)) {
+            if (equalIgnoringAsciiCase(line.name, key)) {
                 place.keyLine = i;
                 break;
             }
@@ -185,7 +187,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
-    return ReadIntegerText(ReadString(section, key, ""), defaultValue);
+    return readIntegerText(ReadString(section, key, ""), defaultValue);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -290,3 +292,5 @@ void IniFile::store(const std::string& content) const {
 void IniFile::refuse() const {
     throw DialdexError("Unable to write to " + m_fileName);
 }
+
+} // namespace dialdex

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dialdex {
+
 // A Windows-style private profile file, edited line by line so that everything a user put in it (comments,
 // unknown keys, order, spacing) survives the program's writes. Names are compared without regard to ASCII case
 // and blanks around them; values are trimmed and lose one pair of surrounding quotes when read. Every write
@@ -36,3 +38,5 @@ private:
 
     std::string m_fileName;
 };
+
+} // namespace dialdex

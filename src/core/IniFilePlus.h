@@ -1,7 +1,9 @@
 #pragma once
 
-#include "core/IniFile.h"
 #include "core/FontValue.h"
+#include "core/IniFile.h"
+
+namespace dialdex {
 
 // The settings file: the profile file plus a font stored as one text value.
 class TIniFilePlus : public IniFile {
@@ -12,3 +14,5 @@ public:
     FontValue ReadFont(std::string_view section, std::string_view key, const FontValue& font, int pixelsPerInch) const;
     void WriteFont(std::string_view section, std::string_view key, const FontValue& font, int pixelsPerInch);
 };
+
+} // namespace dialdex

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace dialdex {
+
 namespace {
 
 int hexDigit(char c) {
@@ -16,7 +18,7 @@ int hexDigit(char c) {
 
 } // namespace
 
-std::optional<int32_t> ConvertInteger(std::string_view text) {
+std::optional<int32_t> convertInteger(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -56,15 +58,17 @@ std::optional<int32_t> ConvertInteger(std::string_view text) {
     return negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
 }
 
-int32_t ReadIntegerText(std::string_view text, int32_t defaultValue) {
+int32_t readIntegerText(std::string_view text, int32_t defaultValue) {
     std::optional<int32_t> value;
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        value = ConvertInteger("$" + std::string(text.substr(2)));
+        value = convertInteger("$" + std::string(text.substr(2)));
     else
-        value = ConvertInteger(text);
+        value = convertInteger(text);
     return value.value_or(defaultValue);
 }
 
-int16_t Low16(int32_t value) {
+int16_t low16(int32_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
 }
+
+} // namespace dialdex

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+namespace dialdex {
+
 namespace {
 
 bool isDigit(char c) {
@@ -98,7 +100,7 @@ std::vector<uint8_t> timesFive(const std::vector<uint8_t>& a) {
 
 } // namespace
 
-double LabelValue(std::string_view text) {
+double labelValue(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
@@ -136,7 +138,7 @@ double LabelValue(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string NewLabel(double before, double selected) {
+std::string newLabel(double before, double selected) {
     const Decimal a = toDecimal(before);
     const Decimal b = toDecimal(selected);
     const int exponent = std::min({a.exponent, b.exponent, 0});
@@ -184,3 +186,5 @@ std::string NewLabel(double before, double selected) {
     text += static_cast<char>('0' + mean[0]);
     return text;
 }
+
+} // namespace dialdex

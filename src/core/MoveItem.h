@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace dialdex {
+
 // Takes the item at `from` out and puts it back at `to`, the items between closing up; both indexes lie
 // inside the vector.
 template <typename T> void MoveItem(std::vector<T>& items, size_t from, size_t to) {
@@ -12,3 +14,5 @@ template <typename T> void MoveItem(std::vector<T>& items, size_t from, size_t t
     else if (to < from)
         std::rotate(first + to, first + from, first + from + 1);
 }
+
+} // namespace dialdex

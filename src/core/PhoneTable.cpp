@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace dialdex {
+
 namespace {
 
 const std::string emptyText;
@@ -239,3 +241,5 @@ void PhoneTable::notifySelection() {
     else if (m_observer)
         m_observer->selectionChanged();
 }
+
+} // namespace dialdex

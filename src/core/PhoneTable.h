@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dialdex {
+
 struct GridCoord {
     int32_t col = 0;
     int32_t row = 0;
@@ -111,3 +113,5 @@ private:
     int m_updateDepth = 0;
     bool m_changedWhileHeld = false;
 };
+
+} // namespace dialdex

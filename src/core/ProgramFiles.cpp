@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace dialdex {
+
 namespace {
 
 // Backslash and colon still end a name so that a path in the old drive-letter form keeps its folders.
@@ -9,7 +11,7 @@ constexpr std::string_view nameStops = ":\\/";
 
 } // namespace
 
-std::string FileBesideExecutable(const std::string& executablePath, const std::string& extension) {
+std::string fileBesideExecutable(const std::string& executablePath, const std::string& extension) {
     const size_t found = executablePath.find_last_of(".:\\/");
     if (found == std::string::npos || executablePath[found] != '.')
         return executablePath + extension;
@@ -18,3 +20,5 @@ std::string FileBesideExecutable(const std::string& executablePath, const std::s
         return executablePath + extension;
     return executablePath.substr(0, found) + extension;
 }
+
+} // namespace dialdex

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dialdex {
+
 namespace {
 
 using Cells = std::vector<std::string>;
@@ -86,7 +88,7 @@ private:
 
 } // namespace
 
-int CompareRows(const PhoneTable& table, int32_t rowA, int32_t rowB, int sortColumn, SortDirection direction) {
+int compareRows(const PhoneTable& table, int32_t rowA, int32_t rowB, int sortColumn, SortDirection direction) {
     return compareCells(table.RowCells(rowA), table.RowCells(rowB), sortColumn, table.ColCount(), direction);
 }
 
@@ -98,7 +100,7 @@ void SortRows(PhoneTable& table, const GridSortState& state) {
     table.SelectCell(current.col, sorter.currentRow());
 }
 
-bool TitleClick(GridSortState& state, const PhoneTable& table, int32_t col, int32_t row) {
+bool titleClick(GridSortState& state, const PhoneTable& table, int32_t col, int32_t row) {
     if (col < table.FixedCols() || col >= table.ColCount())
         return false;
     if (row != 0 || !state.SortShow || table.RowCount() <= 2)
@@ -112,3 +114,5 @@ bool TitleClick(GridSortState& state, const PhoneTable& table, int32_t col, int3
     }
     return true;
 }
+
+} // namespace dialdex

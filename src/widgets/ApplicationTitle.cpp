@@ -6,12 +6,12 @@ namespace {
 QString title = QStringLiteral("Dialdex");
 }
 
-QString ApplicationTitle() {
+QString applicationTitle() {
     return title;
 }
 
 // Not QGuiApplication::applicationDisplayName: that one is appended to every window's caption.
-void SetApplicationTitle(const QString& newTitle) {
+void setApplicationTitle(const QString& newTitle) {
     title = newTitle;
     QCoreApplication::setApplicationName(newTitle);
 }

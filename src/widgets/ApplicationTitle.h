@@ -3,5 +3,5 @@
 #include <QString>
 
 // The title of the program: the caption of its error boxes and its name in the task list.
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);
+QString applicationTitle();
+void setApplicationTitle(const QString& title);

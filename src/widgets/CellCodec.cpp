@@ -18,7 +18,7 @@ bool isAscii(std::string_view bytes) {
 
 } // namespace
 
-QString CellDisplayText(std::string_view bytes) {
+QString cellDisplayText(std::string_view bytes) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -34,7 +34,7 @@ QString CellDisplayText(std::string_view bytes) {
     return text;
 }
 
-std::string CellFromTyped(const QString& text, size_t maxBytes) {
+std::string cellFromTyped(const QString& text, size_t maxBytes) {
     const QByteArray utf8 = text.toUtf8();
     size_t length = std::min(static_cast<size_t>(utf8.size()), maxBytes);
     // Step back over continuation bytes so no character is cut in half.

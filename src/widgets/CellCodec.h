@@ -7,7 +7,7 @@
 
 // Cells are byte strings kept byte for byte. They are shown as UTF-8 when they are valid UTF-8 and as
 // Windows-1252 otherwise (lists written by the old program); typed text is stored as UTF-8.
-QString CellDisplayText(std::string_view bytes);
+QString cellDisplayText(std::string_view bytes);
 
 // UTF-8 of the text, cut to at most maxBytes at a character boundary.
-std::string CellFromTyped(const QString& text, size_t maxBytes = 255);
+std::string cellFromTyped(const QString& text, size_t maxBytes = 255);

@@ -3,4 +3,4 @@
 class QWidget;
 
 // Places a window in the middle of the screen it is on, as the program's dialogs appear when shown.
-void CentreOnScreen(QWidget* window);
+void centreOnScreen(QWidget* window);

@@ -71,6 +71,6 @@ void DialogService::install(DialogService* service) {
     installed = service;
 }
 
-MessageAnswer ShowMessage(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons) {
+MessageAnswer showMessage(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons) {
     return DialogService::current().showMessage(QApplication::activeWindow(), {caption, text, icon, buttons});
 }

@@ -31,5 +31,5 @@ public:
     static void install(DialogService* service);
 };
 
-MessageAnswer ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
+MessageAnswer showMessage(const QString& caption, const QString& text, MessageIcon icon,
                           MessageButtons buttons = MessageButtons::Ok);

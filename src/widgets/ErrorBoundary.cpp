@@ -3,6 +3,6 @@
 #include "widgets/ApplicationTitle.h"
 #include "widgets/DialogService.h"
 
-void ShowErrorBox(const std::exception& error) {
-    ShowMessage(ApplicationTitle(), QString::fromUtf8(error.what()) + QLatin1Char('.'), MessageIcon::Stop);
+void showErrorBox(const std::exception& error) {
+    showMessage(applicationTitle(), QString::fromUtf8(error.what()) + QLatin1Char('.'), MessageIcon::Stop);
 }

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QPainter>
 
+using dialdex::GridCoord;
+using dialdex::PhoneTable;
+
 GridDelegate::GridDelegate(GridView* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

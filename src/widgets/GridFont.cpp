@@ -7,6 +7,12 @@
 
 #include <cmath>
 
+using dialdex::clBtnHighlight;
+using dialdex::clScrollBar;
+using dialdex::FontPitch;
+using dialdex::FontStyle;
+using dialdex::FontValue;
+
 namespace {
 
 struct SystemColour {
@@ -41,7 +47,7 @@ const SystemColour systemColours[21] = {
 
 } // namespace
 
-QColor QColorOf(int32_t colour, const QPalette& palette) {
+QColor qColorOf(int32_t colour, const QPalette& palette) {
     if (colour < 0) {
         const int index = -colour - 1;
         if (index < 21)
@@ -53,7 +59,7 @@ QColor QColorOf(int32_t colour, const QPalette& palette) {
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
-QFont QFontOf(const FontValue& font) {
+QFont qFontOf(const FontValue& font) {
     QFont result(QString::fromStdString(font.name));
     result.setPixelSize(std::max(1, std::abs(font.height)));
     result.setBold(font.style & FontStyle::Bold);
@@ -67,7 +73,7 @@ QFont QFontOf(const FontValue& font) {
     return result;
 }
 
-FontValue FontValueOf(const QFont& chosen, const FontValue& previous, int pixelsPerInch) {
+FontValue fontValueOf(const QFont& chosen, const FontValue& previous, int pixelsPerInch) {
     FontValue result = previous;
     result.name = chosen.family().toStdString();
     if (chosen.pixelSize() > 0)
@@ -90,7 +96,7 @@ FontValue FontValueOf(const QFont& chosen, const FontValue& previous, int pixels
     return result;
 }
 
-int ScreenPixelsPerInch() {
+int screenPixelsPerInch() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }

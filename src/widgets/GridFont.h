@@ -9,13 +9,13 @@ class QPalette;
 
 // The colour of a font value on this desktop: plain colours are 0x00BBGGRR, system colours (negative) are
 // the palette's colour for that element.
-QColor QColorOf(int32_t colour, const QPalette& palette);
+QColor qColorOf(int32_t colour, const QPalette& palette);
 
-QFont QFontOf(const FontValue& font);
+QFont qFontOf(const dialdex::FontValue& font);
 
 // The font chosen in a font dialog, as a font value; what the dialog cannot choose (the colour, a variable
 // pitch) is kept from the previous font.
-FontValue FontValueOf(const QFont& chosen, const FontValue& previous, int pixelsPerInch);
+dialdex::FontValue fontValueOf(const QFont& chosen, const dialdex::FontValue& previous, int pixelsPerInch);
 
 // The screen's logical pixels per inch, used to turn font heights into points and back.
-int ScreenPixelsPerInch();
+int screenPixelsPerInch();

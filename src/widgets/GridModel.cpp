@@ -2,6 +2,9 @@
 
 #include "widgets/CellCodec.h"
 
+using dialdex::GridCoord;
+using dialdex::PhoneTable;
+
 GridModel::GridModel(PhoneTable& table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
     m_table.setObserver(this);
 }
@@ -22,16 +25,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
         return {};
     const GridCoord cell = tableCoord(index);
-    return CellDisplayText(m_table.CellText(cell.col, cell.row));
+    return cellDisplayText(m_table.CellText(cell.col, cell.row));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return m_table.FixedRows() > 0 ? CellDisplayText(m_table.CellText(section + m_table.FixedCols(), 0))
+        return m_table.FixedRows() > 0 ? cellDisplayText(m_table.CellText(section + m_table.FixedCols(), 0))
                                        : QVariant();
-    return m_table.FixedCols() > 0 ? CellDisplayText(m_table.CellText(0, section + m_table.FixedRows())) : QVariant();
+    return m_table.FixedCols() > 0 ? cellDisplayText(m_table.CellText(0, section + m_table.FixedRows())) : QVariant();
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
@@ -47,7 +50,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!index.isValid() || role != Qt::EditRole || !m_editable)
         return false;
     const GridCoord cell = tableCoord(index);
-    m_table.SetCellText(cell.col, cell.row, CellFromTyped(value.toString(), PhoneTable::MaxCellLength));
+    m_table.SetCellText(cell.col, cell.row, cellFromTyped(value.toString(), PhoneTable::MaxCellLength));
     return true;
 }
 

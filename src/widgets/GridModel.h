@@ -4,13 +4,13 @@
 
 #include <QAbstractTableModel>
 
-// Shows the non-fixed cells of a PhoneTable to a QTableView; the first fixed row and column become the
+// Shows the non-fixed cells of a dialdex::PhoneTable to a QTableView; the first fixed row and column become the
 // view's headers. Model row r, column c is table cell (c + FixedCols, r + FixedRows).
-class GridModel : public QAbstractTableModel, private TableObserver {
+class GridModel : public QAbstractTableModel, private dialdex::TableObserver {
     Q_OBJECT
 
 public:
-    explicit GridModel(PhoneTable& table, QObject* parent = nullptr);
+    explicit GridModel(dialdex::PhoneTable& table, QObject* parent = nullptr);
     ~GridModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -21,7 +21,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     void setEditable(bool editable);
-    GridCoord tableCoord(const QModelIndex& index) const;
+    dialdex::GridCoord tableCoord(const QModelIndex& index) const;
     QModelIndex modelIndex(int32_t col, int32_t row) const;
 
 signals:
@@ -32,6 +32,6 @@ private:
     void structureChanged() override;
     void selectionChanged() override;
 
-    PhoneTable& m_table;
+    dialdex::PhoneTable& m_table;
     bool m_editable = false;
 };

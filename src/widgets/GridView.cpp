@@ -19,6 +19,11 @@
 
 #include <algorithm>
 
+using dialdex::DesignedGridFont;
+using dialdex::FontValue;
+using dialdex::GridCoord;
+using dialdex::SortDirection;
+
 GridView::GridView(QWidget* parent) : QTableView(parent) {
     m_model = new GridModel(m_table, this);
     m_colHeader = new GridHeader(Qt::Horizontal, this);
@@ -218,14 +223,14 @@ void GridView::setTextColor(const QColor& color) {
 
 void GridView::SetGridFont(const FontValue& font) {
     m_gridFont = font;
-    setFont(QFontOf(font));
-    setTextColor(QColorOf(font.color, palette()));
+    setFont(qFontOf(font));
+    setTextColor(qColorOf(font.color, palette()));
 }
 
 void GridView::changeEvent(QEvent* event) {
     // A system colour follows the desktop's palette.
     if (event->type() == QEvent::PaletteChange)
-        m_textColor = QColorOf(m_gridFont.color, palette());
+        m_textColor = qColorOf(m_gridFont.color, palette());
     QTableView::changeEvent(event);
 }
 
@@ -234,7 +239,7 @@ void GridView::SetSortColumn(int16_t column) {
     m_colHeader->viewport()->update();
 }
 
-void GridView::SetSortDirection(::SortDirection direction) {
+void GridView::SetSortDirection(dialdex::SortDirection direction) {
     m_sort.direction = direction;
     m_colHeader->viewport()->update();
 }
@@ -245,11 +250,11 @@ void GridView::SetSortShow(bool show) {
 }
 
 void GridView::SortRows() {
-    ::SortRows(m_table, m_sort);
+    dialdex::SortRows(m_table, m_sort);
 }
 
 void GridView::sortOnTitleClick(int32_t col, int32_t row) {
-    if (!TitleClick(m_sort, m_table, col, row))
+    if (!dialdex::titleClick(m_sort, m_table, col, row))
         return;
     m_colHeader->viewport()->update();
     SortRows();
@@ -265,10 +270,10 @@ std::optional<GridCoord> GridView::FindNextCell() {
 
 void GridView::CopySelection() {
     // Each cell is decoded on its own: an old list's Windows-1252 cells may stand beside typed UTF-8 ones.
-    const std::string text = SelectionText(m_table, m_table.SelectionRect(), [](std::string_view cell) {
+    const std::string text = dialdex::selectionText(m_table, m_table.SelectionRect(), [](std::string_view cell) {
         if (QByteArrayView(cell.data(), static_cast<qsizetype>(cell.size())).isValidUtf8())
             return std::string(cell);
-        return CellFromTyped(CellDisplayText(cell), std::string::npos);
+        return cellFromTyped(cellDisplayText(cell), std::string::npos);
     });
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -277,12 +282,12 @@ void GridView::PasteAtCurrent() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->mimeData() || !clipboard->mimeData()->hasText())
         return;
-    PasteText(m_table, m_table.Current(), CellFromTyped(clipboard->text(), std::string::npos));
+    dialdex::pasteText(m_table, m_table.Current(), cellFromTyped(clipboard->text(), std::string::npos));
 }
 
 void GridView::CutSelection() {
     CopySelection();
-    ClearSelection(m_table, m_table.SelectionRect());
+    dialdex::clearSelection(m_table, m_table.SelectionRect());
 }
 
 bool GridView::handleClipboardKey(QKeyEvent* event) {
@@ -508,7 +513,7 @@ void GridView::headerMoved(Qt::Orientation orientation, int oldVisual, int newVi
             const int32_t to = newVisual + m_table.FixedCols();
             if (static_cast<size_t>(std::max(from, to)) >= m_colWidths.size())
                 m_colWidths.resize(static_cast<size_t>(std::max(from, to)) + 1, DefaultColWidth());
-            MoveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
+            dialdex::MoveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
             m_table.MoveCol(from, to);
         } else {
             m_table.MoveRow(oldVisual + m_table.FixedRows(), newVisual + m_table.FixedRows());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/CellFinder.h"
+#include "core/FontValue.h"
 #include "core/PhoneTable.h"
 #include "core/Sorting.h"
-#include "core/FontValue.h"
 
 #include <QTableView>
 
@@ -14,7 +14,7 @@
 class GridModel;
 class GridHeader;
 
-// The phone list grid: a QTableView over a PhoneTable with fixed title cells drawn as headers, block
+// The phone list grid: a QTableView over a dialdex::PhoneTable with fixed title cells drawn as headers, block
 // selection by dragging, lines between rows only, per-column widths, one row height, in-place editing
 // switched by an option, and the mouse and scroll events the main window listens to.
 class GridView : public QTableView {
@@ -51,8 +51,8 @@ public:
     explicit GridView(QWidget* parent = nullptr);
     ~GridView() override;
 
-    PhoneTable& table() { return m_table; }
-    const PhoneTable& table() const { return m_table; }
+    dialdex::PhoneTable& table() { return m_table; }
+    const dialdex::PhoneTable& table() const { return m_table; }
 
     uint16_t Options() const { return m_options; }
     void SetOptions(uint16_t options);
@@ -72,7 +72,7 @@ public:
     void SetTopVisibleRow(int32_t row);
 
     // The cell under a point in the grid's own coordinates; (-1, -1) where no cell lies.
-    GridCoord MouseCoord(const QPoint& gridPos) const;
+    dialdex::GridCoord MouseCoord(const QPoint& gridPos) const;
     // The cell's rectangle in the grid's own coordinates (empty when it is not shown).
     QRect CellRect(int32_t col, int32_t row) const;
 
@@ -85,21 +85,21 @@ public:
     GridModel* gridModel() const { return m_model; }
 
     // The grid's font as the settings file stores it; the text colour belongs to it.
-    const FontValue& GridFont() const { return m_gridFont; }
-    void SetGridFont(const FontValue& font);
+    const dialdex::FontValue& GridFont() const { return m_gridFont; }
+    void SetGridFont(const dialdex::FontValue& font);
 
     // Sort state. Setting it only repaints; SortRows orders the rows below the title.
     int16_t SortColumn() const { return m_sort.SortColumn; }
     void SetSortColumn(int16_t column);
-    ::SortDirection SortDirection() const { return m_sort.direction; }
-    void SetSortDirection(::SortDirection direction);
+    dialdex::SortDirection SortDirection() const { return m_sort.direction; }
+    void SetSortDirection(dialdex::SortDirection direction);
     bool SortShow() const { return m_sort.SortShow; }
     void SetSortShow(bool show);
     void SortRows();
 
     // Search over the non-fixed cells, column by column.
-    std::optional<GridCoord> FindFirstCell(const std::string& text, uint8_t options);
-    std::optional<GridCoord> FindNextCell();
+    std::optional<dialdex::GridCoord> FindFirstCell(const std::string& text, uint8_t options);
+    std::optional<dialdex::GridCoord> FindNextCell();
 
     // The clipboard in its plain-text form (TAB between cells, CR LF between rows).
     void CopySelection();
@@ -131,13 +131,13 @@ private:
     bool handleClipboardKey(QKeyEvent* event);
     bool cornerEvent(QEvent* event);
     void showCurrentCell();
-    void moveCurrent(GridCoord target, bool extend);
-    GridCoord clampToScrollable(GridCoord cell) const;
+    void moveCurrent(dialdex::GridCoord target, bool extend);
+    dialdex::GridCoord clampToScrollable(dialdex::GridCoord cell) const;
     void headerMoved(Qt::Orientation orientation, int oldVisual, int newVisual);
     QPoint toGrid(QWidget* from, const QPoint& pos) const;
     int visibleRowCount() const;
 
-    PhoneTable m_table;
+    dialdex::PhoneTable m_table;
     GridModel* m_model = nullptr;
     GridHeader* m_colHeader = nullptr;
     GridHeader* m_rowHeader = nullptr;
@@ -147,9 +147,9 @@ private:
     int m_defaultRowHeight = 24;
     QColor m_textColor = Qt::black;
     CellColorHook m_cellColorHook;
-    FontValue m_gridFont = DesignedGridFont;
-    GridSortState m_sort;
-    CellFinder m_finder;
+    dialdex::FontValue m_gridFont = dialdex::DesignedGridFont;
+    dialdex::GridSortState m_sort;
+    dialdex::CellFinder m_finder;
     bool m_dragSelecting = false;
     int m_pressedTitle = -1;
     bool m_revertingMove = false;

@@ -45,7 +45,7 @@ SearchDialog::SearchDialog(QWidget* parent)
 }
 
 std::string SearchDialog::FindText() const {
-    return CellFromTyped(m_text->text());
+    return cellFromTyped(m_text->text());
 }
 
 uint8_t SearchDialog::Options() const {

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
+using dialdex::DialdexError;
+
 TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
     setExpanding(false);
     setDrawBase(false);
@@ -25,7 +27,7 @@ void TabStrip::ClearTabs() {
 void TabStrip::AddTab(const std::string& name) {
     const QSignalBlocker block(this);
     m_tabs.push_back(name);
-    addTab(CellDisplayText(name));
+    addTab(cellDisplayText(name));
     showSelection();
 }
 
@@ -76,7 +78,7 @@ void TabStrip::wheelEvent(QWheelEvent* event) {
 }
 
 void TabStrip::requestChange(int index) {
-    RunGuarded([&] { SetTabIndex(index); });
+    runGuarded([&] { SetTabIndex(index); });
 }
 
 void TabStrip::showSelection() {

@@ -1,12 +1,12 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "modemsim/SimulatedModem.h"
-#include "widgets/CommPort.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/CommPort.h"
 
 #include <QAction>
 #include <QCheckBox>

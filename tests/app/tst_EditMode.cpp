@@ -1,11 +1,11 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
-#include "widgets/GridView.h"
-#include "widgets/TabStrip.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
+#include "widgets/GridView.h"
+#include "widgets/TabStrip.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QtTest>
+
+using namespace dialdex;
 
 namespace {
 

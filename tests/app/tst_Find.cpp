@@ -1,8 +1,8 @@
 #include "app/Form1.h"
-#include "widgets/GridView.h"
-#include "widgets/SearchDialog.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/GridView.h"
+#include "widgets/SearchDialog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
+
+using namespace dialdex;
 
 namespace {
 

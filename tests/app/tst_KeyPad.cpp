@@ -1,11 +1,11 @@
 #include "app/Form1.h"
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
-#include "widgets/CommPort.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/CommPort.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "support/RunningProgram.h"
+#include "support/ScriptedDialogs.h"
 #include "widgets/GridView.h"
 #include "widgets/HelpViewer.h"
 #include "widgets/TabStrip.h"
-#include "support/RunningProgram.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>

@@ -1,6 +1,5 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
-#include "widgets/CommPort.h"
 #include "core/IniFile.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemTesting.h"
@@ -8,6 +7,7 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/CommPort.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +22,8 @@
 #include <QtTest>
 
 #include <cstdio>
+
+using namespace dialdex;
 
 namespace {
 

@@ -1,15 +1,17 @@
 #include "app/Form1.h"
-#include "widgets/GridView.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
+#include "widgets/GridView.h"
 
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
 #include <QToolButton>
 #include <QtTest>
+
+using namespace dialdex;
 
 namespace {
 

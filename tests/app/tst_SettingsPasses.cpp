@@ -1,11 +1,11 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
-#include "widgets/CommPort.h"
-#include "widgets/GridView.h"
-#include "core/IniFile.h"
 #include "core/FontValue.h"
+#include "core/IniFile.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/CommPort.h"
+#include "widgets/GridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
+
+using namespace dialdex;
 
 namespace {
 

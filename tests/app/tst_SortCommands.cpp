@@ -1,12 +1,14 @@
 #include "app/Form1.h"
-#include "widgets/GridView.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/GridView.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QToolButton>
 #include <QtTest>
+
+using namespace dialdex;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
-#include "widgets/GridView.h"
-#include "widgets/TabStrip.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
+#include "widgets/GridView.h"
+#include "widgets/TabStrip.h"
 
 #include <QComboBox>
 #include <QToolButton>

@@ -59,7 +59,7 @@ void TestToolIcons::toolPicture_data() {
 
 void TestToolIcons::toolPicture() {
     QFETCH(int, index);
-    const QIcon icon = ToolIcon(AllPictures[index]);
+    const QIcon icon = toolIcon(AllPictures[index]);
     QVERIFY(!icon.isNull());
 
     // Both images exist at both sizes, so the disabled look is ours, not one Qt derives from the normal image.
@@ -84,7 +84,7 @@ void TestToolIcons::toolPicture() {
     for (int other = 0; other < AllPictures.size(); ++other) {
         if (other == index)
             continue;
-        QVERIFY2(normal != imageOf(ToolIcon(AllPictures[other]), QIcon::Normal),
+        QVERIFY2(normal != imageOf(toolIcon(AllPictures[other]), QIcon::Normal),
                  qPrintable(QString("same as picture %1").arg(other)));
     }
 }
@@ -100,7 +100,7 @@ void TestToolIcons::aboutPictures() {
 }
 
 void TestToolIcons::programIconSizes() {
-    const QIcon icon = ProgramIcon();
+    const QIcon icon = programIcon();
     const QList<QSize> sizes = icon.availableSizes();
     for (int size : {16, 32, 48, 64})
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));

@@ -1,11 +1,13 @@
 #include "app/Form1.h"
-#include "widgets/GridView.h"
-#include "widgets/TabStrip.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/GridView.h"
+#include "widgets/TabStrip.h"
 
 #include <QScrollBar>
 #include <QtTest>
+
+using namespace dialdex;
 
 namespace {
 

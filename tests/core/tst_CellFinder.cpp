@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using namespace dialdex;
+
 namespace {
 
 // Name column with Smith in row 3 and Smithers in row 7, as in the users' example.
@@ -66,7 +68,7 @@ void TestCellFinder::cellMatches() {
     QFETCH(QByteArray, search);
     QFETCH(int, options);
     QFETCH(bool, matches);
-    QCOMPARE(CellMatches(cell.toStdString(), search.toStdString(), static_cast<uint8_t>(options)), matches);
+    QCOMPARE(dialdex::cellMatches(cell.toStdString(), search.toStdString(), static_cast<uint8_t>(options)), matches);
 }
 
 void TestCellFinder::continuesDownThenStopsAtTheEnd() {

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+using namespace dialdex;
+
 namespace {
 
 // A 6 x 6 table with "o" in every cell, so a paste shows exactly which cells it touched.
@@ -61,13 +63,13 @@ void TestClipboardText::selectionText() {
     QFETCH(int, bottom);
     QFETCH(QByteArray, text);
     PhoneTable t = tableFromRows({"Name|Town|Phone|Fax", "Ann|Rome|55|", "Bob|Oslo||", "||"});
-    QCOMPARE(QByteArray::fromStdString(SelectionText(t, {left, top, right, bottom})), text);
+    QCOMPARE(QByteArray::fromStdString(dialdex::selectionText(t, {left, top, right, bottom})), text);
 }
 
 void TestClipboardText::selectionTextPassesEveryCellThroughTheConversion() {
     const PhoneTable t = tableFromRows({"Name|Town", "Ann|Rome", "Bob|"});
     const auto bracketed = [](std::string_view cell) { return "[" + std::string(cell) + "]"; };
-    QCOMPARE(SelectionText(t, {0, 1, 1, 2}, bracketed), std::string("[Ann]\t[Rome]\r\n[Bob]\t[]"));
+    QCOMPARE(dialdex::selectionText(t, {0, 1, 1, 2}, bracketed), std::string("[Ann]\t[Rome]\r\n[Bob]\t[]"));
 }
 
 void TestClipboardText::largeSelectionIsWhole() {
@@ -76,7 +78,7 @@ void TestClipboardText::largeSelectionIsWhole() {
     const std::string cell(255, 'x');
     for (int32_t r = 0; r < 300; ++r)
         t.SetCellText(0, r, cell);
-    const std::string text = SelectionText(t, {0, 0, 0, 299});
+    const std::string text = dialdex::selectionText(t, {0, 0, 0, 299});
     QCOMPARE(text.size(), size_t(300 * 255 + 299 * 2));
     QCOMPARE(text.substr(text.size() - 257), "\r\n" + cell);
 }
@@ -125,7 +127,7 @@ void TestClipboardText::paste() {
     QFETCH(int, rowCount);
 
     PhoneTable t = filledTable();
-    PasteText(t, {col, row}, std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    dialdex::pasteText(t, {col, row}, std::string_view(text.constData(), static_cast<size_t>(text.size())));
     QCOMPARE(t.ColCount(), colCount);
     QCOMPARE(t.RowCount(), rowCount);
     QStringList actual;
@@ -162,7 +164,7 @@ void TestClipboardText::pasteCutsPiecesTo255() {
     QFETCH(QByteArray, piece);
     QFETCH(int, kept);
     PhoneTable t;
-    PasteText(t, {0, 1}, piece.toStdString() + "\tshort");
+    dialdex::pasteText(t, {0, 1}, piece.toStdString() + "\tshort");
     QCOMPARE(QByteArray::fromStdString(t.CellText(0, 1)), piece.left(kept));
     QCOMPARE(t.CellText(1, 1), std::string("short"));
 }
@@ -171,27 +173,27 @@ void TestClipboardText::pasteIsOneRedraw() {
     PhoneTable t = filledTable();
     CountingObserver observer;
     t.setObserver(&observer);
-    PasteText(t, {0, 0}, "a\tb\r\nc\td\r\ne\tf\tg\th\ti\tj\tk");
+    dialdex::pasteText(t, {0, 0}, "a\tb\r\nc\td\r\ne\tf\tg\th\ti\tj\tk");
     QCOMPARE(observer.cells, 0);
     QCOMPARE(observer.structures, 1);
 }
 
 void TestClipboardText::pasteAtNegativeCellFails() {
     PhoneTable t = filledTable();
-    QVERIFY_THROWS_EXCEPTION(DialdexError, PasteText(t, {-1, 0}, "a"));
+    QVERIFY_THROWS_EXCEPTION(DialdexError, dialdex::pasteText(t, {-1, 0}, "a"));
     QCOMPARE(t.CellText(0, 0), std::string("o"));
 }
 
 void TestClipboardText::copyThenPasteGivesTheSameCells() {
     const PhoneTable source = tableFromRows({"Name|Town|Phone", "Ann|Rome|55", "Bob||\n66", "|Oslo|"});
     PhoneTable target;
-    PasteText(target, {0, 0}, SelectionText(source, {0, 0, 2, 3}));
+    dialdex::pasteText(target, {0, 0}, dialdex::selectionText(source, {0, 0, 2, 3}));
     QCOMPARE(rowsOf(target), rowsOf(source));
 }
 
 void TestClipboardText::clearSelection() {
     PhoneTable t = filledTable();
-    ClearSelection(t, {4, 3, 7, 9}); // reaches past the table
+    dialdex::clearSelection(t, {4, 3, 7, 9}); // reaches past the table
     QStringList cleared;
     for (int32_t r = 0; r < t.RowCount(); ++r)
         for (int32_t c = 0; c < t.ColCount(); ++c)

@@ -6,6 +6,8 @@
 
 #include <map>
 
+using namespace dialdex;
+
 Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
@@ -31,7 +33,7 @@ private slots:
 void TestColumnFitting::measureColumnWidths() {
     PhoneTable t = tableFromRows({"Name|A very long title|", "Ann|Rome|", "Christopher|Oslo|"});
     t.SetCellText(3, 1, "hidden beyond the column count");
-    const std::vector<int> widths = MeasureColumnWidths(t, sevenPerByte);
+    const std::vector<int> widths = dialdex::measureColumnWidths(t, sevenPerByte);
     // Widest entry, widest title, and an empty column with an empty title.
     QCOMPARE(widths, (std::vector<int>{7 * 11 + 10, 7 * 17 + 10, 10}));
 }
@@ -47,7 +49,7 @@ void TestColumnFitting::eachTextIsMeasuredOnce() {
         t.SetCellText(1, r, "Rome"); // the same text in another column
     }
     std::map<std::string, int> calls;
-    const auto widths = MeasureColumnWidths(t, [&calls](const std::string& text) {
+    const auto widths = dialdex::measureColumnWidths(t, [&calls](const std::string& text) {
         ++calls[text];
         return static_cast<int>(text.size());
     });
@@ -108,7 +110,7 @@ void TestColumnFitting::fit() {
     input.gridLineWidth = 1;
     input.windowWidth = windowWidth;
     input.scrollBarShown = scrollBarShown;
-    const FitResult result = FitWindowToColumns(input);
+    const FitResult result = dialdex::fitWindowToColumns(input);
     QCOMPARE(result.newWindowWidth.value_or(-1), newWindowWidth);
     QCOMPARE(result.pad, pad);
     QCOMPARE(result.padChanged, padChanged);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace dialdex;
+
 class TestCommandLine : public QObject {
     Q_OBJECT
 
@@ -26,7 +28,8 @@ void TestCommandLine::lineIsTextAndCarriageReturnWithin255_data() {
 void TestCommandLine::lineIsTextAndCarriageReturnWithin255() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, line);
-    const std::string result = CommandLine(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    const std::string result =
+        dialdex::commandLine(std::string_view(text.constData(), static_cast<size_t>(text.size())));
     QCOMPARE(QByteArray(result.data(), static_cast<int>(result.size())), line);
 }
 

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace dialdex;
+
 using Rows = std::vector<std::vector<std::string>>;
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(Rows)
@@ -184,7 +186,7 @@ void TestCsvFile::readText() {
     QFETCH(std::string, input);
     QFETCH(Rows, expected);
     PhoneTable t;
-    ReadCsvText(t, input);
+    dialdex::readCsvText(t, input);
     QCOMPARE(shown(rowsOf(t)), shown(expected));
     QCOMPARE(t.FixedRows(), 1);
     QCOMPARE(t.FixedCols(), 0);
@@ -199,7 +201,7 @@ void TestCsvFile::readKeepsLargerCountsAndOtherCells() {
     t.SetCellText(1, 1, "old");
     t.SetCellText(0, 1, "replaced");
     t.SetCellText(2, 0, "emptied");
-    ReadCsvText(t, "a,b,\"\"\r\nc\r\n");
+    dialdex::readCsvText(t, "a,b,\"\"\r\nc\r\n");
     QCOMPARE(t.ColCount(), 5);
     QCOMPARE(t.RowCount(), 10);
     QCOMPARE(t.FixedCols(), 1);
@@ -216,7 +218,7 @@ void TestCsvFile::readSendsOneNotice() {
     PhoneTable t;
     CountingObserver notices;
     t.setObserver(&notices);
-    ReadCsvText(t, "Name,Town,Phone\r\nAnn,Leeds,555 0134\r\nBob,York,555 0188\r\n");
+    dialdex::readCsvText(t, "Name,Town,Phone\r\nAnn,Leeds,555 0134\r\nBob,York,555 0188\r\n");
     QCOMPARE(notices.structures, 1);
     QCOMPARE(notices.cells, 0);
     QCOMPARE(t.RowCount(), 3);
@@ -274,7 +276,7 @@ void TestCsvFile::writeText_data() {
 void TestCsvFile::writeText() {
     QFETCH(Rows, rows);
     QFETCH(std::string, expected);
-    QCOMPARE(bytes(CsvText(tableOf(rows))), bytes(expected));
+    QCOMPARE(bytes(dialdex::csvText(tableOf(rows))), bytes(expected));
 }
 
 void TestCsvFile::writeCoversCountsNotStoredCells() {
@@ -283,7 +285,7 @@ void TestCsvFile::writeCoversCountsNotStoredCells() {
     t.SetCellText(0, 1, "a");
     t.SetCellText(5, 0, "beyond the columns");
     t.SetCellText(0, 4, "beyond the rows");
-    QCOMPARE(bytes(CsvText(t)), QByteArray("\"\",\"\",\"\"\r\na,\"\",\"\"\r\n"));
+    QCOMPARE(bytes(dialdex::csvText(t)), QByteArray("\"\",\"\",\"\"\r\na,\"\",\"\"\r\n"));
 }
 
 void TestCsvFile::readThenWrite_data() {
@@ -302,8 +304,8 @@ void TestCsvFile::readThenWrite() {
     QFETCH(std::string, input);
     QFETCH(std::string, expected);
     PhoneTable t;
-    ReadCsvText(t, input);
-    QCOMPARE(bytes(CsvText(t)), bytes(expected));
+    dialdex::readCsvText(t, input);
+    QCOMPARE(bytes(dialdex::csvText(t)), bytes(expected));
 }
 
 void TestCsvFile::roundTripThroughFile_data() {
@@ -452,7 +454,7 @@ void TestCsvFile::exampleListIsInWrittenForm() {
     ReadCsvFile(t, path.toStdString());
     QCOMPARE(t.ColCount(), 4);
     QCOMPARE(bytes(t.CellText(3, 0)), QByteArray("Tab"));
-    QCOMPARE(bytes(CsvText(t)), content);
+    QCOMPARE(bytes(dialdex::csvText(t)), content);
 }
 
 QTEST_APPLESS_MAIN(TestCsvFile)

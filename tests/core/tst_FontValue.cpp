@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace dialdex;
+
 Q_DECLARE_METATYPE(FontValue)
 
 namespace {
@@ -62,7 +64,7 @@ void TestFontValue::mulDivRounding() {
     QFETCH(int, b);
     QFETCH(int, c);
     QFETCH(int, expected);
-    QCOMPARE(MulDiv(a, b, c), expected);
+    QCOMPARE(dialdex::mulDiv(a, b, c), expected);
 }
 
 void TestFontValue::encode_data() {
@@ -97,7 +99,7 @@ void TestFontValue::encode() {
     QFETCH(FontValue, font);
     QFETCH(int, ppi);
     QFETCH(QByteArray, value);
-    QCOMPARE(QByteArray::fromStdString(EncodeFont(font, ppi)), value);
+    QCOMPARE(QByteArray::fromStdString(dialdex::encodeFont(font, ppi)), value);
 }
 
 void TestFontValue::decode_data() {
@@ -145,7 +147,7 @@ void TestFontValue::decode() {
     QFETCH(int, ppi);
     QFETCH(FontValue, expected);
     FontValue f = untouched;
-    QVERIFY(DecodeFont(value.toStdString(), f, ppi));
+    QVERIFY(dialdex::decodeFont(value.toStdString(), f, ppi));
     QCOMPARE(describe(f), describe(expected));
 }
 
@@ -172,20 +174,20 @@ void TestFontValue::failureLeavesFontUnchanged_data() {
 void TestFontValue::failureLeavesFontUnchanged() {
     QFETCH(QByteArray, value);
     FontValue f = untouched;
-    QVERIFY(!DecodeFont(value.toStdString(), f, 96));
+    QVERIFY(!dialdex::decodeFont(value.toStdString(), f, 96));
     QCOMPARE(describe(f), describe(untouched));
 }
 
 void TestFontValue::everyStandardColourGoesByName() {
-    QCOMPARE(StandardColours().size(), size_t(37));
-    for (const ColourEntry& entry : StandardColours()) {
-        const std::string value = EncodeFont(font("Arial", entry.value, 16), 96);
+    QCOMPARE(standardColours().size(), size_t(37));
+    for (const ColourEntry& entry : standardColours()) {
+        const std::string value = dialdex::encodeFont(font("Arial", entry.value, 16), 96);
         QCOMPARE(QByteArray::fromStdString(value),
                  "Arial," + QByteArray::fromStdString(std::string(entry.name)) + ",12,d,");
         std::string shouted(entry.name);
         for (char& c : shouted)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        QCOMPARE(ColourByName(shouted), std::optional<int32_t>(entry.value));
+        QCOMPARE(dialdex::colourByName(shouted), std::optional<int32_t>(entry.value));
     }
 }
 
@@ -200,11 +202,11 @@ void TestFontValue::encodeDecodeRoundTrip() {
     const int32_t colours[] = {clBlack, clNavy, clBtnFace, clBtnHighlight, 0x00FF8000, 0x02FFFFFF};
     const FontPitch pitches[] = {FontPitch::Default, FontPitch::Variable, FontPitch::Fixed};
     for (int points = 1; points <= 72; ++points) {
-        const int height = MulDiv(points, ppi, 72);
+        const int height = dialdex::mulDiv(points, ppi, 72);
         const FontValue original = font("Times New Roman", colours[points % 6], height, pitches[points % 3],
                                         static_cast<uint8_t>(points % 16));
         FontValue back = untouched;
-        QVERIFY(DecodeFont(EncodeFont(original, ppi), back, ppi));
+        QVERIFY(dialdex::decodeFont(dialdex::encodeFont(original, ppi), back, ppi));
         QCOMPARE(describe(back), describe(original));
     }
 }

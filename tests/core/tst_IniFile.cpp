@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+using namespace dialdex;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace dialdex;
+
 class TestIntegerRule : public QObject {
     Q_OBJECT
 
@@ -63,7 +65,7 @@ void TestIntegerRule::readIntegerText_data() {
 void TestIntegerRule::readIntegerText() {
     QFETCH(QByteArray, text);
     QFETCH(int, expected);
-    QCOMPARE(ReadIntegerText(text.toStdString(), -7), expected);
+    QCOMPARE(dialdex::readIntegerText(text.toStdString(), -7), expected);
 }
 
 void TestIntegerRule::conversionHasNoHexPrefixForm_data() {
@@ -81,7 +83,7 @@ void TestIntegerRule::conversionHasNoHexPrefixForm() {
     QFETCH(QByteArray, text);
     QFETCH(bool, converts);
     QFETCH(int, value);
-    const std::optional<int32_t> result = ConvertInteger(text.toStdString());
+    const std::optional<int32_t> result = dialdex::convertInteger(text.toStdString());
     QCOMPARE(result.has_value(), converts);
     if (converts)
         QCOMPARE(*result, value);
@@ -101,7 +103,7 @@ void TestIntegerRule::low16_data() {
 void TestIntegerRule::low16() {
     QFETCH(int, value);
     QFETCH(int, expected);
-    QCOMPARE(int(Low16(value)), expected);
+    QCOMPARE(int(dialdex::low16(value)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestIntegerRule)

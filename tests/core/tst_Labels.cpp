@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace dialdex;
+
 class TestLabels : public QObject {
     Q_OBJECT
 
@@ -45,7 +47,7 @@ void TestLabels::labelValue_data() {
 void TestLabels::labelValue() {
     QFETCH(QByteArray, text);
     QFETCH(double, value);
-    QCOMPARE(LabelValue(text.toStdString()), value);
+    QCOMPARE(dialdex::labelValue(text.toStdString()), value);
 }
 
 void TestLabels::newLabel_data() {
@@ -75,15 +77,15 @@ void TestLabels::newLabel() {
     QFETCH(double, before);
     QFETCH(double, selected);
     QFETCH(QString, label);
-    QCOMPARE(QString::fromStdString(NewLabel(before, selected)), label);
+    QCOMPARE(QString::fromStdString(dialdex::newLabel(before, selected)), label);
 }
 
 void TestLabels::insertingTwiceAtTheSamePlace() {
     // Rows labelled 2 and 3: the first insert between them, the second between 2 and the new row.
-    const std::string first = NewLabel(LabelValue("2"), LabelValue("3"));
+    const std::string first = dialdex::newLabel(dialdex::labelValue("2"), dialdex::labelValue("3"));
     QCOMPARE(first, std::string("2.50"));
-    QCOMPARE(NewLabel(LabelValue("2"), LabelValue(first)), std::string("2.25"));
-    QCOMPARE(NewLabel(LabelValue(""), LabelValue("1")), std::string("0.50"));
+    QCOMPARE(dialdex::newLabel(dialdex::labelValue("2"), dialdex::labelValue(first)), std::string("2.25"));
+    QCOMPARE(dialdex::newLabel(dialdex::labelValue(""), dialdex::labelValue("1")), std::string("0.50"));
 }
 
 QTEST_APPLESS_MAIN(TestLabels)

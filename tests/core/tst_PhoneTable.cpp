@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace dialdex;
+
 class TestPhoneTable : public QObject {
     Q_OBJECT
 

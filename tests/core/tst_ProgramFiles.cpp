@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace dialdex;
+
 class TestProgramFiles : public QObject {
     Q_OBJECT
 
@@ -60,7 +62,8 @@ void TestProgramFiles::fileBesideExecutable() {
     QFETCH(QString, executable);
     QFETCH(QString, extension);
     QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(FileBesideExecutable(executable.toStdString(), extension.toStdString())), expected);
+    QCOMPARE(QString::fromStdString(dialdex::fileBesideExecutable(executable.toStdString(), extension.toStdString())),
+             expected);
 }
 
 QTEST_APPLESS_MAIN(TestProgramFiles)

@@ -7,6 +7,8 @@
 
 #include <random>
 
+using namespace dialdex;
+
 namespace {
 
 int sign(int value) {
@@ -83,8 +85,8 @@ void TestSorting::compareRows() {
     t.SetColCount(colCount);
 
     const SortDirection direction = descending ? SortDirection::sdDescending : SortDirection::sdAscending;
-    QCOMPARE(sign(CompareRows(t, 1, 2, sortColumn, direction)), expected);
-    QCOMPARE(sign(CompareRows(t, 2, 1, sortColumn, direction)), -expected);
+    QCOMPARE(sign(dialdex::compareRows(t, 1, 2, sortColumn, direction)), expected);
+    QCOMPARE(sign(dialdex::compareRows(t, 2, 1, sortColumn, direction)), -expected);
 }
 
 void TestSorting::sortRows_data() {
@@ -165,7 +167,7 @@ void TestSorting::largeListIsOrderedPermutation() {
         state.direction = direction;
         SortRows(t, state);
         for (int32_t r = 1; r + 1 < rows; ++r)
-            QVERIFY2(CompareRows(t, r, r + 1, 0, direction) <= 0, qPrintable(QString::number(r)));
+            QVERIFY2(dialdex::compareRows(t, r, r + 1, 0, direction) <= 0, qPrintable(QString::number(r)));
         QStringList after = rowsOf(t).mid(1);
         after.sort();
         QStringList expected = before;
@@ -240,7 +242,7 @@ void TestSorting::titleClick() {
     state.SortColumn = static_cast<int16_t>(startColumn);
     state.direction = startDescending ? SortDirection::sdDescending : SortDirection::sdAscending;
 
-    QCOMPARE(TitleClick(state, t, clickCol, clickRow), sorts);
+    QCOMPARE(dialdex::titleClick(state, t, clickCol, clickRow), sorts);
     QCOMPARE(int(state.SortColumn), column);
     QCOMPARE(state.direction == SortDirection::sdDescending, descending);
     QCOMPARE(state.SortShow, sortShow);

@@ -3,7 +3,7 @@
 #include "core/PhoneTable.h"
 
 // Counts the change notices a table sends, to check how often a view would be told.
-class CountingObserver : public TableObserver {
+class CountingObserver : public dialdex::TableObserver {
 public:
     void cellChanged(int32_t, int32_t) override { ++cells; }
     void structureChanged() override { ++structures; }

@@ -1,8 +1,8 @@
 #include "support/GridMenus.h"
 
 #include "app/Form1.h"
-#include "widgets/TabStrip.h"
 #include "support/RunningProgram.h"
+#include "widgets/TabStrip.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -31,7 +31,7 @@ GridView& RunningProgram::grid() {
 }
 
 QString RunningProgram::cellText(int col, int row) {
-    return CellDisplayText(grid().table().CellText(col, row));
+    return cellDisplayText(grid().table().CellText(col, row));
 }
 
 QWidget* RunningProgram::widgetAtCell(int col, int row, QPoint& local) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace dialdex;
+
 PhoneTable tableFromRows(const QStringList& rows) {
     PhoneTable table;
     int32_t cols = 1;

@@ -6,8 +6,8 @@
 
 // Tables written as rows of cells joined by '|', so a test case fits on one line.
 // ColCount is the widest row, RowCount the number of rows (FixedRows stays 1 unless only one row is given).
-PhoneTable tableFromRows(const QStringList& rows);
+dialdex::PhoneTable tableFromRows(const QStringList& rows);
 // Rows 0..RowCount-1 of the table, cells 0..ColCount-1 joined by '|'.
-QStringList rowsOf(const PhoneTable& table);
+QStringList rowsOf(const dialdex::PhoneTable& table);
 // The texts of one column in rows 0..RowCount-1.
-QStringList columnOf(const PhoneTable& table, int32_t col);
+QStringList columnOf(const dialdex::PhoneTable& table, int32_t col);

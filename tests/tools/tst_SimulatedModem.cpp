@@ -1,6 +1,6 @@
 #include "modemsim/SimulatedModem.h"
-#include "widgets/CommPort.h"
 #include "support/PtyPair.h"
+#include "widgets/CommPort.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "widgets/CommPort.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
+#include "widgets/CommPort.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+using namespace dialdex;
+
 namespace {
 
 // A shown grid of a title row and `rows` entries in two columns, "r<row>c<col>".
@@ -161,10 +163,10 @@ void TestGridView::cellsShowAsUtf8OrWindows1252() {
 void TestGridView::typedTextIsCutAtACharacter() {
     // 127 two-byte letters and one more: 256 bytes, cut to 254 so no letter is split.
     const QString typed = QString(128, QChar(0xE9));
-    const std::string stored = CellFromTyped(typed);
+    const std::string stored = cellFromTyped(typed);
     QCOMPARE(stored.size(), size_t(254));
-    QCOMPARE(CellDisplayText(stored), QString(127, QChar(0xE9)));
-    QCOMPARE(CellFromTyped(QStringLiteral("plain")), std::string("plain"));
+    QCOMPARE(cellDisplayText(stored), QString(127, QChar(0xE9)));
+    QCOMPARE(cellFromTyped(QStringLiteral("plain")), std::string("plain"));
 }
 
 QTEST_MAIN(TestGridView)

@@ -1,7 +1,7 @@
 // Dialling the selected entry, and redial on "BUSY".
 #include "app/Form1.h"
-#include "core/DialLine.h"
 #include "app/ModemDlg.h"
+#include "core/DialLine.h"
 #include "widgets/CommPort.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QToolButton>
+
+using dialdex::PhoneTable;
 
 void TForm1::TelBtnClick() {
     if (EditBtn->isChecked())
@@ -20,24 +22,25 @@ void TForm1::TelBtnClick() {
         return;
     const int phoneColumn = ModemDlg->PhoneCol->currentIndex();
     if (phoneColumn < 0) {
-        ShowMessage(QStringLiteral("Error"), QStringLiteral("Phone number column not defined"), MessageIcon::Stop);
+        showMessage(QStringLiteral("Error"), QStringLiteral("Phone number column not defined"), MessageIcon::Stop);
         return;
     }
     const PhoneTable& grid = DataGrid->table();
     const std::string& number = grid.CellText(phoneColumn, grid.SelectionRect().Bottom);
-    DialCommand = BuildDialLine(TModemDlg::TextOf(ModemDlg->DialSBox), TModemDlg::TextOf(ModemDlg->PrefixBox), number);
+    DialCommand =
+        dialdex::buildDialLine(TModemDlg::TextOf(ModemDlg->DialSBox), TModemDlg::TextOf(ModemDlg->PrefixBox), number);
     if (RetryBtn->isChecked())
         ModemDlg->Write2Modem(DialCommand);
     else
-        ModemDlg->WriteModem(
-            JoinCommand({DialCommand, TModemDlg::TextOf(ModemDlg->CModeBox), TModemDlg::TextOf(ModemDlg->DialEBox)}));
+        ModemDlg->WriteModem(dialdex::joinCommand(
+            {DialCommand, TModemDlg::TextOf(ModemDlg->CModeBox), TModemDlg::TextOf(ModemDlg->DialEBox)}));
 }
 
 void TForm1::RetryBtnClick() {
     RetryOn1->setChecked(RetryBtn->isChecked());
     if (!RetryBtn->isChecked() && ModemDlg->CommPortDrv->PortOpen())
         ModemDlg->WriteModem(
-            JoinCommand({TModemDlg::TextOf(ModemDlg->CModeBox), "AT", TModemDlg::TextOf(ModemDlg->DialEBox)}));
+            dialdex::joinCommand({TModemDlg::TextOf(ModemDlg->CModeBox), "AT", TModemDlg::TextOf(ModemDlg->DialEBox)}));
     if (RetryBtn->isChecked())
         TelBtnClick();
 }

@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QToolButton>
 
+using dialdex::GridCoord;
+using dialdex::PhoneTable;
+
 namespace {
 
 constexpr uint16_t EditModeOptions = GridView::goRowMoving | GridView::goColMoving | GridView::goEditing;

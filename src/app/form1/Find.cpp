@@ -5,6 +5,9 @@
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"
 
+using dialdex::GridCoord;
+using dialdex::PhoneTable;
+
 void TForm1::FindBtnClick() {
     PrevFindText.clear();
     FindDialog->Execute();
@@ -34,7 +37,7 @@ void TForm1::FindDialogFind() {
     if (!found && FindCount > 0)
         startNewSearch();
     if (!found) {
-        ShowMessage(QStringLiteral("Information"), CellDisplayText("\"" + text + "\" not found"),
+        showMessage(QStringLiteral("Information"), cellDisplayText("\"" + text + "\" not found"),
                     MessageIcon::Information);
         return;
     }

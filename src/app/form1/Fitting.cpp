@@ -9,6 +9,9 @@
 
 #include <QFontMetrics>
 
+using dialdex::FitInput;
+using dialdex::FitResult;
+
 void TForm1::Resize() {
     // The widths fit every row of the list, not only those of the tab shown.
     const int rememberedTab = TabSet->TabIndex();
@@ -16,8 +19,8 @@ void TForm1::Resize() {
 
     const QFontMetrics metrics(DataGrid->font(), DataGrid);
     DataGrid->SetDefaultRowHeight(metrics.size(Qt::TextSingleLine, QStringLiteral("Ip!$")).height() + 4);
-    DataGrid->SetAllColWidths(MeasureColumnWidths(DataGrid->table(), [&metrics](const std::string& text) {
-        return metrics.horizontalAdvance(CellDisplayText(text));
+    DataGrid->SetAllColWidths(dialdex::measureColumnWidths(DataGrid->table(), [&metrics](const std::string& text) {
+        return metrics.horizontalAdvance(cellDisplayText(text));
     }));
     LastCol = static_cast<int16_t>(DataGrid->table().ColCount() - 1);
     LastColWidth = static_cast<int16_t>(DataGrid->ColWidths(LastCol));
@@ -27,7 +30,7 @@ void TForm1::Resize() {
 }
 
 bool TForm1::TestForScrollBar() const {
-    return ::TestForScrollBar(DataGrid->height(), DataGrid->DefaultRowHeight(), DataGrid->table().RowCount());
+    return dialdex::TestForScrollBar(DataGrid->height(), DataGrid->DefaultRowHeight(), DataGrid->table().RowCount());
 }
 
 void TForm1::FormResize() {
@@ -49,7 +52,7 @@ void TForm1::DataGridTopLeftChanged() {
     input.windowWidth = width();
     input.scrollBarShown = ScrollBarShown;
 
-    const FitResult fit = FitWindowToColumns(input);
+    const FitResult fit = dialdex::fitWindowToColumns(input);
     if (fit.newWindowWidth)
         resize(*fit.newWindowWidth, height());
     if (fit.padChanged) {
@@ -61,6 +64,6 @@ void TForm1::DataGridTopLeftChanged() {
 void TForm1::FontClick() {
     // A cancelled dialog leaves the font as it is; the columns are measured again either way.
     if (const std::optional<QFont> chosen = DialogService::current().chooseFont(this, DataGrid->font()))
-        DataGrid->SetGridFont(FontValueOf(*chosen, DataGrid->GridFont(), ScreenPixelsPerInch()));
+        DataGrid->SetGridFont(fontValueOf(*chosen, DataGrid->GridFont(), screenPixelsPerInch()));
     Resize();
 }

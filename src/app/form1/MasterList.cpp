@@ -8,6 +8,8 @@
 
 #include <QToolButton>
 
+using dialdex::PhoneTable;
+
 void TForm1::SaveGrid() {
     PhoneTable& grid = DataGrid->table();
     grid.SetTag(grid.RowCount());
@@ -33,7 +35,7 @@ void TForm1::RefreshTabs() {
                 continue;
             bool listed = false;
             for (const std::string& tab : TabSet->Tabs())
-                listed = listed || EqualIgnoringAsciiCase(tab, name);
+                listed = listed || dialdex::equalIgnoringAsciiCase(tab, name);
             if (!listed)
                 TabSet->AddTab(name);
         }
@@ -100,7 +102,7 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
 }
 
 void TForm1::TabsClick() {
-    ShowMessage(QStringLiteral("Information"),
+    showMessage(QStringLiteral("Information"),
                 QStringLiteral("To add Tabs create a Tab column in edit mode and enter the Tab names"),
                 MessageIcon::Information);
 }

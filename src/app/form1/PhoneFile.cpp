@@ -8,10 +8,12 @@
 
 #include <QToolButton>
 
+using dialdex::CsvWriteError;
+
 void TForm1::LoadPhoneList() {
     // A missing list (the first start) is reported, and start-up goes on with the empty table so that a
     // new list can be built and saved.
-    RunGuarded([this] { ReadCsvFile(DataGrid->table(), PhoneListFileName()); });
+    runGuarded([this] { dialdex::ReadCsvFile(DataGrid->table(), PhoneListFileName()); });
 }
 
 void TForm1::SaveBtnClick() {
@@ -21,10 +23,10 @@ void TForm1::SaveBtnClick() {
     }
     TabSet->SetTabIndex(0);
     try {
-        WriteCsvFile(DataGrid->table(), PhoneListFileName());
+        dialdex::WriteCsvFile(DataGrid->table(), PhoneListFileName());
     } catch (const CsvWriteError& error) {
         // Nothing is lost silently: the list stays changed, so closing asks again.
-        ShowMessage(QStringLiteral("Error"), QString::fromStdString(error.what()), MessageIcon::Stop);
+        showMessage(QStringLiteral("Error"), QString::fromStdString(error.what()), MessageIcon::Stop);
         return;
     }
     ListChanged = false;

@@ -8,29 +8,31 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+using dialdex::PhoneTable;
+
 namespace {
 
 bool askToDelete(const std::string& what, const std::string& label, const std::string& firstCell) {
     const std::string question = what + label + " \"" + firstCell + "\" ?";
-    return ShowMessage(QStringLiteral("Confirm"), CellDisplayText(question), MessageIcon::Question,
+    return showMessage(QStringLiteral("Confirm"), cellDisplayText(question), MessageIcon::Question,
                        MessageButtons::OkCancel) == MessageAnswer::Ok;
 }
 
 // Inserts an empty row at row and labels it halfway between its neighbours.
 void insertLabelledRow(PhoneTable& grid, int32_t row) {
-    const double before = LabelValue(grid.CellText(0, row - 1));
-    const double selected = LabelValue(grid.CellText(0, row));
+    const double before = dialdex::labelValue(grid.CellText(0, row - 1));
+    const double selected = dialdex::labelValue(grid.CellText(0, row));
     grid.InsertRows(row);
-    grid.SetCellText(0, row, NewLabel(before, selected));
+    grid.SetCellText(0, row, dialdex::newLabel(before, selected));
 }
 
 // Inserts a column titled "New Column" at col and labels it halfway between its neighbours.
 void insertLabelledColumn(PhoneTable& grid, int32_t col) {
-    const double before = LabelValue(grid.CellText(col - 1, 0));
-    const double selected = LabelValue(grid.CellText(col, 0));
+    const double before = dialdex::labelValue(grid.CellText(col - 1, 0));
+    const double selected = dialdex::labelValue(grid.CellText(col, 0));
     grid.InsertCol(col);
     grid.SetCellText(col, 1, "New Column");
-    grid.SetCellText(col, 0, NewLabel(before, selected));
+    grid.SetCellText(col, 0, dialdex::newLabel(before, selected));
 }
 
 } // namespace
@@ -117,5 +119,5 @@ void TForm1::CopyRowClick() {
 void TForm1::DataGridDblClickCell(int32_t Arow, int32_t Acol) {
     if (Arow < 0 || Acol < 0)
         return;
-    QGuiApplication::clipboard()->setText(CellDisplayText(DataGrid->table().CellText(Acol, Arow)));
+    QGuiApplication::clipboard()->setText(cellDisplayText(DataGrid->table().CellText(Acol, Arow)));
 }

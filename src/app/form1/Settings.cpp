@@ -1,23 +1,26 @@
 // The main window's part of the settings file: read at start-up, written at close.
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
-#include "widgets/GridFont.h"
-#include "widgets/GridView.h"
 #include "core/IniFilePlus.h"
 #include "core/IntegerRule.h"
+#include "widgets/GridFont.h"
+#include "widgets/GridView.h"
 
 #include <QAction>
 #include <QToolButton>
 
+using dialdex::SortDirection;
+using dialdex::TIniFilePlus;
+
 void TForm1::ReadGridFont(const TIniFilePlus& ini) {
-    DataGrid->SetGridFont(ini.ReadFont("Window", "Font", DataGrid->GridFont(), ScreenPixelsPerInch()));
+    DataGrid->SetGridFont(ini.ReadFont("Window", "Font", DataGrid->GridFont(), screenPixelsPerInch()));
 }
 
 void TForm1::ReadWindowBounds(const TIniFilePlus& ini) {
-    move(x(), Low16(ini.ReadInteger("Window", "Top", 0)));
-    move(Low16(ini.ReadInteger("Window", "Left", 0)), y());
-    resize(Low16(ini.ReadInteger("Window", "Width", 400)), height());
-    resize(width(), Low16(ini.ReadInteger("Window", "Height", 200)));
+    move(x(), dialdex::low16(ini.ReadInteger("Window", "Top", 0)));
+    move(dialdex::low16(ini.ReadInteger("Window", "Left", 0)), y());
+    resize(dialdex::low16(ini.ReadInteger("Window", "Width", 400)), height());
+    resize(width(), dialdex::low16(ini.ReadInteger("Window", "Height", 200)));
 }
 
 void TForm1::ReadSortSettings(const TIniFilePlus& ini) {
@@ -27,7 +30,7 @@ void TForm1::ReadSortSettings(const TIniFilePlus& ini) {
     SortOn->setChecked(SortActive);
     DataGrid->SetSortDirection(ini.ReadBool("Sort", "Down", true) ? SortDirection::sdDescending
                                                                   : SortDirection::sdAscending);
-    SavedSortColumn = Low16(ini.ReadInteger("Sort", "Column", 0));
+    SavedSortColumn = dialdex::low16(ini.ReadInteger("Sort", "Column", 0));
     DataGrid->SetSortColumn(SavedSortColumn);
 }
 
@@ -37,7 +40,7 @@ void TForm1::WriteSettings() {
     ini.WriteInteger("Window", "Left", x());
     ini.WriteInteger("Window", "Width", width());
     ini.WriteInteger("Window", "Height", height());
-    ini.WriteFont("Window", "Font", DataGrid->GridFont(), ScreenPixelsPerInch());
+    ini.WriteFont("Window", "Font", DataGrid->GridFont(), screenPixelsPerInch());
     ModemDlg->WriteSettings(ini);
     ini.WriteBool("Sort", "On", SortActive);
     ini.WriteBool("Sort", "Down", DataGrid->SortDirection() == SortDirection::sdDescending);

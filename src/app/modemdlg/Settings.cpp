@@ -1,15 +1,17 @@
 // The modem setup dialog's part of the settings file.
 #include "app/ModemDlg.h"
-#include "widgets/CellCodec.h"
-#include "widgets/CommPort.h"
 #include "core/IniFilePlus.h"
 #include "core/IntegerRule.h"
+#include "widgets/CellCodec.h"
+#include "widgets/CommPort.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <array>
+
+using dialdex::TIniFilePlus;
 
 namespace {
 
@@ -24,8 +26,8 @@ const char* const defaultDevices[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
 } // namespace
 
 void TModemDlg::ReadSettings(const TIniFilePlus& ini) {
-    selectStored(ComPort, Low16(ini.ReadInteger("Modem", "Com", 0)));
-    selectStored(BaudRate, Low16(ini.ReadInteger("Modem", "Baud", 0)));
+    selectStored(ComPort, dialdex::low16(ini.ReadInteger("Modem", "Com", 0)));
+    selectStored(BaudRate, dialdex::low16(ini.ReadInteger("Modem", "Baud", 0)));
     SetTextOf(InitBox, ini.ReadString("Modem", "Init", "C0"));
     SetTextOf(DialSBox, ini.ReadString("Modem", "Start", "DT"));
     SetTextOf(DialEBox, ini.ReadString("Modem", "End", "H0"));
