@@ -36,7 +36,7 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent) : QMainWindow(par
     createMenus();
     createToolBar();
 
-    DataGrid = new GridView(this);
+    DataGrid = new GridView(m_phoneList, this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
     DataGrid->setAccessibleName(QStringLiteral("Phone list"));
     QFont gridFont(QStringLiteral("MS Sans Serif"));
@@ -71,7 +71,13 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent) : QMainWindow(par
     runGuarded([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The widgets go first, while the list they show still exists, and none of their signals reaches a window
+    // that is being torn down.
+    for (QObject* child : children())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    delete centralWidget();
+}
 
 void TForm1::setCompanions(TForm2* aboutBox, TKeyPad* keyPad) {
     m_aboutBox = aboutBox;

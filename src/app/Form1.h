@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PhoneTable.h"
+
 #include <QMainWindow>
 
 #include <cstdint>
@@ -180,6 +182,8 @@ private:
     void connectHandlers();
 
     QString m_executablePath;
+    // The phone list itself: the window owns it, the grid shows it.
+    dialdex::PhoneTable m_phoneList;
     TForm2* m_aboutBox = nullptr;
     TKeyPad* m_keyPad = nullptr;
     HelpViewer* m_helpViewer = nullptr;

@@ -13,6 +13,8 @@ namespace {
 const std::string emptyText;
 const std::vector<std::string> emptyRow;
 
+using Kind = TableChange::Kind;
+
 int32_t clampIndex(int32_t value, int32_t low, int32_t high) {
     return std::max(low, std::min(value, high));
 }
@@ -25,24 +27,32 @@ void PhoneTable::SetColCount(int32_t n) {
     n = std::max<int32_t>(n, 1);
     if (n == m_colCount)
         return;
-    if (m_fixedCols >= n)
-        m_fixedCols = n - 1;
-    m_colCount = n;
-    m_anchor.col = std::min(m_anchor.col, n - 1);
-    m_current.col = std::min(m_current.col, n - 1);
-    notifyStructure();
+    const bool fixedLowered = m_fixedCols >= n;
+    const TableChange notice = fixedLowered     ? TableChange{Kind::Reset}
+                               : n > m_colCount ? TableChange{Kind::InsertCols, m_colCount, n - m_colCount}
+                                                : TableChange{Kind::RemoveCols, n, m_colCount - n};
+    reshape(notice, [&] {
+        if (fixedLowered)
+            m_fixedCols = n - 1;
+        m_colCount = n;
+        clampSelection();
+    });
 }
 
 void PhoneTable::SetRowCount(int32_t n) {
     n = std::max<int32_t>(n, 1);
     if (n == m_rowCount)
         return;
-    if (m_fixedRows >= n)
-        m_fixedRows = n - 1;
-    m_rowCount = n;
-    m_anchor.row = std::min(m_anchor.row, n - 1);
-    m_current.row = std::min(m_current.row, n - 1);
-    notifyStructure();
+    const bool fixedLowered = m_fixedRows >= n;
+    const TableChange notice = fixedLowered     ? TableChange{Kind::Reset}
+                               : n > m_rowCount ? TableChange{Kind::InsertRows, m_rowCount, n - m_rowCount}
+                                                : TableChange{Kind::RemoveRows, n, m_rowCount - n};
+    reshape(notice, [&] {
+        if (fixedLowered)
+            m_fixedRows = n - 1;
+        m_rowCount = n;
+        clampSelection();
+    });
 }
 
 void PhoneTable::SetFixedCols(int32_t n) {
@@ -50,10 +60,11 @@ void PhoneTable::SetFixedCols(int32_t n) {
         throw DialdexError("Grid index out of range");
     if (n >= m_colCount)
         throw DialdexError("Fixed column count must be less then column count");
-    m_fixedCols = n;
-    m_anchor.col = std::max(m_anchor.col, n);
-    m_current.col = std::max(m_current.col, n);
-    notifyStructure();
+    reshape(TableChange{Kind::Reset}, [&] {
+        m_fixedCols = n;
+        m_anchor.col = std::max(m_anchor.col, n);
+        m_current.col = std::max(m_current.col, n);
+    });
 }
 
 void PhoneTable::SetFixedRows(int32_t n) {
@@ -61,10 +72,11 @@ void PhoneTable::SetFixedRows(int32_t n) {
         throw DialdexError("Grid index out of range");
     if (n >= m_rowCount)
         throw DialdexError("Fixed row count must be less then row count");
-    m_fixedRows = n;
-    m_anchor.row = std::max(m_anchor.row, n);
-    m_current.row = std::max(m_current.row, n);
-    notifyStructure();
+    reshape(TableChange{Kind::Reset}, [&] {
+        m_fixedRows = n;
+        m_anchor.row = std::max(m_anchor.row, n);
+        m_current.row = std::max(m_current.row, n);
+    });
 }
 
 const std::string& PhoneTable::CellText(int32_t col, int32_t row) const {
@@ -91,14 +103,15 @@ void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
 }
 
 void PhoneTable::ClearCells() {
-    const size_t rows = std::min(m_rows.size(), static_cast<size_t>(m_rowCount));
-    for (size_t r = 0; r < rows; ++r) {
-        auto& cells = m_rows[r];
-        const size_t cols = std::min(cells.size(), static_cast<size_t>(m_colCount));
-        for (size_t c = 0; c < cols; ++c)
-            cells[c].clear();
-    }
-    notifyStructure();
+    reshape(TableChange{Kind::RowsChanged, 0, m_rowCount}, [&] {
+        const size_t rows = std::min(m_rows.size(), static_cast<size_t>(m_rowCount));
+        for (size_t r = 0; r < rows; ++r) {
+            auto& cells = m_rows[r];
+            const size_t cols = std::min(cells.size(), static_cast<size_t>(m_colCount));
+            for (size_t c = 0; c < cols; ++c)
+                cells[c].clear();
+        }
+    });
 }
 
 GridRect PhoneTable::SelectionRect() const {
@@ -127,79 +140,102 @@ void PhoneTable::InsertRows(int32_t index, int32_t count) {
     if (count <= 0)
         return;
     index = clampIndex(index, 0, m_rowCount);
-    if (static_cast<size_t>(index) < m_rows.size())
-        m_rows.insert(m_rows.begin() + index, static_cast<size_t>(count), std::vector<std::string>());
-    m_rowCount += count;
-    notifyStructure();
+    // Rows inserted among the fixed ones change what the fixed rows show.
+    const TableChange notice =
+        index < m_fixedRows ? TableChange{Kind::Reset} : TableChange{Kind::InsertRows, index, count};
+    reshape(notice, [&] {
+        if (static_cast<size_t>(index) < m_rows.size())
+            m_rows.insert(m_rows.begin() + index, static_cast<size_t>(count), std::vector<std::string>());
+        m_rowCount += count;
+    });
 }
 
 void PhoneTable::InsertCol(int32_t index) {
     index = clampIndex(index, 0, m_colCount);
-    for (auto& cells : m_rows)
-        if (static_cast<size_t>(index) < cells.size())
-            cells.insert(cells.begin() + index, std::string());
-    ++m_colCount;
-    notifyStructure();
+    const TableChange notice = index < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, index, 1};
+    reshape(notice, [&] {
+        for (auto& cells : m_rows)
+            if (static_cast<size_t>(index) < cells.size())
+                cells.insert(cells.begin() + index, std::string());
+        ++m_colCount;
+    });
 }
 
 void PhoneTable::RemoveRows(int32_t index, int32_t count) {
     if (index < 0 || index >= m_rowCount || count <= 0)
         return;
     count = std::min(count, m_rowCount - index);
-    if (static_cast<size_t>(index) < m_rows.size())
-        m_rows.erase(m_rows.begin() + index, m_rows.begin() + std::min<size_t>(m_rows.size(), index + count));
     const int32_t remaining = std::max<int32_t>(m_rowCount - count, 1);
-    if (m_fixedRows >= remaining)
-        m_fixedRows = remaining - 1;
-    m_rowCount = remaining;
-    m_anchor.row = std::min(m_anchor.row, remaining - 1);
-    m_current.row = std::min(m_current.row, remaining - 1);
-    notifyStructure();
+    // The count never falls below 1, and a count at the fixed rows lowers them: both change more than the rows.
+    const bool plain = index >= m_fixedRows && m_rowCount - count >= 1 && m_fixedRows < remaining;
+    reshape(plain ? TableChange{Kind::RemoveRows, index, count} : TableChange{Kind::Reset}, [&] {
+        if (static_cast<size_t>(index) < m_rows.size())
+            m_rows.erase(m_rows.begin() + index, m_rows.begin() + std::min<size_t>(m_rows.size(), index + count));
+        if (m_fixedRows >= remaining)
+            m_fixedRows = remaining - 1;
+        m_rowCount = remaining;
+        clampSelection();
+    });
 }
 
 void PhoneTable::RemoveCol(int32_t index) {
     if (index < 0 || index >= m_colCount)
         return;
-    for (auto& cells : m_rows)
-        if (static_cast<size_t>(index) < cells.size())
-            cells.erase(cells.begin() + index);
     const int32_t remaining = std::max<int32_t>(m_colCount - 1, 1);
-    if (m_fixedCols >= remaining)
-        m_fixedCols = remaining - 1;
-    m_colCount = remaining;
-    m_anchor.col = std::min(m_anchor.col, remaining - 1);
-    m_current.col = std::min(m_current.col, remaining - 1);
-    notifyStructure();
+    const bool plain = index >= m_fixedCols && m_colCount > 1 && m_fixedCols < remaining;
+    reshape(plain ? TableChange{Kind::RemoveCols, index, 1} : TableChange{Kind::Reset}, [&] {
+        for (auto& cells : m_rows)
+            if (static_cast<size_t>(index) < cells.size())
+                cells.erase(cells.begin() + index);
+        if (m_fixedCols >= remaining)
+            m_fixedCols = remaining - 1;
+        m_colCount = remaining;
+        clampSelection();
+    });
 }
 
 void PhoneTable::MoveRow(int32_t from, int32_t to) {
     if (from == to || from < 0 || to < 0 || from >= m_rowCount || to >= m_rowCount)
         return;
-    ensureRowStored(std::max(from, to));
-    MoveItem(m_rows, static_cast<size_t>(from), static_cast<size_t>(to));
-    notifyStructure();
+    const bool plain = from >= m_fixedRows && to >= m_fixedRows;
+    reshape(plain ? TableChange{Kind::MoveRow, from, 1, to} : TableChange{Kind::Reset}, [&] {
+        ensureRowStored(std::max(from, to));
+        MoveItem(m_rows, static_cast<size_t>(from), static_cast<size_t>(to));
+    });
 }
 
 void PhoneTable::MoveCol(int32_t from, int32_t to) {
     if (from == to || from < 0 || to < 0 || from >= m_colCount || to >= m_colCount)
         return;
-    const size_t needed = static_cast<size_t>(std::max(from, to)) + 1;
-    for (auto& cells : m_rows) {
-        if (cells.size() <= static_cast<size_t>(std::min(from, to)))
-            continue;
-        if (cells.size() < needed)
-            cells.resize(needed);
-        MoveItem(cells, static_cast<size_t>(from), static_cast<size_t>(to));
-    }
-    notifyStructure();
+    const bool plain = from >= m_fixedCols && to >= m_fixedCols;
+    reshape(plain ? TableChange{Kind::MoveCol, from, 1, to} : TableChange{Kind::Reset}, [&] {
+        const size_t needed = static_cast<size_t>(std::max(from, to)) + 1;
+        for (auto& cells : m_rows) {
+            if (cells.size() <= static_cast<size_t>(std::min(from, to)))
+                continue;
+            if (cells.size() < needed)
+                cells.resize(needed);
+            MoveItem(cells, static_cast<size_t>(from), static_cast<size_t>(to));
+        }
+    });
 }
 
 void PhoneTable::ExchangeRows(int32_t a, int32_t b) {
     if (a == b || a < 0 || b < 0)
         return;
     ensureRowStored(std::max(a, b));
+    if (m_updateDepth > 0) {
+        reshape(TableChange{Kind::Reset},
+                [&] { std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]); });
+        return;
+    }
+    for (const int32_t row : {a, b})
+        for (TableObserver* observer : m_observers)
+            observer->tableAboutToChange(TableChange{Kind::RowsChanged, row, 1});
     std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
-    notifyStructure();
+    for (const int32_t row : {a, b})
+        for (TableObserver* observer : m_observers)
+            observer->tableChanged(TableChange{Kind::RowsChanged, row, 1});
 }
 
 const std::vector<std::string>& PhoneTable::RowCells(int32_t row) const {
@@ -208,12 +244,47 @@ const std::vector<std::string>& PhoneTable::RowCells(int32_t row) const {
     return m_rows[static_cast<size_t>(row)];
 }
 
+void PhoneTable::addObserver(TableObserver* observer) {
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void PhoneTable::removeObserver(TableObserver* observer) {
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
 void PhoneTable::EndUpdate() {
-    if (m_updateDepth > 0 && --m_updateDepth == 0 && m_changedWhileHeld) {
-        m_changedWhileHeld = false;
-        if (m_observer)
-            m_observer->structureChanged();
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    const bool reset = std::exchange(m_resetWhileHeld, false);
+    const bool selection = std::exchange(m_selectionWhileHeld, false);
+    if (reset)
+        for (TableObserver* observer : m_observers)
+            observer->tableChanged(TableChange{Kind::Reset});
+    else if (selection)
+        notifySelection();
+}
+
+template <typename Change> void PhoneTable::reshape(const TableChange& notice, Change&& change) {
+    if (m_updateDepth > 0) {
+        // The first change under a hold announces the reset that EndUpdate completes.
+        if (!std::exchange(m_resetWhileHeld, true))
+            for (TableObserver* observer : m_observers)
+                observer->tableAboutToChange(TableChange{Kind::Reset});
+        change();
+        return;
     }
+    for (TableObserver* observer : m_observers)
+        observer->tableAboutToChange(notice);
+    change();
+    for (TableObserver* observer : m_observers)
+        observer->tableChanged(notice);
+}
+
+// Part of a change of the counts, which observers follow with the selection; so it sends no notice of its own.
+void PhoneTable::clampSelection() {
+    m_anchor = {std::min(m_anchor.col, m_colCount - 1), std::min(m_anchor.row, m_rowCount - 1)};
+    m_current = {std::min(m_current.col, m_colCount - 1), std::min(m_current.row, m_rowCount - 1)};
 }
 
 void PhoneTable::ensureRowStored(int32_t row) {
@@ -222,24 +293,21 @@ void PhoneTable::ensureRowStored(int32_t row) {
 }
 
 void PhoneTable::notifyCell(int32_t col, int32_t row) {
-    if (m_updateDepth > 0)
-        m_changedWhileHeld = true;
-    else if (m_observer)
-        m_observer->cellChanged(col, row);
-}
-
-void PhoneTable::notifyStructure() {
-    if (m_updateDepth > 0)
-        m_changedWhileHeld = true;
-    else if (m_observer)
-        m_observer->structureChanged();
+    if (m_updateDepth > 0) {
+        reshape(TableChange{Kind::Reset}, [] {});
+        return;
+    }
+    for (TableObserver* observer : m_observers)
+        observer->cellChanged(col, row);
 }
 
 void PhoneTable::notifySelection() {
-    if (m_updateDepth > 0)
-        m_changedWhileHeld = true;
-    else if (m_observer)
-        m_observer->selectionChanged();
+    if (m_updateDepth > 0) {
+        m_selectionWhileHeld = true;
+        return;
+    }
+    for (TableObserver* observer : m_observers)
+        observer->selectionChanged();
 }
 
 } // namespace dialdex

@@ -24,13 +24,25 @@ struct GridRect {
     }
 };
 
-// Told about changes so that a view can redraw; while an update is held, one structureChanged() stands for all.
+// A change of the table's shape, told to every observer before it happens and again after it. Rows and columns are
+// table indexes. A change that also moves the fixed rows or columns, and every change made while an update is held,
+// is told as one Reset.
+struct TableChange {
+    enum class Kind { InsertRows, RemoveRows, MoveRow, InsertCols, RemoveCols, MoveCol, RowsChanged, Reset };
+    Kind kind = Kind::Reset;
+    int32_t first = 0; // the first row or column inserted, removed, changed or moved
+    int32_t count = 0; // how many rows or columns (1 for a move)
+    int32_t to = 0;    // where a moved row or column ends up
+};
+
+// Follows a table so that a view can show it; every notice has an empty default.
 class TableObserver {
 public:
     virtual ~TableObserver() = default;
-    virtual void cellChanged(int32_t col, int32_t row) = 0;
-    virtual void structureChanged() = 0;
-    virtual void selectionChanged() = 0;
+    virtual void cellChanged(int32_t /*col*/, int32_t /*row*/) {}
+    virtual void tableAboutToChange(const TableChange& /*change*/) {}
+    virtual void tableChanged(const TableChange& /*change*/) {}
+    virtual void selectionChanged() {}
 };
 
 // The phone list table behind the grid: byte-string cells, counts, fixed title rows and columns, the
@@ -79,8 +91,10 @@ public:
     // The cells of one row as stored (may be shorter or longer than ColCount).
     const std::vector<std::string>& RowCells(int32_t row) const;
 
-    void setObserver(TableObserver* observer) { m_observer = observer; }
-    // Holds change notices until the matching EndUpdate, then sends one structureChanged().
+    // Observers are not owned; one that goes away removes itself first.
+    void addObserver(TableObserver* observer);
+    void removeObserver(TableObserver* observer);
+    // Holds change notices until the matching EndUpdate: any change made meanwhile is told as one Reset.
     void BeginUpdate() { ++m_updateDepth; }
     void EndUpdate();
 
@@ -96,9 +110,11 @@ public:
     };
 
 private:
+    // Runs change between the two notices of what it does to the shape.
+    template <typename Change> void reshape(const TableChange& notice, Change&& change);
+    void clampSelection();
     void ensureRowStored(int32_t row);
     void notifyCell(int32_t col, int32_t row);
-    void notifyStructure();
     void notifySelection();
 
     std::vector<std::vector<std::string>> m_rows;
@@ -109,9 +125,10 @@ private:
     int32_t m_tag = 0;
     GridCoord m_anchor{0, 1};
     GridCoord m_current{0, 1};
-    TableObserver* m_observer = nullptr;
+    std::vector<TableObserver*> m_observers;
     int m_updateDepth = 0;
-    bool m_changedWhileHeld = false;
+    bool m_resetWhileHeld = false;
+    bool m_selectionWhileHeld = false;
 };
 
 } // namespace dialdex

@@ -2,15 +2,28 @@
 
 #include "widgets/CellCodec.h"
 
+#include <algorithm>
+
 using dialdex::GridCoord;
 using dialdex::PhoneTable;
+using dialdex::TableChange;
+using Kind = TableChange::Kind;
+
+namespace {
+
+bool isRowChange(const TableChange& change) {
+    return change.kind == Kind::InsertRows || change.kind == Kind::RemoveRows || change.kind == Kind::MoveRow ||
+           change.kind == Kind::RowsChanged;
+}
+
+} // namespace
 
 GridModel::GridModel(PhoneTable& table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {
-    m_table.setObserver(this);
+    m_table.addObserver(this);
 }
 
 GridModel::~GridModel() {
-    m_table.setObserver(nullptr);
+    m_table.removeObserver(this);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -78,11 +91,83 @@ void GridModel::cellChanged(int32_t col, int32_t row) {
     }
 }
 
-// The table has already changed when it tells us, so the view is simply rebuilt from it.
-void GridModel::structureChanged() {
-    beginResetModel();
-    endResetModel();
+// Table rows and columns below and right of the fixed ones are the model's; the fixed counts themselves only change
+// in a reset.
+void GridModel::tableAboutToChange(const TableChange& change) {
+    const int32_t first = change.first - (isRowChange(change) ? m_table.FixedRows() : m_table.FixedCols());
+    const int32_t last = first + change.count - 1;
+    // A move names the place before which the item lands, counted before it is taken out.
+    const int32_t destination = change.to - (isRowChange(change) ? m_table.FixedRows() : m_table.FixedCols());
+    const int32_t before = destination > first ? destination + 1 : destination;
+    switch (change.kind) {
+    case Kind::InsertRows:
+        beginInsertRows(QModelIndex(), first, last);
+        break;
+    case Kind::RemoveRows:
+        beginRemoveRows(QModelIndex(), first, last);
+        break;
+    case Kind::MoveRow:
+        beginMoveRows(QModelIndex(), first, first, QModelIndex(), before);
+        break;
+    case Kind::InsertCols:
+        beginInsertColumns(QModelIndex(), first, last);
+        break;
+    case Kind::RemoveCols:
+        beginRemoveColumns(QModelIndex(), first, last);
+        break;
+    case Kind::MoveCol:
+        beginMoveColumns(QModelIndex(), first, first, QModelIndex(), before);
+        break;
+    case Kind::RowsChanged:
+        break;
+    case Kind::Reset:
+        beginResetModel();
+        break;
+    }
+}
+
+void GridModel::tableChanged(const TableChange& change) {
+    switch (change.kind) {
+    case Kind::InsertRows:
+        endInsertRows();
+        break;
+    case Kind::RemoveRows:
+        endRemoveRows();
+        break;
+    case Kind::MoveRow:
+        endMoveRows();
+        break;
+    case Kind::InsertCols:
+        endInsertColumns();
+        break;
+    case Kind::RemoveCols:
+        endRemoveColumns();
+        break;
+    case Kind::MoveCol:
+        endMoveColumns();
+        break;
+    case Kind::RowsChanged:
+        rowsChanged(change.first, change.count);
+        break;
+    case Kind::Reset:
+        endResetModel();
+        break;
+    }
     emit selectionMoved();
+}
+
+void GridModel::rowsChanged(int32_t first, int32_t count) {
+    const int32_t fixedRows = m_table.FixedRows();
+    if (first < fixedRows && columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    const int32_t firstRow = std::max(first, fixedRows) - fixedRows;
+    const int32_t lastRow = std::min(first + count, m_table.RowCount()) - 1 - fixedRows;
+    if (firstRow > lastRow)
+        return;
+    if (m_table.FixedCols() > 0)
+        emit headerDataChanged(Qt::Vertical, firstRow, lastRow);
+    if (columnCount() > 0)
+        emit dataChanged(index(firstRow, 0), index(lastRow, columnCount() - 1));
 }
 
 void GridModel::selectionChanged() {

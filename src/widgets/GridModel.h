@@ -29,8 +29,10 @@ signals:
 
 private:
     void cellChanged(int32_t col, int32_t row) override;
-    void structureChanged() override;
+    void tableAboutToChange(const dialdex::TableChange& change) override;
+    void tableChanged(const dialdex::TableChange& change) override;
     void selectionChanged() override;
+    void rowsChanged(int32_t first, int32_t count);
 
     dialdex::PhoneTable& m_table;
     bool m_editable = false;

@@ -22,9 +22,10 @@
 using dialdex::DesignedGridFont;
 using dialdex::FontValue;
 using dialdex::GridCoord;
+using dialdex::PhoneTable;
 using dialdex::SortDirection;
 
-GridView::GridView(QWidget* parent) : QTableView(parent) {
+GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_table(table) {
     m_model = new GridModel(m_table, this);
     m_colHeader = new GridHeader(Qt::Horizontal, this);
     m_rowHeader = new GridHeader(Qt::Vertical, this);
@@ -56,6 +57,10 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
 
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_extendedTop = -1; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applySizes);
+    // New and moved sections take the widths kept for their columns.
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &GridView::applySizes);
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, &GridView::applySizes);
+    connect(m_model, &QAbstractItemModel::columnsMoved, this, &GridView::applySizes);
     connect(m_model, &GridModel::selectionMoved, this, &GridView::showCurrentCell);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit topLeftChanged(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit topLeftChanged(); });

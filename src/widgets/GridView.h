@@ -48,7 +48,8 @@ public:
     using CellColorHook =
         std::function<void(int32_t ARow, int32_t ACol, CellState AState, QColor& ABrush, QFont& AFont)>;
 
-    explicit GridView(QWidget* parent = nullptr);
+    // Shows the table it is given, which must outlive the view.
+    explicit GridView(dialdex::PhoneTable& table, QWidget* parent = nullptr);
     ~GridView() override;
 
     dialdex::PhoneTable& table() { return m_table; }
@@ -137,7 +138,7 @@ private:
     QPoint toGrid(QWidget* from, const QPoint& pos) const;
     int visibleRowCount() const;
 
-    dialdex::PhoneTable m_table;
+    dialdex::PhoneTable& m_table;
     GridModel* m_model = nullptr;
     GridHeader* m_colHeader = nullptr;
     GridHeader* m_rowHeader = nullptr;

@@ -172,7 +172,7 @@ void TestClipboardText::pasteCutsPiecesTo255() {
 void TestClipboardText::pasteIsOneRedraw() {
     PhoneTable t = filledTable();
     CountingObserver observer;
-    t.setObserver(&observer);
+    t.addObserver(&observer);
     dialdex::pasteText(t, {0, 0}, "a\tb\r\nc\td\r\ne\tf\tg\th\ti\tj\tk");
     QCOMPARE(observer.cells, 0);
     QCOMPARE(observer.structures, 1);

@@ -217,7 +217,7 @@ void TestCsvFile::readKeepsLargerCountsAndOtherCells() {
 void TestCsvFile::readSendsOneNotice() {
     PhoneTable t;
     CountingObserver notices;
-    t.setObserver(&notices);
+    t.addObserver(&notices);
     dialdex::readCsvText(t, "Name,Town,Phone\r\nAnn,Leeds,555 0134\r\nBob,York,555 0188\r\n");
     QCOMPARE(notices.structures, 1);
     QCOMPARE(notices.cells, 0);

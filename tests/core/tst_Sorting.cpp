@@ -191,7 +191,7 @@ void TestSorting::currentRecordStaysCurrent() {
 void TestSorting::oneRedrawForTheWholeSort() {
     PhoneTable t = tableFromRows({"N", "d", "c", "b", "a", "e", "f"});
     CountingObserver observer;
-    t.setObserver(&observer);
+    t.addObserver(&observer);
     SortRows(t, GridSortState{});
     QCOMPARE(columnOf(t, 0), (QStringList{"N", "a", "b", "c", "d", "e", "f"}));
     QCOMPARE(observer.structures, 1);

@@ -6,7 +6,7 @@
 class CountingObserver : public dialdex::TableObserver {
 public:
     void cellChanged(int32_t, int32_t) override { ++cells; }
-    void structureChanged() override { ++structures; }
+    void tableChanged(const dialdex::TableChange&) override { ++structures; }
     void selectionChanged() override { ++selections; }
     int cells = 0;
     int structures = 0;

@@ -2,10 +2,15 @@
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
 
 using namespace dialdex;
 
@@ -29,7 +34,8 @@ struct ShownGrid {
             qWarning("grid not shown");
     }
     QPoint centre(int col, int row) const { return grid.viewport()->mapFrom(&grid, grid.CellRect(col, row).center()); }
-    GridView grid;
+    PhoneTable table;
+    GridView grid{table};
 };
 
 } // namespace
@@ -48,6 +54,9 @@ private slots:
     void cellsShowAsUtf8OrWindows1252_data();
     void cellsShowAsUtf8OrWindows1252();
     void typedTextIsCutAtACharacter();
+    void tableChangesReachTheModelPrecisely_data();
+    void tableChangesReachTheModelPrecisely();
+    void twoViewsFollowOneTable();
 };
 
 void TestGridView::titleRowIsTheFixedHeader() {
@@ -167,6 +176,110 @@ void TestGridView::typedTextIsCutAtACharacter() {
     QCOMPARE(stored.size(), size_t(254));
     QCOMPARE(cellDisplayText(stored), QString(127, QChar(0xE9)));
     QCOMPARE(cellFromTyped(QStringLiteral("plain")), std::string("plain"));
+}
+
+namespace {
+
+// Each change, on a table of a title row and four entries in three columns ("r<row>c<col>").
+const std::map<QString, std::function<void(PhoneTable&)>>& tableChanges() {
+    static const std::map<QString, std::function<void(PhoneTable&)>> changes{
+        {"insert rows", [](PhoneTable& t) { t.InsertRows(2, 2); }},
+        {"remove rows", [](PhoneTable& t) { t.RemoveRows(2, 2); }},
+        {"move a row down", [](PhoneTable& t) { t.MoveRow(1, 3); }},
+        {"move a row up", [](PhoneTable& t) { t.MoveRow(4, 1); }},
+        {"grow the row count", [](PhoneTable& t) { t.SetRowCount(7); }},
+        {"shrink the row count", [](PhoneTable& t) { t.SetRowCount(3); }},
+        {"insert a column", [](PhoneTable& t) { t.InsertCol(0); }},
+        {"remove a column", [](PhoneTable& t) { t.RemoveCol(0); }},
+        {"move a column", [](PhoneTable& t) { t.MoveCol(0, 2); }},
+        {"exchange two rows", [](PhoneTable& t) { t.ExchangeRows(1, 3); }},
+        {"held changes",
+         [](PhoneTable& t) {
+             const PhoneTable::UpdateHold hold(t);
+             t.SetRowCount(4);
+             t.SetCellText(0, 3, "x");
+         }},
+        {"fixed rows lowered", [](PhoneTable& t) { t.SetRowCount(1); }},
+    };
+    return changes;
+}
+
+} // namespace
+
+void TestGridView::tableChangesReachTheModelPrecisely_data() {
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QStringList>("column0"); // the first column's model rows afterwards
+    QTest::addColumn<int>("columns");
+
+    const QStringList before{"r1c0", "r2c0", "r3c0", "r4c0"};
+    QTest::newRow("insert rows") << "rowsInserted" << QStringList{"r1c0", "", "", "r2c0", "r3c0", "r4c0"} << 3;
+    QTest::newRow("remove rows") << "rowsRemoved" << QStringList{"r1c0", "r4c0"} << 3;
+    QTest::newRow("move a row down") << "rowsMoved" << QStringList{"r2c0", "r3c0", "r1c0", "r4c0"} << 3;
+    QTest::newRow("move a row up") << "rowsMoved" << QStringList{"r4c0", "r1c0", "r2c0", "r3c0"} << 3;
+    QTest::newRow("grow the row count") << "rowsInserted" << (before + QStringList{"", ""}) << 3;
+    QTest::newRow("shrink the row count") << "rowsRemoved" << QStringList{"r1c0", "r2c0"} << 3;
+    QTest::newRow("insert a column") << "columnsInserted" << QStringList{"", "", "", ""} << 4;
+    QTest::newRow("remove a column") << "columnsRemoved" << QStringList{"r1c1", "r2c1", "r3c1", "r4c1"} << 2;
+    QTest::newRow("move a column") << "columnsMoved" << QStringList{"r1c1", "r2c1", "r3c1", "r4c1"} << 3;
+    QTest::newRow("exchange two rows") << "dataChanged" << QStringList{"r3c0", "r2c0", "r1c0", "r4c0"} << 3;
+    QTest::newRow("held changes") << "modelReset" << QStringList{"r1c0", "r2c0", "x"} << 3;
+    QTest::newRow("fixed rows lowered") << "modelReset" << QStringList{"r0c0"} << 3;
+}
+
+// Inserts, removes and moves reach a view as such, so it keeps its place; only held changes reset it.
+void TestGridView::tableChangesReachTheModelPrecisely() {
+    QFETCH(QString, signal);
+    QFETCH(QStringList, column0);
+    QFETCH(int, columns);
+
+    PhoneTable table;
+    table.SetColCount(3);
+    table.SetRowCount(5);
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 3; ++col)
+            table.SetCellText(col, row, "r" + std::to_string(row) + "c" + std::to_string(col));
+    GridModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const std::map<QString, const char*> signatures{
+        {"rowsInserted", "rowsInserted(QModelIndex,int,int)"},
+        {"rowsRemoved", "rowsRemoved(QModelIndex,int,int)"},
+        {"rowsMoved", "rowsMoved(QModelIndex,int,int,QModelIndex,int)"},
+        {"columnsInserted", "columnsInserted(QModelIndex,int,int)"},
+        {"columnsRemoved", "columnsRemoved(QModelIndex,int,int)"},
+        {"columnsMoved", "columnsMoved(QModelIndex,int,int,QModelIndex,int)"},
+        {"dataChanged", "dataChanged(QModelIndex,QModelIndex,QList<int>)"},
+        {"modelReset", "modelReset()"},
+    };
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (const auto& [name, signature] : signatures) {
+        const int index = model.metaObject()->indexOfSignal(signature);
+        QVERIFY2(index >= 0, signature);
+        spies[name] = std::make_unique<QSignalSpy>(&model, model.metaObject()->method(index));
+    }
+
+    tableChanges().at(QTest::currentDataTag())(table);
+
+    for (const auto& [name, spy] : spies)
+        QVERIFY2(spy->isEmpty() == (name != signal), qPrintable(name));
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.index(row, 0).data().toString();
+    QCOMPARE(shown, column0);
+    QCOMPARE(model.columnCount(), columns);
+}
+
+void TestGridView::twoViewsFollowOneTable() {
+    PhoneTable table;
+    GridView first(table);
+    GridView second(table);
+    table.SetColCount(2);
+    table.SetRowCount(4);
+    table.SetCellText(1, 2, "both");
+    for (GridView* view : {&first, &second}) {
+        QCOMPARE(view->model()->rowCount(), 3);
+        QCOMPARE(view->model()->columnCount(), 2);
+        QCOMPARE(view->model()->index(1, 1).data().toString(), QStringLiteral("both"));
+    }
 }
 
 QTEST_MAIN(TestGridView)
