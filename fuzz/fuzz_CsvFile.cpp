@@ -3,6 +3,7 @@
 // promised to come back); the line structure must survive for every table.
 #include "core/CsvFile.h"
 #include "core/PhoneTable.h"
+#include "core/ShortText.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,7 @@ bool scanCells(const PhoneTable& table) {
     bool quoted = false;
     for (int32_t r = 0; r < table.RowCount(); ++r)
         for (const std::string& cell : table.RowCells(r)) {
-            check(cell.size() <= PhoneTable::MaxCellLength);
+            check(cell.size() <= MaxTextLength);
             check(cell.find_first_of("\r\x1A") == std::string::npos);
             quoted = quoted || cell.find('"') != std::string::npos;
         }

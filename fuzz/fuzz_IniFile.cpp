@@ -1,6 +1,7 @@
 // Any file contents: reads never fail, a written key reads back as written, and no other key changes.
 #include "core/DialdexError.h"
 #include "core/IniFile.h"
+#include "core/ShortText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniFile ini(path);
     const std::vector<std::string> before = readAll(ini);
     for (const std::string& value : before)
-        if (value.size() > IniFile::MaxValueLength)
+        if (value.size() > MaxTextLength)
             std::abort();
 
     // The key and the value to write come from the input too, so that the fuzzer steers both.

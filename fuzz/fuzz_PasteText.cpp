@@ -1,6 +1,7 @@
 // Pastes arbitrary clipboard text into small tables and checks what every paste must leave behind.
 #include "core/ClipboardText.h"
 #include "core/PhoneTable.h"
+#include "core/ShortText.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +28,7 @@ void pasteAt(std::string_view text, GridCoord start, int32_t cols, int32_t rows)
     check(table.ColCount() > start.col);
     for (int32_t r = 0; r < table.RowCount(); ++r)
         for (const std::string& cell : table.RowCells(r))
-            check(cell.size() <= PhoneTable::MaxCellLength);
+            check(cell.size() <= MaxTextLength);
 
     const GridRect block{start.col, start.row, table.ColCount() - 1, table.RowCount() - 1};
     const std::string copied = dialdex::selectionText(table, block);

@@ -1,6 +1,7 @@
 #include "app/KeyPad.h"
 
 #include "app/ModemDlg.h"
+#include "core/ShortText.h"
 #include "widgets/CellCodec.h"
 #include "widgets/ErrorBoundary.h"
 
@@ -39,7 +40,7 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
     Keys->setObjectName(QStringLiteral("Keys"));
     Keys->setAccessibleName(QStringLiteral("Numbers"));
     Keys->setGeometry(24, 232, 257, 24);
-    Keys->setMaxLength(255);
+    Keys->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
 
     SendBtn = new QPushButton(QStringLiteral("Send"), this);
     SendBtn->setObjectName(QStringLiteral("SendBtn"));

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "core/CommandLine.h"
+#include "core/ShortText.h"
 #include "widgets/CellCodec.h"
 #include "widgets/CommPort.h"
 #include "widgets/DialogService.h"
@@ -50,7 +51,7 @@ QComboBox* dropDown(QWidget* parent, const char* name, int top, const QStringLis
 
 QLineEdit* edit(QWidget* parent, const char* name, int top, const QString& text) {
     auto* field = place(new QLineEdit(text, parent), name, 120, top, 161, 20);
-    field->setMaxLength(255);
+    field->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
     return field;
 }
 

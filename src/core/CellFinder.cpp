@@ -1,6 +1,7 @@
 #include "core/CellFinder.h"
 
 #include "core/AsciiCase.h"
+#include "core/ShortText.h"
 
 #include <algorithm>
 
@@ -30,8 +31,8 @@ bool cellMatches(std::string_view cellText, std::string_view searchText, uint8_t
 }
 
 std::optional<GridCoord> CellFinder::FindFirstCell(const PhoneTable& table, std::string text, uint8_t options) {
-    if (text.size() > PhoneTable::MaxCellLength)
-        text.resize(PhoneTable::MaxCellLength);
+    if (text.size() > MaxTextLength)
+        text.resize(MaxTextLength);
     m_text = std::move(text);
     m_options = options;
     return scanFrom(table, table.FixedCols(), table.FixedRows());

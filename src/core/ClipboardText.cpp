@@ -1,6 +1,7 @@
 #include "core/ClipboardText.h"
 
 #include "core/DialdexError.h"
+#include "core/ShortText.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace {
 // Pasted text is UTF-8, so a long piece is cut where a character begins, lest the cell end in half a letter
 // (and then not read as UTF-8 at all).
 std::string_view cutPiece(std::string_view piece) {
-    constexpr size_t max = PhoneTable::MaxCellLength;
+    constexpr size_t max = MaxTextLength;
     if (piece.size() <= max)
         return piece;
     const auto byteAt = [piece](size_t i) { return static_cast<unsigned char>(piece[i]); };

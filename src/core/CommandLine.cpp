@@ -1,16 +1,12 @@
 #include "core/CommandLine.h"
 
+#include "core/ShortText.h"
+
 namespace dialdex {
 
-namespace {
-
-constexpr size_t MaxLineLength = 255;
-
-} // namespace
-
 std::string commandLine(std::string_view text) {
-    std::string line(text.substr(0, MaxLineLength));
-    if (line.size() < MaxLineLength)
+    std::string line(text.substr(0, MaxTextLength));
+    if (line.size() < MaxTextLength)
         line += '\r';
     return line;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/CsvWriteError.h"
 #include "core/PhoneTable.h"
 
 #include <string>
@@ -22,8 +21,8 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName);
 // The whole table, ColCount fields in each of RowCount lines.
 std::string csvText(const PhoneTable& table);
 
-// Replaces the file atomically with csvText(table), keeping the old file's permission bits. On any failure the
-// old file is left as it was and CsvWriteError ("Unable to write to <fileName>") is thrown.
+// Replaces the file with csvText(table) by replaceFile: on any failure the old file is left as it was and WriteError
+// ("Unable to write to <fileName>") is thrown.
 void WriteCsvFile(const PhoneTable& table, const std::string& fileName);
 
 } // namespace dialdex

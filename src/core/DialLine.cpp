@@ -1,17 +1,15 @@
 #include "core/DialLine.h"
 
-namespace dialdex {
+#include "core/ShortText.h"
 
-namespace {
-constexpr size_t MaxCommandLength = 255;
-}
+namespace dialdex {
 
 std::string joinCommand(std::initializer_list<std::string_view> parts) {
     std::string line;
     for (const std::string_view part : parts)
         line.append(part);
-    if (line.size() > MaxCommandLength)
-        line.resize(MaxCommandLength);
+    if (line.size() > MaxTextLength)
+        line.resize(MaxTextLength);
     return line;
 }
 

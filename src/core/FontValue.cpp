@@ -1,6 +1,7 @@
 #include "core/FontValue.h"
 
 #include "core/IntegerRule.h"
+#include "core/ShortText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,6 @@
 namespace dialdex {
 
 namespace {
-
-constexpr size_t MaxValueLength = 255;
 
 // Names may be UTF-8 (from the font dialog): do not leave half a character at the cut.
 std::string cutName(std::string_view name) {
@@ -71,8 +70,8 @@ std::string encodeFont(const FontValue& font, int pixelsPerInch) {
         value += 'u';
     if (font.style & FontStyle::StrikeOut)
         value += 's';
-    if (value.size() > MaxValueLength)
-        value.resize(MaxValueLength);
+    if (value.size() > MaxTextLength)
+        value.resize(MaxTextLength);
     return value;
 }
 

@@ -1,11 +1,11 @@
 #include "core/IniFile.h"
-#include "core/AsciiCase.h"
 
+#include "core/AsciiCase.h"
+#include "core/AtomicFile.h"
 #include "core/DialdexError.h"
 #include "core/IntegerRule.h"
+#include "core/ShortText.h"
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -134,17 +134,6 @@ KeyPlace locate(const std::vector<std::string>& lines, std::string_view section,
     return place;
 }
 
-bool writeAll(std::FILE* file, const std::string& content) {
-    bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
-}
-
-bool hasWriteBit(fs::perms p) {
-    return (p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
-}
-
 } // namespace
 
 IniFile::IniFile(std::string fileName) : m_fileName(std::move(fileName)) {}
@@ -156,7 +145,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     std::string_view value = defaultValue;
     if (place.keyLine != KeyPlace::none)
         value = unquote(parseLine(lines[place.keyLine]).value);
-    return std::string(value.substr(0, MaxValueLength));
+    return std::string(value.substr(0, MaxTextLength));
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -228,69 +217,12 @@ bool IniFile::loadLines(std::vector<std::string>& lines) const {
     return true;
 }
 
-// Writes a new file beside the old one and renames it over it, so a failure at any point leaves the old file
-// whole. A file without any write permission is read-only to us even where the process could override that.
 void IniFile::store(const std::string& content) const {
-    std::error_code ec;
-    fs::path target(m_fileName);
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        target = fs::canonical(target, ec);
-        if (ec)
-            refuse();
-    }
-    const fs::file_status status = fs::status(target, ec);
-    const bool exists = status.type() != fs::file_type::not_found;
-    if (exists) {
-        if (!fs::is_regular_file(status) || !hasWriteBit(status.permissions()))
-            refuse();
-        std::FILE* probe = std::fopen(target.c_str(), "r+b");
-        if (!probe)
-            refuse();
-        std::fclose(probe);
-    }
-
-    static unsigned counter = 0;
-    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::FILE* file = nullptr;
-    fs::path temp;
-    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-        temp = target.parent_path() /
-               ("." + target.filename().string() + "." + std::to_string(stamp ^ ++counter) + ".tmp");
-        file = std::fopen(temp.c_str(), "wbx");
-        if (!file && errno != EEXIST)
-            break;
-    }
-
-    if (!file) {
-        // A folder that takes no new files still lets us rewrite a writable file where it is.
-        if (!exists)
-            refuse();
-        file = std::fopen(target.c_str(), "r+b");
-        if (!file || !writeAll(file, content))
-            refuse();
-        fs::resize_file(target, content.size(), ec);
-        if (ec)
-            refuse();
-        return;
-    }
-
-    bool ok = writeAll(file, content);
-    if (ok && exists) {
-        fs::permissions(temp, status.permissions(), ec);
-        ok = !ec;
-    }
-    if (ok) {
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
-        refuse();
-    }
+    replaceFile(m_fileName, content);
 }
 
 void IniFile::refuse() const {
-    throw DialdexError("Unable to write to " + m_fileName);
+    throw WriteError(m_fileName);
 }
 
 } // namespace dialdex

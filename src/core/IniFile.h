@@ -14,7 +14,6 @@ namespace dialdex {
 class IniFile {
 public:
     static constexpr size_t MaxNameLength = 127;
-    static constexpr size_t MaxValueLength = 255;
 
     // Keeps the name only; a file that does not exist reads as empty.
     explicit IniFile(std::string fileName);

@@ -2,6 +2,7 @@
 
 #include "core/DialdexError.h"
 #include "core/MoveItem.h"
+#include "core/ShortText.h"
 
 #include <algorithm>
 #include <utility>
@@ -91,7 +92,7 @@ const std::string& PhoneTable::CellText(int32_t col, int32_t row) const {
 void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
     if (col < 0 || row < 0)
         throw DialdexError("Grid index out of range");
-    text = text.substr(0, MaxCellLength);
+    text = text.substr(0, MaxTextLength);
     if (text.empty() && CellText(col, row).empty())
         return;
     ensureRowStored(row);

@@ -50,8 +50,6 @@ public:
 // Cells beyond the counts keep their text and show again when the counts grow to include them.
 class PhoneTable {
 public:
-    static constexpr size_t MaxCellLength = 255;
-
     PhoneTable();
 
     int32_t ColCount() const { return m_colCount; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ShortText.h"
+
 #include <QString>
 
 #include <string>
@@ -10,4 +12,4 @@
 QString cellDisplayText(std::string_view bytes);
 
 // UTF-8 of the text, cut to at most maxBytes at a character boundary.
-std::string cellFromTyped(const QString& text, size_t maxBytes = 255);
+std::string cellFromTyped(const QString& text, size_t maxBytes = dialdex::MaxTextLength);

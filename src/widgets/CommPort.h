@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PortDevices.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -111,7 +113,8 @@ private:
     int m_inBufSize = 255;
     int m_outBufSize = 255;
     int m_pollingDelay = 2000;
-    std::array<QString, 4> m_devicePaths{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    std::array<QString, 4> m_devicePaths{dialdex::DefaultPortDevices[0], dialdex::DefaultPortDevices[1],
+                                         dialdex::DefaultPortDevices[2], dialdex::DefaultPortDevices[3]};
     bool m_deviceLost = false;
     bool m_closing = false;
 };

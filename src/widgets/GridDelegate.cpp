@@ -1,5 +1,6 @@
 #include "widgets/GridDelegate.h"
 
+#include "core/ShortText.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
@@ -45,7 +46,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setFont(m_grid->font());
-    editor->setMaxLength(255);
+    editor->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
     return editor;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/GridModel.h"
 
+#include "core/ShortText.h"
 #include "widgets/CellCodec.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!index.isValid() || role != Qt::EditRole || !m_editable)
         return false;
     const GridCoord cell = tableCoord(index);
-    m_table.SetCellText(cell.col, cell.row, cellFromTyped(value.toString(), PhoneTable::MaxCellLength));
+    m_table.SetCellText(cell.col, cell.row, cellFromTyped(value.toString(), dialdex::MaxTextLength));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/SearchDialog.h"
 
+#include "core/ShortText.h"
 #include "widgets/CellCodec.h"
 
 #include <QCheckBox>
@@ -18,7 +19,7 @@ SearchDialog::SearchDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Find"));
     setModal(false);
     m_text->setObjectName(QStringLiteral("FindText"));
-    m_text->setMaxLength(255);
+    m_text->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
     m_matchCase->setObjectName(QStringLiteral("MatchCase"));
     m_wholeWord->setObjectName(QStringLiteral("WholeWord"));
     m_findNext->setObjectName(QStringLiteral("FindNext"));

@@ -403,7 +403,7 @@ void TestCsvFile::writeFailure() {
     try {
         WriteCsvFile(tableOf({{"Name"}, {"Ann"}}), path);
         QFAIL("no error raised");
-    } catch (const CsvWriteError& e) {
+    } catch (const WriteError& e) {
         QCOMPARE(QString::fromStdString(e.what()), QString::fromStdString("Unable to write to " + path));
     }
     QCOMPARE(folderEntries(folder.path()), before);
@@ -425,7 +425,7 @@ void TestCsvFile::writeFailureKeepsOldFile() {
         try {
             WriteCsvFile(t, path);
             QFAIL("no error raised");
-        } catch (const CsvWriteError& e) {
+        } catch (const WriteError& e) {
             QCOMPARE(QString::fromStdString(e.what()), QString::fromStdString("Unable to write to " + path));
         }
     }
@@ -440,7 +440,7 @@ void TestCsvFile::writeRefusesReadOnlyFile() {
     folder.writeFile("dialdex.csv", "old\r\n");
     const std::string path = folder.phoneListPath().toStdString();
     QCOMPARE(chmod(path.c_str(), 0444), 0);
-    QVERIFY_THROWS_EXCEPTION(CsvWriteError, WriteCsvFile(PhoneTable(), path));
+    QVERIFY_THROWS_EXCEPTION(WriteError, WriteCsvFile(PhoneTable(), path));
     QCOMPARE(bytes(folder.readFile("dialdex.csv")), QByteArray("old\r\n"));
 }
 

@@ -1,6 +1,7 @@
 // The phone list file: loading at start-up and the save command.
 #include "app/Form1.h"
 #include "core/CsvFile.h"
+#include "core/DialdexError.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -8,7 +9,7 @@
 
 #include <QToolButton>
 
-using dialdex::CsvWriteError;
+using dialdex::WriteError;
 
 void TForm1::LoadPhoneList() {
     // A missing list (the first start) is reported, and start-up goes on with the empty table so that a
@@ -24,7 +25,7 @@ void TForm1::SaveBtnClick() {
     TabSet->SetTabIndex(0);
     try {
         dialdex::WriteCsvFile(DataGrid->table(), PhoneListFileName());
-    } catch (const CsvWriteError& error) {
+    } catch (const WriteError& error) {
         // Nothing is lost silently: the list stays changed, so closing asks again.
         showMessage(QStringLiteral("Error"), QString::fromStdString(error.what()), MessageIcon::Stop);
         return;

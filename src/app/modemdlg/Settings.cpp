@@ -1,6 +1,7 @@
 // The modem setup dialog's part of the settings file.
 #include "app/ModemDlg.h"
 #include "core/IniFilePlus.h"
+#include "core/PortDevices.h"
 #include "core/IntegerRule.h"
 #include "widgets/CellCodec.h"
 #include "widgets/CommPort.h"
@@ -20,9 +21,6 @@ void selectStored(QComboBox* list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
-const char* const portKeys[4] = {"COM1", "COM2", "COM3", "COM4"};
-const char* const defaultDevices[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-
 } // namespace
 
 void TModemDlg::ReadSettings(const TIniFilePlus& ini) {
@@ -40,7 +38,7 @@ void TModemDlg::ReadSettings(const TIniFilePlus& ini) {
 void TModemDlg::ReadPorts(const TIniFilePlus& ini) {
     std::array<QString, 4> devices;
     for (size_t i = 0; i < devices.size(); ++i)
-        devices[i] = QString::fromStdString(ini.ReadString("Ports", portKeys[i], defaultDevices[i]));
+        devices[i] = QString::fromStdString(ini.ReadString("Ports", dialdex::PortKeys[i], dialdex::DefaultPortDevices[i]));
     CommPortDrv->setDevicePaths(devices);
 }
 
@@ -60,5 +58,5 @@ void TModemDlg::WriteSettings(TIniFilePlus& ini) const {
 void TModemDlg::WritePorts(TIniFilePlus& ini) const {
     const std::array<QString, 4> devices = CommPortDrv->devicePaths();
     for (size_t i = 0; i < devices.size(); ++i)
-        ini.WriteString("Ports", portKeys[i], devices[i].toStdString());
+        ini.WriteString("Ports", dialdex::PortKeys[i], devices[i].toStdString());
 }
