@@ -6,6 +6,7 @@
 #include "app/ToolIcons.h"
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
+#include "widgets/CommPort.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -244,7 +245,11 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::FormCreate() {
-    ModemDlg = std::make_unique<TModemDlg>(*this);
+    ModemDlg = std::make_unique<TModemDlg>(std::make_unique<CommPort>());
+    connect(ModemDlg.get(), &TModemDlg::modemAnswered, this,
+            guarded([this](const QByteArray& answer) { redialOnBusy(answer); }));
+    connect(ModemDlg.get(), &TModemDlg::dialCommandsEnabled, this,
+            guarded([this](bool enabled) { enableDialCommands(enabled); }));
     MasterList.clear();
     const TIniFilePlus ini(SettingsFileName());
     ReadGridFont(ini);
@@ -300,7 +305,8 @@ void TForm1::AboutClick() {
 
 void TForm1::HelpClick() {
     if (!m_helpViewer)
-        m_helpViewer = new HelpViewer(this);
+        m_helpViewer = new HelpViewer(QUrl(QStringLiteral("qrc:/resources/help/index.html")),
+                                      QStringLiteral("Dialdex Help"), this);
     m_helpViewer->showContents();
 }
 

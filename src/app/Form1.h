@@ -164,6 +164,9 @@ public:
     void TelBtnClick();
     void RetryBtnClick();
     void RetryOn1Click();
+    // What the modem dialog reports: an answer of the modem, and whether the dialling commands are usable.
+    void redialOnBusy(const QByteArray& answer);
+    void enableDialCommands(bool enabled);
 
 signals:
     // The window has closed for good: the program ends.

@@ -1,6 +1,7 @@
 #include "app/KeyPad.h"
 
 #include "app/ModemDlg.h"
+#include "core/DialLine.h"
 #include "core/ShortText.h"
 #include "widgets/CellCodec.h"
 #include "widgets/ErrorBoundary.h"
@@ -74,8 +75,8 @@ void TKeyPad::SendBtnClick() {
     const QString typed = Keys->text();
     if (typed == Prompt)
         return;
-    m_modem.WriteModem("AT" + TModemDlg::TextOf(m_modem.DialSBox) + cellFromTyped(typed) +
-                       TModemDlg::TextOf(m_modem.CModeBox));
+    const dialdex::ModemSettings modem = m_modem.Settings();
+    m_modem.WriteModem(dialdex::joinCommand({"AT", modem.dialText, cellFromTyped(typed), modem.commandModeText}));
     HistoryBox->addItem(typed);
     HistoryBox->setCurrentRow(HistoryBox->count() - 1);
     Keys->clear();
@@ -86,7 +87,7 @@ void TKeyPad::CloseBtnClick() {
 }
 
 void TKeyPad::FormClose() {
-    m_modem.WriteModem("AT" + TModemDlg::TextOf(m_modem.DialEBox));
+    m_modem.WriteModem(dialdex::joinCommand({"AT", m_modem.Settings().hangUpText}));
 }
 
 void TKeyPad::showEvent(QShowEvent* event) {

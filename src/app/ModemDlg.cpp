@@ -1,12 +1,11 @@
 #include "app/ModemDlg.h"
 
-#include "app/Form1.h"
 #include "core/CommandLine.h"
 #include "core/ShortText.h"
 #include "widgets/CellCodec.h"
-#include "widgets/CommPort.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
+#include "widgets/SerialLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace {
 
@@ -57,7 +55,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int top, const QString& text)
 
 } // namespace
 
-TModemDlg::TModemDlg(TForm1& mainWindow) : QDialog(nullptr), m_mainWindow(mainWindow) {
+TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommPortDrv(std::move(port)) {
     setObjectName(QStringLiteral("ModemDlg"));
     setWindowTitle(QStringLiteral("Modem Setup"));
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
@@ -109,9 +107,8 @@ TModemDlg::TModemDlg(TForm1& mainWindow) : QDialog(nullptr), m_mainWindow(mainWi
     setTabOrder(DialEBox, PrefixBox);
     setTabOrder(PrefixBox, OKbtn);
 
-    CommPortDrv = std::make_unique<CommPort>();
     CommPortDrv->setObjectName(QStringLiteral("CommPortDrv"));
-    connect(CommPortDrv.get(), &CommPort::OnReceiveData, this,
+    connect(CommPortDrv.get(), &SerialLink::OnReceiveData, this,
             guarded([this](const QByteArray& data) { CommPortDrvReceiveData(data); }));
 }
 
@@ -144,17 +141,30 @@ void TModemDlg::SetTextOf(QLineEdit* edit, const std::string& bytes) {
     edit->setText(cellDisplayText(bytes));
 }
 
+dialdex::ModemSettings TModemDlg::Settings() const {
+    dialdex::ModemSettings settings;
+    settings.initialiseOnlyAtStart = InitOpt->isChecked();
+    settings.phoneColumn = PhoneCol->currentIndex();
+    settings.initText = TextOf(InitBox);
+    settings.dialText = TextOf(DialSBox);
+    settings.commandModeText = TextOf(CModeBox);
+    settings.hangUpText = TextOf(DialEBox);
+    settings.prefix = TextOf(PrefixBox);
+    return settings;
+}
+
+bool TModemDlg::PortOpen() const {
+    return CommPortDrv->PortOpen();
+}
+
 void TModemDlg::InitComDrv() {
     const bool enabled = ModemEnable->isChecked();
-    for (QToolButton* button : {m_mainWindow.TelBtn, m_mainWindow.KeyPadBtn, m_mainWindow.RetryBtn})
-        button->setEnabled(enabled);
-    for (QAction* item : {m_mainWindow.Dial, m_mainWindow.RetryOn1, m_mainWindow.KeyPad1})
-        item->setEnabled(enabled);
+    emit dialCommandsEnabled(enabled);
     if (!enabled)
         return;
     if (ComPort->currentIndex() >= 0)
-        CommPortDrv->SetComPort(static_cast<CommPort::TComPortNumber>(ComPort->currentIndex()));
-    static const CommPort::TComPortBaudRate speeds[] = {CommPort::br1200, CommPort::br2400, CommPort::br9600};
+        CommPortDrv->SetComPort(static_cast<SerialLink::TComPortNumber>(ComPort->currentIndex()));
+    static const SerialLink::TComPortBaudRate speeds[] = {SerialLink::br1200, SerialLink::br2400, SerialLink::br9600};
     if (BaudRate->currentIndex() >= 0)
         CommPortDrv->SetComPortSpeed(speeds[BaudRate->currentIndex()]);
     InitModem();
@@ -195,16 +205,15 @@ bool TModemDlg::Write2Modem(const std::string& text) {
 void TModemDlg::InitModem() {
     WriteModem("AT");
     WriteModem("AT");
-    ModemReady = WriteModem("ATZ");
-    if (ModemReady)
-        ModemReady = WriteModem("AT" + TextOf(InitBox));
-    if (!ModemReady)
+    m_modemReady = WriteModem("ATZ");
+    if (m_modemReady)
+        m_modemReady = WriteModem("AT" + TextOf(InitBox));
+    if (!m_modemReady)
         showMessage(QStringLiteral("Warning"), QStringLiteral("Com port could not be initialised"),
                     MessageIcon::Warning);
 }
 
+// Whether to dial again is the main window's business: it knows the redial state and the last dial line.
 void TModemDlg::CommPortDrvReceiveData(const QByteArray& data) {
-    // Each chunk is looked at alone: a "BUSY" split over two polls is not seen.
-    if (m_mainWindow.RetryBtn->isChecked() && data.contains("BUSY"))
-        Write2Modem(m_mainWindow.DialCommand);
+    emit modemAnswered(data);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ModemSettings.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -11,19 +13,19 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class CommPort;
-class TForm1;
+class SerialLink;
 namespace dialdex {
 class TIniFilePlus;
 }
 
-// The modem setup dialog. Its controls are the only store of the modem settings while the program runs;
-// it owns the serial port and the modem command operations.
+// The modem setup dialog. Its controls are the only store of the modem settings while the program runs; it owns
+// the serial port and the modem command operations. It tells the main window through its signals and is read
+// through Settings(), never by its controls.
 class TModemDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TModemDlg(TForm1& mainWindow);
+    explicit TModemDlg(std::unique_ptr<SerialLink> port);
     ~TModemDlg() override;
 
     QFrame* Bevel1 = nullptr;
@@ -46,10 +48,13 @@ public:
     QLabel* Label8 = nullptr;
     QLineEdit* PrefixBox = nullptr;
     QPushButton* OKbtn = nullptr;
-    std::unique_ptr<CommPort> CommPortDrv;
+    std::unique_ptr<SerialLink> CommPortDrv;
 
+    // The settings as the controls hold them now.
+    dialdex::ModemSettings Settings() const;
     // The outcome of the last InitModem.
-    bool ModemReady = false;
+    bool ModemReady() const { return m_modemReady; }
+    bool PortOpen() const;
 
     // Phone Column choices: the titles as bytes, so a title is found again byte for byte.
     void ClearPhoneColumns();
@@ -76,6 +81,12 @@ public:
     void WriteSettings(dialdex::TIniFilePlus& ini) const;
     void WritePorts(dialdex::TIniFilePlus& ini) const;
 
+signals:
+    // The dialling commands follow "Enable Modem" at every InitComDrv.
+    void dialCommandsEnabled(bool enabled);
+    // What the modem sent, one poll's bytes.
+    void modemAnswered(const QByteArray& data);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -83,5 +94,5 @@ protected:
 private:
     void CommPortDrvReceiveData(const QByteArray& data);
 
-    TForm1& m_mainWindow;
+    bool m_modemReady = false;
 };

@@ -37,7 +37,7 @@ bool meansDeviceGone(QSerialPort::SerialPortError error) {
 
 } // namespace
 
-CommPort::CommPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this)) {
+CommPort::CommPort(QObject* parent) : SerialLink(parent), m_port(new QSerialPort(this)) {
     m_poll.setInterval(m_pollingDelay);
     connect(&m_poll, &QTimer::timeout, this, &CommPort::receivePoll);
     connect(m_port, &QSerialPort::errorOccurred, this,

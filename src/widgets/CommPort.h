@@ -1,10 +1,8 @@
 #pragma once
 
 #include "core/PortDevices.h"
+#include "widgets/SerialLink.h"
 
-#include <QByteArray>
-#include <QObject>
-#include <QString>
 #include <QTimer>
 
 #include <array>
@@ -12,9 +10,7 @@
 
 class QSerialPort;
 
-// The serial port the modem hangs on, with the classic component's behaviour: OpenPort answers true or false and
-// reports nothing else, received bytes are handed over by a timer poll in chunks of at most ComPortInBufSize
-// bytes, SendText accepts all bytes or none, and bytes accepted before ClosePort still go out.
+// The serial link on a real serial device, through QSerialPort.
 //
 // COM1 to COM4 are the four device paths given by setDevicePaths. The line runs 8N1 without XON/XOFF. Speeds
 // that the device cannot be set to exactly (the non-standard 14400, 56000, 128000 and 256000 on drivers without
@@ -23,28 +19,10 @@ class QSerialPort;
 //
 // A device that vanishes while open (USB modem unplugged, far end of a pseudo-terminal closed) is noticed by an
 // immediate extra poll, which hands over what had still arrived, closes the port and emits portLost().
-class CommPort : public QObject {
+class CommPort : public SerialLink {
     Q_OBJECT
 
 public:
-    enum TComPortNumber { pnCOM1, pnCOM2, pnCOM3, pnCOM4 };
-    Q_ENUM(TComPortNumber)
-    enum TComPortBaudRate {
-        br110,
-        br300,
-        br600,
-        br1200,
-        br2400,
-        br4800,
-        br9600,
-        br14400,
-        br19200,
-        br38400,
-        br56000,
-        br128000,
-        br256000
-    };
-    Q_ENUM(TComPortBaudRate)
     enum TComPortHwHandshaking { hhNONE, hhRTSCTS };
     Q_ENUM(TComPortHwHandshaking)
 
@@ -52,12 +30,12 @@ public:
     // Closes an open port without sending what is still queued.
     ~CommPort() override;
 
-    TComPortNumber ComPort() const { return m_comPort; }
+    TComPortNumber ComPort() const override { return m_comPort; }
     // Ignored while the port is open: the open port keeps its number and so does the property.
-    void SetComPort(TComPortNumber port);
+    void SetComPort(TComPortNumber port) override;
 
-    TComPortBaudRate ComPortSpeed() const { return m_speed; }
-    void SetComPortSpeed(TComPortBaudRate speed);
+    TComPortBaudRate ComPortSpeed() const override { return m_speed; }
+    void SetComPortSpeed(TComPortBaudRate speed) override;
 
     TComPortHwHandshaking ComPortHwHandshaking() const { return m_hwHandshaking; }
     void SetComPortHwHandshaking(TComPortHwHandshaking handshaking);
@@ -68,31 +46,25 @@ public:
     int ComPortOutBufSize() const { return m_outBufSize; }
     void SetComPortOutBufSize(int size);
 
-    int ComPortPollingDelay() const { return m_pollingDelay; }
-    void SetComPortPollingDelay(int milliseconds);
+    int ComPortPollingDelay() const override { return m_pollingDelay; }
+    void SetComPortPollingDelay(int milliseconds) override;
 
     // The devices behind COM1 to COM4; used at the next OpenPort.
-    const std::array<QString, 4>& devicePaths() const { return m_devicePaths; }
-    void setDevicePaths(const std::array<QString, 4>& paths) { m_devicePaths = paths; }
+    const std::array<QString, 4>& devicePaths() const override { return m_devicePaths; }
+    void setDevicePaths(const std::array<QString, 4>& paths) override { m_devicePaths = paths; }
 
     // Already open: true, nothing changes. A device that is absent, not a terminal or held by another program
     // (lock file or exclusive use): false, nothing reported. Input that arrived while closed is discarded.
-    bool OpenPort();
+    bool OpenPort() override;
     // Waits up to about a second (longer only by the time the queued bytes need on the line) for queued bytes to
     // go out, drops what is left, closes. Does nothing when closed.
-    void ClosePort();
-    bool PortOpen() const;
+    void ClosePort() override;
+    bool PortOpen() const override;
     // All bytes are queued in one go, or none (port closed, or not enough room left in the transmit queue).
-    bool SendText(const std::string& bytes);
+    bool SendText(const std::string& bytes) override;
 
     // The line speed in bit/s for a TComPortBaudRate.
     static int bitsPerSecond(TComPortBaudRate speed);
-
-signals:
-    // One poll's bytes, 1 to ComPortInBufSize of them; sender() is the port.
-    void OnReceiveData(const QByteArray& data);
-    // The device went away while open and the port has been closed.
-    void portLost();
 
 private:
     void receivePoll();

@@ -3,11 +3,10 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-const QString HelpViewer::ContentsUrl = QStringLiteral("qrc:/resources/help/index.html");
-
-HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window), m_browser(new QTextBrowser(this)) {
+HelpViewer::HelpViewer(const QUrl& contents, const QString& title, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_contents(contents), m_browser(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpViewer"));
-    setWindowTitle(QStringLiteral("Dialdex Help"));
+    setWindowTitle(title);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setOpenExternalLinks(false);
     auto* layout = new QVBoxLayout(this);
@@ -17,7 +16,7 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window), m_browser(n
 }
 
 void HelpViewer::showContents() {
-    m_browser->setSource(QUrl(ContentsUrl));
+    m_browser->setSource(m_contents);
     m_browser->home();
     m_browser->moveCursor(QTextCursor::Start);
     show();

@@ -1,17 +1,17 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 
 class QTextBrowser;
 
-// The program's own help, compiled into the program, in a window of its own beside its owner.
+// A program's own help pages in a window of its own beside its owner.
 class HelpViewer : public QWidget {
     Q_OBJECT
 
 public:
-    static const QString ContentsUrl;
-
-    explicit HelpViewer(QWidget* owner);
+    // contents is the page with the table of contents, usually compiled into the program as a resource.
+    HelpViewer(const QUrl& contents, const QString& title, QWidget* owner);
 
     // Shows the help at its table of contents.
     void showContents();
@@ -19,5 +19,6 @@ public:
     QTextBrowser* browser() const { return m_browser; }
 
 private:
+    QUrl m_contents;
     QTextBrowser* m_browser;
 };

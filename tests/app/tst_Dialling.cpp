@@ -58,7 +58,7 @@ public:
     RunningProgram& program() { return m_program; }
     TForm1& form() { return m_program.form(); }
     TModemDlg& dialog() { return *form().ModemDlg; }
-    CommPort& port() { return *dialog().CommPortDrv; }
+    SerialLink& port() { return *dialog().CommPortDrv; }
 
     PtyPair modem;
     ScriptedDialogs dialogs;
@@ -278,7 +278,7 @@ void TestDialling::modemNotReadySendsNothing() {
     QVERIFY(modem.isValid());
     QVERIFY(rig.start(QByteArray()));
     QCOMPARE(rig.dialogs.texts(), QStringList{"Com port could not be initialised"});
-    QVERIFY(!rig.dialog().ModemReady);
+    QVERIFY(!rig.dialog().ModemReady());
 
     // Still no device: only a new initialisation warns again, once.
     QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
@@ -293,12 +293,12 @@ void TestDialling::modemNotReadySendsNothing() {
         // The failed start-up initialisation still counts: nothing is sent and nothing more is said, and redial
         // stays on without a port to listen on.
         QCOMPARE(modem.readFor(QuietMs), QByteArray());
-        QVERIFY(!rig.dialog().ModemReady);
+        QVERIFY(!rig.dialog().ModemReady());
         QVERIFY(!rig.port().PortOpen());
         QVERIFY(rig.form().RetryBtn->isChecked());
     } else {
         COMPARE_RECEIVED(modem, defaultInitLines + "ATDT0123 456;H0\r" + defaultInitLines + "ATDT0123 456\r");
-        QVERIFY(rig.dialog().ModemReady);
+        QVERIFY(rig.dialog().ModemReady());
         QVERIFY(rig.port().PortOpen());
     }
     QCOMPARE(rig.dialogs.messages().size(), initOpt ? 1 : 2);

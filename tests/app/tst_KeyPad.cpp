@@ -52,7 +52,7 @@ public:
     RunningProgram& program() { return m_program; }
     TForm1& form() { return m_program.form(); }
     TKeyPad& keyPad() { return m_program.program().KeyPad(); }
-    CommPort& port() { return *form().ModemDlg->CommPortDrv; }
+    SerialLink& port() { return *form().ModemDlg->CommPortDrv; }
 
     // Opens the keypad as the user does and runs the steps inside its modal run. A keypad the steps leave open
     // is closed afterwards, so a failing step cannot leave the test waiting for ever.
@@ -403,7 +403,7 @@ void TestKeyPad::sendsWhateverTheModemState() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start(QByteArray()));
     QCOMPARE(rig.dialogs.texts(), QStringList{"Com port could not be initialised"});
-    QVERIFY(!rig.form().ModemDlg->ModemReady);
+    QVERIFY(!rig.form().ModemDlg->ModemReady());
     if (deviceAppears)
         QVERIFY(QFile::link(rig.modem.slavePath(), link));
     QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);

@@ -135,7 +135,7 @@ void TestModemSetup::startUpInitialisesTheModem() {
     QCOMPARE(openingsSeen.take(), openings(4));
     QVERIFY(dialogs.messages().isEmpty());
     TForm1& form = program.form();
-    QVERIFY(form.ModemDlg->ModemReady);
+    QVERIFY(form.ModemDlg->ModemReady());
     QVERIFY(!form.ModemDlg->CommPortDrv->PortOpen());
     QCOMPARE(commandStates(form), allCommands(true));
 }
@@ -236,7 +236,7 @@ void TestModemSetup::closingDisabledSendsNothing() {
     QCOMPARE(commandStates(form), allCommands(false));
     QCOMPARE(modem.readFor(200), QByteArray());
     QCOMPARE(openingsSeen.take(), QStringList());
-    QVERIFY(form.ModemDlg->ModemReady);
+    QVERIFY(form.ModemDlg->ModemReady());
 
     showModemDialog(form);
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
@@ -306,7 +306,7 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     QCOMPARE(warning.text, QStringLiteral("Com port could not be initialised"));
     QCOMPARE(warning.icon, MessageIcon::Warning);
     QCOMPARE(warning.buttons, MessageButtons::Ok);
-    QVERIFY(!dialog.ModemReady);
+    QVERIFY(!dialog.ModemReady());
     QVERIFY(!dialog.CommPortDrv->PortOpen());
     // The commands stay enabled: the modem is enabled, only its port failed.
     QCOMPARE(commandStates(form), allCommands(true));
@@ -324,7 +324,7 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
         QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
         COMPARE_RECEIVED(modem, defaultInitLines);
         QCOMPARE(dialogs.messages().size(), 2);
-        QVERIFY(dialog.ModemReady);
+        QVERIFY(dialog.ModemReady());
     }
 }
 

@@ -2,13 +2,10 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "core/DialLine.h"
-#include "widgets/CommPort.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QToolButton>
 
 using dialdex::PhoneTable;
@@ -16,31 +13,30 @@ using dialdex::PhoneTable;
 void TForm1::TelBtnClick() {
     if (EditBtn->isChecked())
         return;
-    if (!ModemDlg->InitOpt->isChecked())
+    if (!ModemDlg->Settings().initialiseOnlyAtStart)
         ModemDlg->InitModem();
-    if (!ModemDlg->ModemReady)
+    if (!ModemDlg->ModemReady())
         return;
-    const int phoneColumn = ModemDlg->PhoneCol->currentIndex();
-    if (phoneColumn < 0) {
+    const dialdex::ModemSettings modem = ModemDlg->Settings();
+    if (modem.phoneColumn < 0) {
         showMessage(QStringLiteral("Error"), QStringLiteral("Phone number column not defined"), MessageIcon::Stop);
         return;
     }
     const PhoneTable& grid = DataGrid->table();
-    const std::string& number = grid.CellText(phoneColumn, grid.SelectionRect().Bottom);
-    DialCommand =
-        dialdex::buildDialLine(TModemDlg::TextOf(ModemDlg->DialSBox), TModemDlg::TextOf(ModemDlg->PrefixBox), number);
+    const std::string& number = grid.CellText(modem.phoneColumn, grid.SelectionRect().Bottom);
+    DialCommand = dialdex::buildDialLine(modem.dialText, modem.prefix, number);
     if (RetryBtn->isChecked())
         ModemDlg->Write2Modem(DialCommand);
     else
-        ModemDlg->WriteModem(dialdex::joinCommand(
-            {DialCommand, TModemDlg::TextOf(ModemDlg->CModeBox), TModemDlg::TextOf(ModemDlg->DialEBox)}));
+        ModemDlg->WriteModem(dialdex::joinCommand({DialCommand, modem.commandModeText, modem.hangUpText}));
 }
 
 void TForm1::RetryBtnClick() {
     RetryOn1->setChecked(RetryBtn->isChecked());
-    if (!RetryBtn->isChecked() && ModemDlg->CommPortDrv->PortOpen())
-        ModemDlg->WriteModem(
-            dialdex::joinCommand({TModemDlg::TextOf(ModemDlg->CModeBox), "AT", TModemDlg::TextOf(ModemDlg->DialEBox)}));
+    if (!RetryBtn->isChecked() && ModemDlg->PortOpen()) {
+        const dialdex::ModemSettings modem = ModemDlg->Settings();
+        ModemDlg->WriteModem(dialdex::joinCommand({modem.commandModeText, "AT", modem.hangUpText}));
+    }
     if (RetryBtn->isChecked())
         TelBtnClick();
 }
@@ -48,4 +44,17 @@ void TForm1::RetryBtnClick() {
 void TForm1::RetryOn1Click() {
     RetryBtn->setChecked(!RetryBtn->isChecked());
     RetryBtnClick();
+}
+
+void TForm1::redialOnBusy(const QByteArray& answer) {
+    // Each chunk is looked at alone: a "BUSY" split over two polls is not seen.
+    if (RetryBtn->isChecked() && answer.contains("BUSY"))
+        ModemDlg->Write2Modem(DialCommand);
+}
+
+void TForm1::enableDialCommands(bool enabled) {
+    for (QToolButton* button : {TelBtn, KeyPadBtn, RetryBtn})
+        button->setEnabled(enabled);
+    for (QAction* item : {Dial, RetryOn1, KeyPad1})
+        item->setEnabled(enabled);
 }

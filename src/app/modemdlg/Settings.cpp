@@ -1,8 +1,8 @@
 // The modem setup dialog's part of the settings file.
 #include "app/ModemDlg.h"
 #include "core/IniFilePlus.h"
-#include "core/PortDevices.h"
 #include "core/IntegerRule.h"
+#include "core/PortDevices.h"
 #include "widgets/CellCodec.h"
 #include "widgets/CommPort.h"
 
@@ -38,7 +38,8 @@ void TModemDlg::ReadSettings(const TIniFilePlus& ini) {
 void TModemDlg::ReadPorts(const TIniFilePlus& ini) {
     std::array<QString, 4> devices;
     for (size_t i = 0; i < devices.size(); ++i)
-        devices[i] = QString::fromStdString(ini.ReadString("Ports", dialdex::PortKeys[i], dialdex::DefaultPortDevices[i]));
+        devices[i] =
+            QString::fromStdString(ini.ReadString("Ports", dialdex::PortKeys[i], dialdex::DefaultPortDevices[i]));
     CommPortDrv->setDevicePaths(devices);
 }
 

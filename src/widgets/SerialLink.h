@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <string>
+
+// What the modem operations need of a serial port, with the classic component's behaviour: OpenPort answers true
+// or false and reports nothing else, SendText queues all bytes or none, and received bytes arrive through a poll
+// every ComPortPollingDelay milliseconds, at most ComPortInBufSize of them at a time.
+class SerialLink : public QObject {
+    Q_OBJECT
+
+public:
+    enum TComPortNumber { pnCOM1, pnCOM2, pnCOM3, pnCOM4 };
+    Q_ENUM(TComPortNumber)
+    enum TComPortBaudRate {
+        br110,
+        br300,
+        br600,
+        br1200,
+        br2400,
+        br4800,
+        br9600,
+        br14400,
+        br19200,
+        br38400,
+        br56000,
+        br128000,
+        br256000
+    };
+    Q_ENUM(TComPortBaudRate)
+
+    using QObject::QObject;
+
+    // Already open: true, nothing changes. A device that cannot be opened: false, nothing reported.
+    virtual bool OpenPort() = 0;
+    // Bytes already queued still go out; does nothing when closed.
+    virtual void ClosePort() = 0;
+    virtual bool PortOpen() const = 0;
+    // All bytes are queued in one go, or none.
+    virtual bool SendText(const std::string& bytes) = 0;
+
+    virtual TComPortNumber ComPort() const = 0;
+    // Ignored while the port is open.
+    virtual void SetComPort(TComPortNumber port) = 0;
+    virtual TComPortBaudRate ComPortSpeed() const = 0;
+    // Applied at once to an open port.
+    virtual void SetComPortSpeed(TComPortBaudRate speed) = 0;
+    virtual int ComPortPollingDelay() const = 0;
+    virtual void SetComPortPollingDelay(int milliseconds) = 0;
+
+    // The devices behind COM1 to COM4; used at the next OpenPort.
+    virtual const std::array<QString, 4>& devicePaths() const = 0;
+    virtual void setDevicePaths(const std::array<QString, 4>& paths) = 0;
+
+signals:
+    // One poll's bytes; sender() is the port.
+    void OnReceiveData(const QByteArray& data);
+    // The device went away while open and the port has been closed.
+    void portLost();
+};
