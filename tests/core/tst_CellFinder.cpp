@@ -1,12 +1,17 @@
 #include "core/CellFinder.h"
 #include "core/PhoneTable.h"
-#include "support/TableRows.h"
+#include "support/core/CaseName.h"
+#include "support/core/TableRows.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace dialdex;
+using testsupport::CaseName;
+using testsupport::tableFromRows;
 
 namespace {
 
@@ -16,154 +21,146 @@ PhoneTable smithList() {
                           "Baker|Kiev", "Smithers|Bern"});
 }
 
-QString where(const std::optional<GridCoord>& hit) {
-    return hit ? QStringLiteral("%1,%2").arg(hit->col).arg(hit->row) : QStringLiteral("none");
+std::string where(const std::optional<GridCoord>& hit) {
+    return hit ? std::to_string(hit->col) + "," + std::to_string(hit->row) : "none";
 }
 
-} // namespace
+// Every hit of a search from its first to the end, as "col,row".
+std::vector<std::string> allHits(CellFinder& finder, const PhoneTable& t, const std::string& text, uint8_t options) {
+    std::vector<std::string> found;
+    for (auto hit = finder.FindFirstCell(t, text, options); hit; hit = finder.FindNextCell(t))
+        found.push_back(where(hit));
+    return found;
+}
 
-class TestCellFinder : public QObject {
-    Q_OBJECT
-
-private slots:
-    void cellMatches_data();
-    void cellMatches();
-    void continuesDownThenStopsAtTheEnd();
-    void options_data();
-    void options();
-    void columnsBeforeRows();
-    void fixedCellsAreSkipped_data();
-    void fixedCellsAreSkipped();
-    void nextAfterFailedSearch();
-    void nextAfterListShrank();
+struct CellMatchCase {
+    const char* name;
+    std::string cell;
+    std::string search;
+    int options;
+    bool matches;
 };
 
-void TestCellFinder::cellMatches_data() {
-    QTest::addColumn<QByteArray>("cell");
-    QTest::addColumn<QByteArray>("search");
-    QTest::addColumn<int>("options");
-    QTest::addColumn<bool>("matches");
+const CellMatchCase CellMatchCases[] = {
+    {"empty search matches nothing", "abc", "", 0, false},
+    {"empty search, empty cell", "", "", 2, false},
+    {"substring without case", "John Smith", "SMI", 0, true},
+    {"substring with case, wrong case", "John Smith", "smi", 1, false},
+    {"substring with case", "John Smith", "Smi", 1, true},
+    {"not contained", "Smith", "Smithers", 0, false},
+    {"whole cell folds case", "Smith", "sMITH", 2, true},
+    {"whole cell, word inside longer text", "John Smith", "smith", 2, false},
+    {"whole cell with case, exact", "Smith", "Smith", 3, true},
+    {"whole cell with case, other case", "Smith", "smith", 3, false},
+    {"accented Latin-1 not folded", "\xe9t\xe9", "\xc9T\xc9", 0, false},
+    {"accented UTF-8 not folded", "caf\xc3\xa9", "CAF\xc3\x89", 0, false},
+    {"accented letters match themselves", "caf\xc3\xa9", "AF\xc3\xa9", 0, true},
+    {"only a-z fold, not neighbours", "[", "{", 0, false},
+    {"digits and signs exact", "+49 30 123", "30 1", 0, true},
+};
 
-    QTest::newRow("empty search matches nothing") << QByteArray("abc") << QByteArray() << 0 << false;
-    QTest::newRow("empty search, empty cell") << QByteArray() << QByteArray() << 2 << false;
-    QTest::newRow("substring without case") << QByteArray("John Smith") << QByteArray("SMI") << 0 << true;
-    QTest::newRow("substring with case, wrong case") << QByteArray("John Smith") << QByteArray("smi") << 1 << false;
-    QTest::newRow("substring with case") << QByteArray("John Smith") << QByteArray("Smi") << 1 << true;
-    QTest::newRow("not contained") << QByteArray("Smith") << QByteArray("Smithers") << 0 << false;
-    QTest::newRow("whole cell folds case") << QByteArray("Smith") << QByteArray("sMITH") << 2 << true;
-    QTest::newRow("whole cell, word inside longer text")
-        << QByteArray("John Smith") << QByteArray("smith") << 2 << false;
-    QTest::newRow("whole cell with case, exact") << QByteArray("Smith") << QByteArray("Smith") << 3 << true;
-    QTest::newRow("whole cell with case, other case") << QByteArray("Smith") << QByteArray("smith") << 3 << false;
-    QTest::newRow("accented Latin-1 not folded") << QByteArray("\xe9t\xe9") << QByteArray("\xc9T\xc9") << 0 << false;
-    QTest::newRow("accented UTF-8 not folded") << QByteArray("caf\xc3\xa9") << QByteArray("CAF\xc3\x89") << 0 << false;
-    QTest::newRow("accented letters match themselves")
-        << QByteArray("caf\xc3\xa9") << QByteArray("AF\xc3\xa9") << 0 << true;
-    QTest::newRow("only a-z fold, not neighbours") << QByteArray("[") << QByteArray("{") << 0 << false;
-    QTest::newRow("digits and signs exact") << QByteArray("+49 30 123") << QByteArray("30 1") << 0 << true;
+class CellMatch : public testing::TestWithParam<CellMatchCase> {};
+
+TEST_P(CellMatch, TellsWhetherTheCellHoldsTheSearch) {
+    const CellMatchCase& c = GetParam();
+    EXPECT_EQ(dialdex::cellMatches(c.cell, c.search, static_cast<uint8_t>(c.options)), c.matches);
 }
 
-void TestCellFinder::cellMatches() {
-    QFETCH(QByteArray, cell);
-    QFETCH(QByteArray, search);
-    QFETCH(int, options);
-    QFETCH(bool, matches);
-    QCOMPARE(dialdex::cellMatches(cell.toStdString(), search.toStdString(), static_cast<uint8_t>(options)), matches);
-}
+INSTANTIATE_TEST_SUITE_P(, CellMatch, testing::ValuesIn(CellMatchCases), CaseName());
 
-void TestCellFinder::continuesDownThenStopsAtTheEnd() {
+TEST(CellFinder, ContinuesDownThenStopsAtTheEnd) {
     const PhoneTable t = smithList();
     CellFinder finder;
-    QCOMPARE(where(finder.FindFirstCell(t, "smi", 0)), QString("0,3"));
-    QCOMPARE(where(finder.FindNextCell(t)), QString("0,7"));
-    QCOMPARE(where(finder.FindNextCell(t)), QString("none"));
+    EXPECT_EQ(where(finder.FindFirstCell(t, "smi", 0)), "0,3");
+    EXPECT_EQ(where(finder.FindNextCell(t)), "0,7");
+    EXPECT_EQ(where(finder.FindNextCell(t)), "none");
     // The caller starts over after running off the end.
-    QCOMPARE(where(finder.FindFirstCell(t, "smi", 0)), QString("0,3"));
+    EXPECT_EQ(where(finder.FindFirstCell(t, "smi", 0)), "0,3");
 }
 
-void TestCellFinder::options_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("options");
-    QTest::addColumn<QStringList>("hits");
+struct OptionsCase {
+    const char* name;
+    std::string text;
+    int options;
+    std::vector<std::string> hits;
+};
 
-    QTest::newRow("whole word") << "smith" << int(FindWholeCell) << QStringList{"0,3"};
-    QTest::newRow("whole word, match case, wrong case")
-        << "smith" << int(FindWholeCell | FindMatchCase) << QStringList{};
-    QTest::newRow("whole word, match case") << "Smith" << int(FindWholeCell | FindMatchCase) << QStringList{"0,3"};
-    QTest::newRow("match case") << "Smith" << int(FindMatchCase) << QStringList{"0,3", "0,7"};
-    QTest::newRow("match case, wrong case") << "SMITH" << int(FindMatchCase) << QStringList{};
-    QTest::newRow("into the next column") << "r" << 0 << QStringList{"0,2", "0,5", "0,6", "0,7", "1,1", "1,3", "1,7"};
-    QTest::newRow("titles are not searched") << "Name" << 0 << QStringList{};
-}
+const OptionsCase OptionsCases[] = {
+    {"whole word", "smith", FindWholeCell, {"0,3"}},
+    {"whole word, match case, wrong case", "smith", FindWholeCell | FindMatchCase, {}},
+    {"whole word, match case", "Smith", FindWholeCell | FindMatchCase, {"0,3"}},
+    {"match case", "Smith", FindMatchCase, {"0,3", "0,7"}},
+    {"match case, wrong case", "SMITH", FindMatchCase, {}},
+    {"into the next column", "r", 0, {"0,2", "0,5", "0,6", "0,7", "1,1", "1,3", "1,7"}},
+    {"titles are not searched", "Name", 0, {}},
+};
 
-void TestCellFinder::options() {
-    QFETCH(QString, text);
-    QFETCH(int, options);
-    QFETCH(QStringList, hits);
+class CellFinderOptions : public testing::TestWithParam<OptionsCase> {};
 
+TEST_P(CellFinderOptions, FindExactlyTheseCells) {
+    const OptionsCase& c = GetParam();
     const PhoneTable t = smithList();
     CellFinder finder;
-    QStringList found;
-    for (auto hit = finder.FindFirstCell(t, text.toStdString(), static_cast<uint8_t>(options)); hit;
-         hit = finder.FindNextCell(t))
-        found << where(hit);
-    QCOMPARE(found, hits);
+    EXPECT_EQ(allHits(finder, t, c.text, static_cast<uint8_t>(c.options)), c.hits);
 }
 
-void TestCellFinder::columnsBeforeRows() {
+INSTANTIATE_TEST_SUITE_P(, CellFinderOptions, testing::ValuesIn(OptionsCases), CaseName());
+
+TEST(CellFinder, SearchesColumnsBeforeRows) {
     const PhoneTable t = tableFromRows({"Name|Town", "Ann|Oslo", "Bea|Rome", "Cid|Bonn", "Dan|Lima", "Rome|Kiev"});
     CellFinder finder;
-    QCOMPARE(where(finder.FindFirstCell(t, "rome", 0)), QString("0,5"));
-    QCOMPARE(where(finder.FindNextCell(t)), QString("1,2"));
-    QCOMPARE(where(finder.FindNextCell(t)), QString("none"));
+    EXPECT_EQ(where(finder.FindFirstCell(t, "rome", 0)), "0,5");
+    EXPECT_EQ(where(finder.FindNextCell(t)), "1,2");
+    EXPECT_EQ(where(finder.FindNextCell(t)), "none");
 }
 
-void TestCellFinder::fixedCellsAreSkipped_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("hits");
+struct FixedCellsCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> hits;
+};
 
-    // Edit-mode layout: labels in row 0 and column 0, titles in row 1.
-    QTest::newRow("column labels") << "3" << QStringList{};
-    QTest::newRow("row labels") << "4" << QStringList{};
-    QTest::newRow("titles are searched") << "town" << QStringList{"2,1"};
-    QTest::newRow("titles and entries") << "o" << QStringList{"1,3", "2,1", "2,2", "2,3", "3,1"};
-}
+// Edit-mode layout: labels in row 0 and column 0, titles in row 1.
+const FixedCellsCase FixedCellsCases[] = {
+    {"column labels", "3", {}},
+    {"row labels", "4", {}},
+    {"titles are searched", "town", {"2,1"}},
+    {"titles and entries", "o", {"1,3", "2,1", "2,2", "2,3", "3,1"}},
+};
 
-void TestCellFinder::fixedCellsAreSkipped() {
-    QFETCH(QString, text);
-    QFETCH(QStringList, hits);
+class CellFinderFixedCells : public testing::TestWithParam<FixedCellsCase> {};
 
+TEST_P(CellFinderFixedCells, AreSkipped) {
+    const FixedCellsCase& c = GetParam();
     PhoneTable t = tableFromRows({"|1|2|3", "1|Name|Town|Phone", "2|Ann|Oslo|55", "3|Bob|Rome|66", "4|Cy|Bern|77"});
     t.SetFixedCols(1);
     CellFinder finder;
-    QStringList found;
-    for (auto hit = finder.FindFirstCell(t, text.toStdString(), 0); hit; hit = finder.FindNextCell(t))
-        found << where(hit);
-    QCOMPARE(found, hits);
+    EXPECT_EQ(allHits(finder, t, c.text, 0), c.hits);
 }
 
-void TestCellFinder::nextAfterFailedSearch() {
+INSTANTIATE_TEST_SUITE_P(, CellFinderFixedCells, testing::ValuesIn(FixedCellsCases), CaseName());
+
+TEST(CellFinder, NextAfterFailedSearchCoversTheWholeList) {
     PhoneTable t = smithList();
     CellFinder finder;
-    QVERIFY(!finder.FindFirstCell(t, "Zorro", 0));
-    QVERIFY(!finder.FindNextCell(t));
-    QVERIFY(!finder.FindNextCell(t));
+    EXPECT_FALSE(finder.FindFirstCell(t, "Zorro", 0));
+    EXPECT_FALSE(finder.FindNextCell(t));
+    EXPECT_FALSE(finder.FindNextCell(t));
     // A failed scan keeps no position, so after an edit the next search covers the whole list.
     t.SetCellText(0, 2, "Zorro");
-    QCOMPARE(where(finder.FindNextCell(t)), QString("0,2"));
+    EXPECT_EQ(where(finder.FindNextCell(t)), "0,2");
 }
 
-void TestCellFinder::nextAfterListShrank() {
+TEST(CellFinder, NextAfterListShrankStopsAtTheNewEnd) {
     PhoneTable t = smithList();
     CellFinder finder;
-    QCOMPARE(where(finder.FindFirstCell(t, "o", 0)), QString("0,2")); // Brown
+    EXPECT_EQ(where(finder.FindFirstCell(t, "o", 0)), "0,2"); // Brown
     t.SetRowCount(5);
-    QCOMPARE(where(finder.FindNextCell(t)), QString("0,4")); // Jones
-    QCOMPARE(where(finder.FindNextCell(t)), QString("1,1")); // Rome
-    QCOMPARE(where(finder.FindNextCell(t)), QString("1,2")); // Oslo
-    QCOMPARE(where(finder.FindNextCell(t)), QString("1,4")); // Bonn
-    QCOMPARE(where(finder.FindNextCell(t)), QString("none"));
+    EXPECT_EQ(where(finder.FindNextCell(t)), "0,4"); // Jones
+    EXPECT_EQ(where(finder.FindNextCell(t)), "1,1"); // Rome
+    EXPECT_EQ(where(finder.FindNextCell(t)), "1,2"); // Oslo
+    EXPECT_EQ(where(finder.FindNextCell(t)), "1,4"); // Bonn
+    EXPECT_EQ(where(finder.FindNextCell(t)), "none");
 }
 
-QTEST_APPLESS_MAIN(TestCellFinder)
-#include "tst_CellFinder.moc"
+} // namespace

@@ -1,14 +1,16 @@
 #include "core/ColumnFitting.h"
 #include "core/PhoneTable.h"
-#include "support/TableRows.h"
+#include "support/core/CaseName.h"
+#include "support/core/TableRows.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace dialdex;
-
-Q_DECLARE_METATYPE(std::vector<int>)
+using testsupport::CaseName;
 
 namespace {
 
@@ -16,29 +18,15 @@ int sevenPerByte(const std::string& text) {
     return 7 * static_cast<int>(text.size());
 }
 
-} // namespace
-
-class TestColumnFitting : public QObject {
-    Q_OBJECT
-
-private slots:
-    void measureColumnWidths();
-    void eachTextIsMeasuredOnce();
-    void fit_data();
-    void fit();
-    void testForScrollBar_data();
-    void testForScrollBar();
-};
-
-void TestColumnFitting::measureColumnWidths() {
-    PhoneTable t = tableFromRows({"Name|A very long title|", "Ann|Rome|", "Christopher|Oslo|"});
+TEST(ColumnFitting, MeasuresTheWidestCellOfEachColumn) {
+    PhoneTable t = testsupport::tableFromRows({"Name|A very long title|", "Ann|Rome|", "Christopher|Oslo|"});
     t.SetCellText(3, 1, "hidden beyond the column count");
     const std::vector<int> widths = dialdex::measureColumnWidths(t, sevenPerByte);
     // Widest entry, widest title, and an empty column with an empty title.
-    QCOMPARE(widths, (std::vector<int>{7 * 11 + 10, 7 * 17 + 10, 10}));
+    EXPECT_EQ(widths, (std::vector<int>{7 * 11 + 10, 7 * 17 + 10, 10}));
 }
 
-void TestColumnFitting::eachTextIsMeasuredOnce() {
+TEST(ColumnFitting, MeasuresEachTextOnce) {
     PhoneTable t;
     t.SetColCount(3);
     t.SetRowCount(1001);
@@ -53,89 +41,85 @@ void TestColumnFitting::eachTextIsMeasuredOnce() {
         ++calls[text];
         return static_cast<int>(text.size());
     });
-    QCOMPARE(widths, (std::vector<int>{15, 14, 10}));
-    QCOMPARE(calls, (std::map<std::string, int>{{"Paris", 1}, {"Rome", 1}, {"Tab", 1}, {"Town", 1}}));
+    EXPECT_EQ(widths, (std::vector<int>{15, 14, 10}));
+    EXPECT_EQ(calls, (std::map<std::string, int>{{"Paris", 1}, {"Rome", 1}, {"Tab", 1}, {"Town", 1}}));
 }
 
-void TestColumnFitting::fit_data() {
-    QTest::addColumn<std::vector<int>>("colWidths");
-    QTest::addColumn<int>("fixedCols");
-    QTest::addColumn<int>("leftVisibleCol");
-    QTest::addColumn<int>("lastColWidth");
-    QTest::addColumn<int>("lastColPad");
-    QTest::addColumn<int>("windowWidth");
-    QTest::addColumn<bool>("scrollBarShown");
-    QTest::addColumn<int>("newWindowWidth"); // -1: window left alone
-    QTest::addColumn<int>("pad");
-    QTest::addColumn<bool>("padChanged");
+struct FitCase {
+    const char* name;
+    std::vector<int> colWidths;
+    int fixedCols;
+    int leftVisibleCol;
+    int lastColWidth;
+    int lastColPad;
+    int windowWidth;
+    bool scrollBarShown;
+    int newWindowWidth; // -1: window left alone
+    int pad;
+    bool padChanged;
+};
 
-    // Three columns of 99 pixels, each with its grid line: 300 pixels.
-    const std::vector<int> w300{99, 99, 99};
-    QTest::newRow("window shrinks, no scroll bar") << w300 << 0 << 0 << 99 << 0 << 600 << false << 325 << 15 << true;
-    QTest::newRow("window shrinks, scroll bar") << w300 << 0 << 0 << 99 << 0 << 600 << true << 325 << 0 << false;
-    QTest::newRow("padded last column counts unpadded")
-        << std::vector<int>{99, 99, 114} << 0 << 0 << 99 << 15 << 325 << false << -1 << 15 << false;
-    QTest::newRow("scrolled sideways pads instead of shrinking")
-        << w300 << 0 << 1 << 99 << 0 << 600 << true << -1 << 600 - 200 - 25 << true;
-    QTest::newRow("scrolled sideways, no scroll bar")
-        << w300 << 0 << 1 << 99 << 0 << 600 << false << -1 << 600 - 200 - 25 + 15 << true;
-    QTest::newRow("exactly 25 spare pixels") << w300 << 0 << 0 << 99 << 0 << 325 << true << -1 << 0 << false;
-    QTest::newRow("window narrower than the columns") << w300 << 0 << 0 << 99 << 15 << 200 << true << -1 << 0 << true;
+// Three columns of 99 pixels, each with its grid line: 300 pixels.
+const std::vector<int> W300{99, 99, 99};
+
+const FitCase FitCases[] = {
+    {"window shrinks, no scroll bar", W300, 0, 0, 99, 0, 600, false, 325, 15, true},
+    {"window shrinks, scroll bar", W300, 0, 0, 99, 0, 600, true, 325, 0, false},
+    {"padded last column counts unpadded", {99, 99, 114}, 0, 0, 99, 15, 325, false, -1, 15, false},
+    {"scrolled sideways pads instead of shrinking", W300, 0, 1, 99, 0, 600, true, -1, 600 - 200 - 25, true},
+    {"scrolled sideways, no scroll bar", W300, 0, 1, 99, 0, 600, false, -1, 600 - 200 - 25 + 15, true},
+    {"exactly 25 spare pixels", W300, 0, 0, 99, 0, 325, true, -1, 0, false},
+    {"window narrower than the columns", W300, 0, 0, 99, 15, 200, true, -1, 0, true},
     // Edit mode: a 29-pixel numbering column is fixed and always counted.
-    QTest::newRow("fixed column counted")
-        << std::vector<int>{29, 99, 99, 99} << 1 << 1 << 99 << 0 << 600 << true << 355 << 0 << false;
-    QTest::newRow("fixed column counted when scrolled")
-        << std::vector<int>{29, 99, 99, 99} << 1 << 2 << 99 << 0 << 600 << true << -1 << 600 - 230 - 25 << true;
-}
+    {"fixed column counted", {29, 99, 99, 99}, 1, 1, 99, 0, 600, true, 355, 0, false},
+    {"fixed column counted when scrolled", {29, 99, 99, 99}, 1, 2, 99, 0, 600, true, -1, 600 - 230 - 25, true},
+};
 
-void TestColumnFitting::fit() {
-    QFETCH(std::vector<int>, colWidths);
-    QFETCH(int, fixedCols);
-    QFETCH(int, leftVisibleCol);
-    QFETCH(int, lastColWidth);
-    QFETCH(int, lastColPad);
-    QFETCH(int, windowWidth);
-    QFETCH(bool, scrollBarShown);
-    QFETCH(int, newWindowWidth);
-    QFETCH(int, pad);
-    QFETCH(bool, padChanged);
+class FitWindow : public testing::TestWithParam<FitCase> {};
 
+TEST_P(FitWindow, ShrinksTheWindowOrPadsTheLastColumn) {
+    const FitCase& c = GetParam();
     FitInput input;
-    input.colWidths = colWidths;
-    input.fixedCols = fixedCols;
-    input.leftVisibleCol = leftVisibleCol;
-    input.lastCol = static_cast<int>(colWidths.size()) - 1;
-    input.lastColWidth = lastColWidth;
-    input.lastColPad = lastColPad;
+    input.colWidths = c.colWidths;
+    input.fixedCols = c.fixedCols;
+    input.leftVisibleCol = c.leftVisibleCol;
+    input.lastCol = static_cast<int>(c.colWidths.size()) - 1;
+    input.lastColWidth = c.lastColWidth;
+    input.lastColPad = c.lastColPad;
     input.gridLineWidth = 1;
-    input.windowWidth = windowWidth;
-    input.scrollBarShown = scrollBarShown;
+    input.windowWidth = c.windowWidth;
+    input.scrollBarShown = c.scrollBarShown;
     const FitResult result = dialdex::fitWindowToColumns(input);
-    QCOMPARE(result.newWindowWidth.value_or(-1), newWindowWidth);
-    QCOMPARE(result.pad, pad);
-    QCOMPARE(result.padChanged, padChanged);
+    EXPECT_EQ(result.newWindowWidth.value_or(-1), c.newWindowWidth);
+    EXPECT_EQ(result.pad, c.pad);
+    EXPECT_EQ(result.padChanged, c.padChanged);
 }
 
-void TestColumnFitting::testForScrollBar_data() {
-    QTest::addColumn<int>("gridHeight");
-    QTest::addColumn<int>("rowHeight");
-    QTest::addColumn<int>("rowCount");
-    QTest::addColumn<bool>("shown");
+INSTANTIATE_TEST_SUITE_P(, FitWindow, testing::ValuesIn(FitCases), CaseName());
 
-    QTest::newRow("rows fit exactly") << 100 << 20 << 5 << false;
-    QTest::newRow("one pixel short") << 99 << 20 << 5 << true;
-    QTest::newRow("room to spare") << 400 << 20 << 5 << false;
-    QTest::newRow("long list") << 400 << 20 << 100000 << true;
-    QTest::newRow("product wraps in 32 bits") << 400 << 20 << 200000000 << false;
+struct ScrollBarCase {
+    const char* name;
+    int gridHeight;
+    int rowHeight;
+    int32_t rowCount;
+    bool shown;
+};
+
+const ScrollBarCase ScrollBarCases[] = {
+    {"rows fit exactly", 100, 20, 5, false},
+    {"one pixel short", 99, 20, 5, true},
+    {"room to spare", 400, 20, 5, false},
+    {"long list", 400, 20, 100000, true},
+    {"product wraps in 32 bits", 400, 20, 200000000, false},
+};
+
+class ScrollBar : public testing::TestWithParam<ScrollBarCase> {};
+
+TEST_P(ScrollBar, ShowsWhenTheRowsAreTallerThanTheGrid) {
+    const ScrollBarCase& c = GetParam();
+    EXPECT_EQ(TestForScrollBar(c.gridHeight, c.rowHeight, c.rowCount), c.shown);
 }
 
-void TestColumnFitting::testForScrollBar() {
-    QFETCH(int, gridHeight);
-    QFETCH(int, rowHeight);
-    QFETCH(int, rowCount);
-    QFETCH(bool, shown);
-    QCOMPARE(TestForScrollBar(gridHeight, rowHeight, rowCount), shown);
-}
+INSTANTIATE_TEST_SUITE_P(, ScrollBar, testing::ValuesIn(ScrollBarCases), CaseName());
 
-QTEST_APPLESS_MAIN(TestColumnFitting)
-#include "tst_ColumnFitting.moc"
+} // namespace

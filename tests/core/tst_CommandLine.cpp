@@ -1,37 +1,37 @@
 #include "core/CommandLine.h"
+#include "support/core/CaseName.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
 
 #include <string>
 
-using namespace dialdex;
+using namespace std::string_literals;
+using testsupport::CaseName;
 
-class TestCommandLine : public QObject {
-    Q_OBJECT
+namespace {
 
-private slots:
-    void lineIsTextAndCarriageReturnWithin255_data();
-    void lineIsTextAndCarriageReturnWithin255();
+struct LineCase {
+    const char* name;
+    std::string text;
+    std::string line;
 };
 
-void TestCommandLine::lineIsTextAndCarriageReturnWithin255_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("line");
-    QTest::newRow("empty") << QByteArray() << QByteArray("\r");
-    QTest::newRow("command") << QByteArray("ATDT0123 456;H0") << QByteArray("ATDT0123 456;H0\r");
-    QTest::newRow("bytes kept as they are") << QByteArray("AT\0\xff\n", 5) << QByteArray("AT\0\xff\n\r", 6);
-    QTest::newRow("254 characters") << QByteArray(254, 'A') << QByteArray(254, 'A') + '\r';
-    QTest::newRow("255 characters") << QByteArray(255, 'A') << QByteArray(255, 'A');
-    QTest::newRow("300 characters") << QByteArray(300, 'A') << QByteArray(255, 'A');
+const LineCase LineCases[] = {
+    {"empty", "", "\r"},
+    {"command", "ATDT0123 456;H0", "ATDT0123 456;H0\r"},
+    {"bytes kept as they are", "AT\0\xff\n"s, "AT\0\xff\n\r"s},
+    {"254 characters", std::string(254, 'A'), std::string(254, 'A') + '\r'},
+    {"255 characters", std::string(255, 'A'), std::string(255, 'A')},
+    {"300 characters", std::string(300, 'A'), std::string(255, 'A')},
+};
+
+class CommandLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLine, IsTextAndCarriageReturnWithin255) {
+    const LineCase& c = GetParam();
+    EXPECT_EQ(dialdex::commandLine(c.text), c.line);
 }
 
-void TestCommandLine::lineIsTextAndCarriageReturnWithin255() {
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArray, line);
-    const std::string result =
-        dialdex::commandLine(std::string_view(text.constData(), static_cast<size_t>(text.size())));
-    QCOMPARE(QByteArray(result.data(), static_cast<int>(result.size())), line);
-}
+INSTANTIATE_TEST_SUITE_P(, CommandLine, testing::ValuesIn(LineCases), CaseName());
 
-QTEST_APPLESS_MAIN(TestCommandLine)
-#include "tst_CommandLine.moc"
+} // namespace

@@ -1,17 +1,19 @@
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
 #include "core/PhoneTable.h"
-#include "support/CountingObserver.h"
-#include "support/TempProgramFolder.h"
+#include "support/core/CaseName.h"
+#include "support/core/CountingObserver.h"
+#include "support/core/TempProgramFolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QtTest>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,14 @@
 #include <unistd.h>
 
 using namespace dialdex;
+using testsupport::CaseName;
+using testsupport::TempProgramFolder;
 
-using Rows = std::vector<std::vector<std::string>>;
-Q_DECLARE_METATYPE(std::string)
-Q_DECLARE_METATYPE(Rows)
+namespace fs = std::filesystem;
 
 namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
 
 // Every cell inside the counts, so that a comparison also checks ColCount and RowCount.
 Rows rowsOf(const PhoneTable& t) {
@@ -37,11 +41,11 @@ Rows rowsOf(const PhoneTable& t) {
 }
 
 // A printable form for failure messages: one line per row, each cell in brackets.
-QByteArray shown(const Rows& rows) {
-    QByteArray out;
+std::string shown(const Rows& rows) {
+    std::string out;
     for (const auto& row : rows) {
         for (const auto& cell : row)
-            out += '[' + QByteArray::fromStdString(cell) + ']';
+            out += '[' + cell + ']';
         out += '\n';
     }
     return out;
@@ -60,14 +64,6 @@ PhoneTable tableOf(const Rows& rows) {
     return t;
 }
 
-QByteArray bytes(const std::string& s) {
-    return QByteArray::fromStdString(s);
-}
-
-QStringList folderEntries(const QString& path) {
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 std::string longLine(int fields, int width, const std::string& separatorInCell = "") {
     std::string line;
     for (int i = 0; i < fields; ++i) {
@@ -76,6 +72,18 @@ std::string longLine(int fields, int width, const std::string& separatorInCell =
         line += (i ? "," : "") + cell;
     }
     return line;
+}
+
+// The rows longLine(100, 12) reads as: its fields, and the empty entry row the reading adds.
+Rows longLineRows() {
+    Rows wide(2);
+    for (int i = 0; i < 100; ++i) {
+        std::string cell = "f" + std::to_string(i);
+        cell.resize(12, 'x');
+        wide[0].push_back(cell);
+        wide[1].push_back("");
+    }
+    return wide;
 }
 
 // Lets a file grow to a few kilobytes only, the way a nearly full disk would.
@@ -98,101 +106,64 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-} // namespace
-
-class TestCsvFile : public QObject {
-    Q_OBJECT
-
-private slots:
-    void readText_data();
-    void readText();
-    void readKeepsLargerCountsAndOtherCells();
-    void readSendsOneNotice();
-    void readMissingFile_data();
-    void readMissingFile();
-    void readErrorAfterOpening();
-    void writeText_data();
-    void writeText();
-    void writeCoversCountsNotStoredCells();
-    void readThenWrite_data();
-    void readThenWrite();
-    void roundTripThroughFile_data();
-    void roundTripThroughFile();
-    void writeFileReplacesContentAndKeepsMode();
-    void writeFileNewFileFollowsUmask();
-    void writeFileFollowsSymlink();
-    void writeFileWithLongestName();
-    void writeFailure_data();
-    void writeFailure();
-    void writeFailureKeepsOldFile();
-    void writeRefusesReadOnlyFile();
-    void exampleListIsInWrittenForm();
+struct ReadCase {
+    const char* name;
+    std::string input;
+    Rows expected;
 };
 
-void TestCsvFile::readText_data() {
-    QTest::addColumn<std::string>("input");
-    QTest::addColumn<Rows>("expected");
+const ReadCase ReadCases[] = {
+    {"plain lines", "Name,Town\r\nAnn,Leeds\r\n", Rows{{"Name", "Town"}, {"Ann", "Leeds"}}},
+    {"quoted field with comma", "a,\"b,c\",d\r\n", Rows{{"a", "b,c", "d"}, {"", "", ""}}},
+    {"empty quoted fields", "\"\",x,\"\"\r\n", Rows{{"", "x", ""}, {"", "", ""}}},
+    {"closing quote is followed by a non-quote", "\"a\"b\",c\r\n", Rows{{"a", "c"}, {"", ""}}},
+    {"doubled quote inside quoted text", "\"a\"\"b\",c\r\n", Rows{{"a\"", "c"}, {"", ""}}},
+    {"quote run before the closing quote collapses", "\"a\"\"\",b\r\n", Rows{{"a\"", "b"}, {"", ""}}},
+    {"plain field keeps its quotes", "a\"\"b,c\r\n", Rows{{"a\"\"b", "c"}, {"", ""}}},
+    {"last field loses one outer quote each side", "x,\"y\"\r\n", Rows{{"x", "y"}, {"", ""}}},
+    {"last field quote runs collapse", "x,a\"\"\"b\r\n", Rows{{"x", "a\"b"}, {"", ""}}},
+    {"last field of four quotes", "x,\"\"\"\"\r\n", Rows{{"x", "\""}, {"", ""}}},
+    {"trailing comma adds no field", "a,b,\r\nc\r\n", Rows{{"a", "b"}, {"c", ""}}},
+    {"commas only", ",,\r\n", Rows{{"", ""}, {"", ""}}},
+    {"blank line is an empty row", "a\r\n\r\nb\r\n", Rows{{"a"}, {""}, {"b"}}},
+    {"Ctrl-Z between lines ends the file",
+     "a\r\nb\r\nc\r\n\x1A"
+     "d\r\n",
+     Rows{{"a"}, {"b"}, {"c"}}},
+    {"Ctrl-Z inside a line ends line and file",
+     "a\r\nb\r\nc,d\x1A"
+     "e,f\r\ng\r\n",
+     Rows{{"a", ""}, {"b", ""}, {"c", "d"}}},
+    {"CR alone ends a line", "a\rb\rc", Rows{{"a"}, {"b"}, {"c"}}},
+    {"only one LF after CR is skipped", "a\r\n\nb\r\n", Rows{{"a"}, {"\nb"}}},
+    {"CR CR LF holds an empty line", "a\r\r\nb", Rows{{"a"}, {""}, {"b"}}},
+    {"LF-only file reads as one line", "a,b\nc,d\n", Rows{{"a", "b\nc", "d\n"}, {"", "", ""}}},
+    {"last line without line end", "a\r\nb,c", Rows{{"a", ""}, {"b", "c"}}},
+    {"unterminated quote reads empty and the line goes on", "\"abc,def,ghi\r\n",
+     Rows{{"", "def", "ghi"}, {"", "", ""}}},
+    {"unterminated quote in the last field", "x,\"abc\r\n", Rows{{"x", "abc"}, {"", ""}}},
+    {"title only", "Name,Phone\r\n", Rows{{"Name", "Phone"}, {"", ""}}},
+    {"empty file", "", Rows{{""}, {""}}},
+    {"Ctrl-Z only", "\x1A", Rows{{""}, {""}}},
+    {"field over 255 characters is cut", std::string(300, 'x') + ",y\r\n",
+     Rows{{std::string(255, 'x'), "y"}, {"", ""}}},
+    {"line over 1000 characters keeps every field", longLine(100, 12) + "\r\n", longLineRows()},
+};
 
-    QTest::newRow("plain lines") << std::string("Name,Town\r\nAnn,Leeds\r\n")
-                                 << Rows{{"Name", "Town"}, {"Ann", "Leeds"}};
-    QTest::newRow("quoted field with comma") << std::string("a,\"b,c\",d\r\n") << Rows{{"a", "b,c", "d"}, {"", "", ""}};
-    QTest::newRow("empty quoted fields") << std::string("\"\",x,\"\"\r\n") << Rows{{"", "x", ""}, {"", "", ""}};
-    QTest::newRow("closing quote is followed by a non-quote")
-        << std::string("\"a\"b\",c\r\n") << Rows{{"a", "c"}, {"", ""}};
-    QTest::newRow("doubled quote inside quoted text")
-        << std::string("\"a\"\"b\",c\r\n") << Rows{{"a\"", "c"}, {"", ""}};
-    QTest::newRow("quote run before the closing quote collapses")
-        << std::string("\"a\"\"\",b\r\n") << Rows{{"a\"", "b"}, {"", ""}};
-    QTest::newRow("plain field keeps its quotes") << std::string("a\"\"b,c\r\n") << Rows{{"a\"\"b", "c"}, {"", ""}};
-    QTest::newRow("last field loses one outer quote each side")
-        << std::string("x,\"y\"\r\n") << Rows{{"x", "y"}, {"", ""}};
-    QTest::newRow("last field quote runs collapse") << std::string("x,a\"\"\"b\r\n") << Rows{{"x", "a\"b"}, {"", ""}};
-    QTest::newRow("last field of four quotes") << std::string("x,\"\"\"\"\r\n") << Rows{{"x", "\""}, {"", ""}};
-    QTest::newRow("trailing comma adds no field") << std::string("a,b,\r\nc\r\n") << Rows{{"a", "b"}, {"c", ""}};
-    QTest::newRow("commas only") << std::string(",,\r\n") << Rows{{"", ""}, {"", ""}};
-    QTest::newRow("blank line is an empty row") << std::string("a\r\n\r\nb\r\n") << Rows{{"a"}, {""}, {"b"}};
-    QTest::newRow("Ctrl-Z between lines ends the file") << std::string("a\r\nb\r\nc\r\n\x1A"
-                                                                       "d\r\n")
-                                                        << Rows{{"a"}, {"b"}, {"c"}};
-    QTest::newRow("Ctrl-Z inside a line ends line and file") << std::string("a\r\nb\r\nc,d\x1A"
-                                                                            "e,f\r\ng\r\n")
-                                                             << Rows{{"a", ""}, {"b", ""}, {"c", "d"}};
-    QTest::newRow("CR alone ends a line") << std::string("a\rb\rc") << Rows{{"a"}, {"b"}, {"c"}};
-    QTest::newRow("only one LF after CR is skipped") << std::string("a\r\n\nb\r\n") << Rows{{"a"}, {"\nb"}};
-    QTest::newRow("CR CR LF holds an empty line") << std::string("a\r\r\nb") << Rows{{"a"}, {""}, {"b"}};
-    QTest::newRow("LF-only file reads as one line")
-        << std::string("a,b\nc,d\n") << Rows{{"a", "b\nc", "d\n"}, {"", "", ""}};
-    QTest::newRow("last line without line end") << std::string("a\r\nb,c") << Rows{{"a", ""}, {"b", "c"}};
-    QTest::newRow("unterminated quote reads empty and the line goes on")
-        << std::string("\"abc,def,ghi\r\n") << Rows{{"", "def", "ghi"}, {"", "", ""}};
-    QTest::newRow("unterminated quote in the last field") << std::string("x,\"abc\r\n") << Rows{{"x", "abc"}, {"", ""}};
-    QTest::newRow("title only") << std::string("Name,Phone\r\n") << Rows{{"Name", "Phone"}, {"", ""}};
-    QTest::newRow("empty file") << std::string() << Rows{{""}, {""}};
-    QTest::newRow("Ctrl-Z only") << std::string("\x1A") << Rows{{""}, {""}};
-    QTest::newRow("field over 255 characters is cut") << std::string(300, 'x') + ",y\r\n"
-                                                      << Rows{{std::string(255, 'x'), "y"}, {"", ""}};
+class CsvRead : public testing::TestWithParam<ReadCase> {};
 
-    Rows wide(2);
-    for (int i = 0; i < 100; ++i) {
-        std::string cell = "f" + std::to_string(i);
-        cell.resize(12, 'x');
-        wide[0].push_back(cell);
-        wide[1].push_back("");
-    }
-    QTest::newRow("line over 1000 characters keeps every field") << longLine(100, 12) + "\r\n" << wide;
-}
-
-void TestCsvFile::readText() {
-    QFETCH(std::string, input);
-    QFETCH(Rows, expected);
+TEST_P(CsvRead, GivesTheseRows) {
+    const ReadCase& c = GetParam();
     PhoneTable t;
-    dialdex::readCsvText(t, input);
-    QCOMPARE(shown(rowsOf(t)), shown(expected));
-    QCOMPARE(t.FixedRows(), 1);
-    QCOMPARE(t.FixedCols(), 0);
+    dialdex::readCsvText(t, c.input);
+    EXPECT_EQ(shown(rowsOf(t)), shown(c.expected));
+    EXPECT_EQ(t.FixedRows(), 1);
+    EXPECT_EQ(t.FixedCols(), 0);
 }
 
-void TestCsvFile::readKeepsLargerCountsAndOtherCells() {
+INSTANTIATE_TEST_SUITE_P(, CsvRead, testing::ValuesIn(ReadCases), CaseName());
+
+TEST(CsvFile, ReadKeepsLargerCountsAndOtherCells) {
     PhoneTable t;
     t.SetColCount(5);
     t.SetRowCount(10);
@@ -202,219 +173,256 @@ void TestCsvFile::readKeepsLargerCountsAndOtherCells() {
     t.SetCellText(0, 1, "replaced");
     t.SetCellText(2, 0, "emptied");
     dialdex::readCsvText(t, "a,b,\"\"\r\nc\r\n");
-    QCOMPARE(t.ColCount(), 5);
-    QCOMPARE(t.RowCount(), 10);
-    QCOMPARE(t.FixedCols(), 1);
-    QCOMPARE(t.FixedRows(), 1);
-    QCOMPARE(bytes(t.CellText(0, 0)), QByteArray("a"));
-    QCOMPARE(bytes(t.CellText(1, 0)), QByteArray("b"));
-    QCOMPARE(bytes(t.CellText(2, 0)), QByteArray());
-    QCOMPARE(bytes(t.CellText(3, 0)), QByteArray("keep"));
-    QCOMPARE(bytes(t.CellText(0, 1)), QByteArray("c"));
-    QCOMPARE(bytes(t.CellText(1, 1)), QByteArray("old"));
+    EXPECT_EQ(t.ColCount(), 5);
+    EXPECT_EQ(t.RowCount(), 10);
+    EXPECT_EQ(t.FixedCols(), 1);
+    EXPECT_EQ(t.FixedRows(), 1);
+    EXPECT_EQ(t.CellText(0, 0), "a");
+    EXPECT_EQ(t.CellText(1, 0), "b");
+    EXPECT_EQ(t.CellText(2, 0), "");
+    EXPECT_EQ(t.CellText(3, 0), "keep");
+    EXPECT_EQ(t.CellText(0, 1), "c");
+    EXPECT_EQ(t.CellText(1, 1), "old");
 }
 
-void TestCsvFile::readSendsOneNotice() {
+TEST(CsvFile, ReadSendsOneNotice) {
     PhoneTable t;
-    CountingObserver notices;
+    testsupport::CountingObserver notices;
     t.addObserver(&notices);
     dialdex::readCsvText(t, "Name,Town,Phone\r\nAnn,Leeds,555 0134\r\nBob,York,555 0188\r\n");
-    QCOMPARE(notices.structures, 1);
-    QCOMPARE(notices.cells, 0);
-    QCOMPARE(t.RowCount(), 3);
+    EXPECT_EQ(notices.structures, 1);
+    EXPECT_EQ(notices.cells, 0);
+    EXPECT_EQ(t.RowCount(), 3);
 }
 
-void TestCsvFile::readMissingFile_data() {
-    QTest::addColumn<bool>("asDirectory");
-    QTest::newRow("no such file") << false;
-    QTest::newRow("a folder of that name") << true;
-}
+struct MissingFileCase {
+    const char* name;
+    bool asFolder;
+};
 
-void TestCsvFile::readMissingFile() {
-    QFETCH(bool, asDirectory);
+const MissingFileCase MissingFileCases[] = {
+    {"no such file", false},
+    {"a folder of that name", true},
+};
+
+class CsvReadMissingFile : public testing::TestWithParam<MissingFileCase> {};
+
+TEST_P(CsvReadMissingFile, FailsAndLeavesTheTable) {
     TempProgramFolder folder;
-    if (asDirectory)
-        QVERIFY(QDir(folder.path()).mkdir("dialdex.csv"));
-    const std::string path = folder.phoneListPath().toStdString();
+    if (GetParam().asFolder) {
+        ASSERT_TRUE(folder.makeFolder("dialdex.csv"));
+    }
+    const std::string path = folder.phoneListPath();
     PhoneTable t;
     try {
         ReadCsvFile(t, path);
-        QFAIL("no error raised");
+        FAIL() << "no error raised";
     } catch (const DialdexError& e) {
-        QCOMPARE(QString::fromStdString(e.what()), QString::fromStdString("File " + path + " not found"));
+        EXPECT_EQ(std::string(e.what()), "File " + path + " not found");
     }
-    QCOMPARE(shown(rowsOf(t)), shown(Rows{{""}, {""}}));
+    EXPECT_EQ(shown(rowsOf(t)), shown(Rows{{""}, {""}}));
 }
 
-void TestCsvFile::readErrorAfterOpening() {
+INSTANTIATE_TEST_SUITE_P(, CsvReadMissingFile, testing::ValuesIn(MissingFileCases), CaseName());
+
+TEST(CsvFile, ReadErrorAfterOpeningLeavesTheTable) {
     // Opening this file works, but reading its first bytes fails with an I/O error.
     PhoneTable t;
     t.SetCellText(0, 0, "Name");
     try {
         ReadCsvFile(t, "/proc/self/mem");
-        QFAIL("no error raised");
+        FAIL() << "no error raised";
     } catch (const DialdexError& e) {
-        QCOMPARE(QString::fromStdString(e.what()), QString::fromStdString(std::strerror(EIO)));
+        EXPECT_EQ(std::string(e.what()), std::string(std::strerror(EIO)));
     }
-    QCOMPARE(shown(rowsOf(t)), shown(Rows{{"Name"}, {""}}));
+    EXPECT_EQ(shown(rowsOf(t)), shown(Rows{{"Name"}, {""}}));
 }
 
-void TestCsvFile::writeText_data() {
-    QTest::addColumn<Rows>("rows");
-    QTest::addColumn<std::string>("expected");
+struct WriteCase {
+    const char* name;
+    Rows rows;
+    std::string expected;
+};
 
-    QTest::newRow("designed table") << Rows{{""}, {""}} << std::string("\"\"\r\n\"\"\r\n");
-    QTest::newRow("field forms") << Rows{{"a", "b,c", "", "x\"y"}, {"", "", "", ""}}
-                                 << std::string("a,\"b,c\",\"\",x\"y\r\n\"\",\"\",\"\",\"\"\r\n");
-    QTest::newRow("quotes are not doubled")
-        << Rows{{"\"q\"", ",", "\"a,b\""}} << std::string("\"q\",\",\",\"\"a,b\"\"\r\n");
-    QTest::newRow("255-character cell with comma keeps its closing quote")
-        << Rows{{"x", "," + std::string(254, 'y')}} << "x,\"," + std::string(254, 'y') + "\"\r\n";
-    QTest::newRow("line feed written as it is") << Rows{{"a\nb"}} << std::string("a\nb\r\n");
+const WriteCase WriteCases[] = {
+    {"designed table", Rows{{""}, {""}}, "\"\"\r\n\"\"\r\n"},
+    {"field forms", Rows{{"a", "b,c", "", "x\"y"}, {"", "", "", ""}}, "a,\"b,c\",\"\",x\"y\r\n\"\",\"\",\"\",\"\"\r\n"},
+    {"quotes are not doubled", Rows{{"\"q\"", ",", "\"a,b\""}}, "\"q\",\",\",\"\"a,b\"\"\r\n"},
+    {"255-character cell with comma keeps its closing quote", Rows{{"x", "," + std::string(254, 'y')}},
+     "x,\"," + std::string(254, 'y') + "\"\r\n"},
+    {"line feed written as it is", Rows{{"a\nb"}}, "a\nb\r\n"},
+};
+
+class CsvWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(CsvWrite, GivesThisText) {
+    const WriteCase& c = GetParam();
+    EXPECT_EQ(dialdex::csvText(tableOf(c.rows)), c.expected);
 }
 
-void TestCsvFile::writeText() {
-    QFETCH(Rows, rows);
-    QFETCH(std::string, expected);
-    QCOMPARE(bytes(dialdex::csvText(tableOf(rows))), bytes(expected));
-}
+INSTANTIATE_TEST_SUITE_P(, CsvWrite, testing::ValuesIn(WriteCases), CaseName());
 
-void TestCsvFile::writeCoversCountsNotStoredCells() {
+TEST(CsvFile, WriteCoversCountsNotStoredCells) {
     PhoneTable t;
     t.SetColCount(3);
     t.SetCellText(0, 1, "a");
     t.SetCellText(5, 0, "beyond the columns");
     t.SetCellText(0, 4, "beyond the rows");
-    QCOMPARE(bytes(dialdex::csvText(t)), QByteArray("\"\",\"\",\"\"\r\na,\"\",\"\"\r\n"));
+    EXPECT_EQ(dialdex::csvText(t), "\"\",\"\",\"\"\r\na,\"\",\"\"\r\n");
 }
 
-void TestCsvFile::readThenWrite_data() {
-    QTest::addColumn<std::string>("input");
-    QTest::addColumn<std::string>("expected");
-    QTest::newRow("title only gains an empty entry row")
-        << std::string("Name,Phone\r\n") << std::string("Name,Phone\r\n\"\",\"\"\r\n");
-    QTest::newRow("quoted middle field comes back as written")
-        << std::string("Ann,\"Leeds, West\",555 0134\r\nBob,York,555 0188\r\n")
-        << std::string("Ann,\"Leeds, West\",555 0134\r\nBob,York,555 0188\r\n");
-    QTest::newRow("short lines are filled with empty fields")
-        << std::string("a,b,c\r\nd\r\n\r\n") << std::string("a,b,c\r\nd,\"\",\"\"\r\n\"\",\"\",\"\"\r\n");
-}
+struct ReadWriteCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
 
-void TestCsvFile::readThenWrite() {
-    QFETCH(std::string, input);
-    QFETCH(std::string, expected);
+const ReadWriteCase ReadWriteCases[] = {
+    {"title only gains an empty entry row", "Name,Phone\r\n", "Name,Phone\r\n\"\",\"\"\r\n"},
+    {"quoted middle field comes back as written", "Ann,\"Leeds, West\",555 0134\r\nBob,York,555 0188\r\n",
+     "Ann,\"Leeds, West\",555 0134\r\nBob,York,555 0188\r\n"},
+    {"short lines are filled with empty fields", "a,b,c\r\nd\r\n\r\n", "a,b,c\r\nd,\"\",\"\"\r\n\"\",\"\",\"\"\r\n"},
+};
+
+class CsvReadThenWrite : public testing::TestWithParam<ReadWriteCase> {};
+
+TEST_P(CsvReadThenWrite, GivesThisText) {
+    const ReadWriteCase& c = GetParam();
     PhoneTable t;
-    dialdex::readCsvText(t, input);
-    QCOMPARE(bytes(dialdex::csvText(t)), bytes(expected));
+    dialdex::readCsvText(t, c.input);
+    EXPECT_EQ(dialdex::csvText(t), c.expected);
 }
 
-void TestCsvFile::roundTripThroughFile_data() {
-    QTest::addColumn<Rows>("rows");
+INSTANTIATE_TEST_SUITE_P(, CsvReadThenWrite, testing::ValuesIn(ReadWriteCases), CaseName());
 
-    QTest::newRow("commas in every column")
-        << Rows{{"Name, first", "Town,", "Phone, home"}, {"a,b", ",c", ","}, {"Ann", "Leeds", "555 0134, 555 0135"}};
-    QTest::newRow("empty cells") << Rows{{"A", "", "C"}, {"", "", ""}, {"x", "", ""}};
-    const std::string longComma = std::string(127, 'a') + "," + std::string(127, 'b');
-    QTest::newRow("255-character cells with comma") << Rows{{"Name", "Note", "Other"}, {longComma, "x", longComma}};
+struct RoundTripCase {
+    const char* name;
+    Rows rows;
+};
+
+// Forty columns of 30-odd characters each, so that one line runs far past 255 characters.
+Rows wideRows() {
     Rows wide(3);
     for (int c = 0; c < 40; ++c) {
         wide[0].push_back("Title " + std::to_string(c));
         wide[1].push_back(std::string(30, static_cast<char>('a' + c % 26)) + ", " + std::to_string(c));
         wide[2].push_back(c % 3 ? std::string(25, 'z') : std::string());
     }
-    QTest::newRow("line far over 255 characters") << wide;
-    QTest::newRow("8-bit bytes and line feeds")
-        << Rows{{"Name", "Ort"}, {"M\xfcller", "K\xc3\xb6ln\nNord"}, {"\x01\x7f\xff", ""}};
+    return wide;
 }
 
-void TestCsvFile::roundTripThroughFile() {
-    QFETCH(Rows, rows);
+const std::string LongComma = std::string(127, 'a') + "," + std::string(127, 'b');
+
+const RoundTripCase RoundTripCases[] = {
+    {"commas in every column",
+     Rows{{"Name, first", "Town,", "Phone, home"}, {"a,b", ",c", ","}, {"Ann", "Leeds", "555 0134, 555 0135"}}},
+    {"empty cells", Rows{{"A", "", "C"}, {"", "", ""}, {"x", "", ""}}},
+    {"255-character cells with comma", Rows{{"Name", "Note", "Other"}, {LongComma, "x", LongComma}}},
+    {"line far over 255 characters", wideRows()},
+    {"8-bit bytes and line feeds", Rows{{"Name", "Ort"}, {"M\xfcller", "K\xc3\xb6ln\nNord"}, {"\x01\x7f\xff", ""}}},
+};
+
+class CsvRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(CsvRoundTrip, ThroughTheFileGivesTheSameRows) {
+    const RoundTripCase& c = GetParam();
     TempProgramFolder folder;
-    const std::string path = folder.phoneListPath().toStdString();
-    WriteCsvFile(tableOf(rows), path);
+    const std::string path = folder.phoneListPath();
+    WriteCsvFile(tableOf(c.rows), path);
     PhoneTable loaded;
     ReadCsvFile(loaded, path);
-    QCOMPARE(shown(rowsOf(loaded)), shown(rows));
+    EXPECT_EQ(shown(rowsOf(loaded)), shown(c.rows));
 }
 
-void TestCsvFile::writeFileReplacesContentAndKeepsMode() {
+INSTANTIATE_TEST_SUITE_P(, CsvRoundTrip, testing::ValuesIn(RoundTripCases), CaseName());
+
+TEST(CsvFile, WriteReplacesContentAndKeepsMode) {
     TempProgramFolder folder;
     folder.writeFile("dialdex.csv", "old content that is longer than the new one\r\n");
-    const std::string path = folder.phoneListPath().toStdString();
-    QCOMPARE(chmod(path.c_str(), 0640), 0);
+    const std::string path = folder.phoneListPath();
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
 
     const PhoneTable t = tableOf({{"Name", "Phone"}, {"Ann", "555 0134"}});
     WriteCsvFile(t, path);
 
-    QCOMPARE(bytes(folder.readFile("dialdex.csv")), QByteArray("Name,Phone\r\nAnn,555 0134\r\n"));
+    EXPECT_EQ(folder.readFile("dialdex.csv"), "Name,Phone\r\nAnn,555 0134\r\n");
     struct stat info {};
-    QCOMPARE(stat(path.c_str(), &info), 0);
-    QCOMPARE(info.st_mode & 07777, mode_t(0640));
-    QCOMPARE(folderEntries(folder.path()), QStringList{"dialdex.csv"});
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"dialdex.csv"});
 }
 
-void TestCsvFile::writeFileNewFileFollowsUmask() {
+TEST(CsvFile, WriteOfNewFileFollowsUmask) {
     TempProgramFolder folder;
-    const std::string path = folder.phoneListPath().toStdString();
+    const std::string path = folder.phoneListPath();
     const mode_t oldMask = umask(027);
     WriteCsvFile(PhoneTable(), path);
     umask(oldMask);
     struct stat info {};
-    QCOMPARE(stat(path.c_str(), &info), 0);
-    QCOMPARE(info.st_mode & 07777, mode_t(0640));
-    QCOMPARE(bytes(folder.readFile("dialdex.csv")), QByteArray("\"\"\r\n\"\"\r\n"));
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
+    EXPECT_EQ(folder.readFile("dialdex.csv"), "\"\"\r\n\"\"\r\n");
 }
 
-void TestCsvFile::writeFileFollowsSymlink() {
+TEST(CsvFile, WriteFollowsSymlink) {
     TempProgramFolder folder;
-    QVERIFY(QDir(folder.path()).mkdir("lists"));
+    ASSERT_TRUE(folder.makeFolder("lists"));
     folder.writeFile("lists/phones.csv", "old\r\n");
-    QVERIFY(QFile::link(folder.path() + "/lists/phones.csv", folder.phoneListPath()));
+    std::error_code error;
+    fs::create_symlink(folder.filePath("lists/phones.csv"), folder.phoneListPath(), error);
+    ASSERT_FALSE(error) << error.message();
 
-    WriteCsvFile(tableOf({{"Name"}, {"Ann"}}), folder.phoneListPath().toStdString());
+    WriteCsvFile(tableOf({{"Name"}, {"Ann"}}), folder.phoneListPath());
 
-    QVERIFY(QFileInfo(folder.phoneListPath()).isSymLink());
-    QCOMPARE(bytes(folder.readFile("lists/phones.csv")), QByteArray("Name\r\nAnn\r\n"));
-    QCOMPARE(folderEntries(folder.path() + "/lists"), QStringList{"phones.csv"});
+    EXPECT_TRUE(fs::is_symlink(folder.phoneListPath()));
+    EXPECT_EQ(folder.readFile("lists/phones.csv"), "Name\r\nAnn\r\n");
+    EXPECT_EQ(folder.entries("lists"), std::vector<std::string>{"phones.csv"});
 }
 
-void TestCsvFile::writeFileWithLongestName() {
+TEST(CsvFile, WriteWithLongestName) {
     TempProgramFolder folder;
-    const QString name = QString(251, 'd') + ".csv";
-    WriteCsvFile(tableOf({{"Name"}, {"Ann"}}), (folder.path() + "/" + name).toStdString());
-    QCOMPARE(bytes(folder.readFile(name)), QByteArray("Name\r\nAnn\r\n"));
-    QCOMPARE(folderEntries(folder.path()), QStringList{name});
+    const std::string name = std::string(251, 'd') + ".csv";
+    WriteCsvFile(tableOf({{"Name"}, {"Ann"}}), folder.filePath(name));
+    EXPECT_EQ(folder.readFile(name), "Name\r\nAnn\r\n");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{name});
 }
 
-void TestCsvFile::writeFailure_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("folder does not exist") << "missing/dialdex.csv";
-    QTest::newRow("target is a folder") << "dialdex.csv";
-}
+struct WriteFailureCase {
+    const char* name;
+    std::string fileName;
+};
 
-void TestCsvFile::writeFailure() {
-    QFETCH(QString, name);
+const WriteFailureCase WriteFailureCases[] = {
+    {"folder does not exist", "missing/dialdex.csv"},
+    {"target is a folder", "dialdex.csv"},
+};
+
+class CsvWriteFailure : public testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(CsvWriteFailure, RaisesWriteErrorAndChangesNothing) {
     TempProgramFolder folder;
-    QVERIFY(QDir(folder.path()).mkdir("dialdex.csv"));
+    ASSERT_TRUE(folder.makeFolder("dialdex.csv"));
     folder.writeFile("dialdex.csv/inside", "kept");
-    const QStringList before = folderEntries(folder.path());
-    const std::string path = (folder.path() + "/" + name).toStdString();
+    const std::vector<std::string> before = folder.entries();
+    const std::string path = folder.filePath(GetParam().fileName);
 
     try {
         WriteCsvFile(tableOf({{"Name"}, {"Ann"}}), path);
-        QFAIL("no error raised");
+        FAIL() << "no error raised";
     } catch (const WriteError& e) {
-        QCOMPARE(QString::fromStdString(e.what()), QString::fromStdString("Unable to write to " + path));
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
     }
-    QCOMPARE(folderEntries(folder.path()), before);
-    QCOMPARE(bytes(folder.readFile("dialdex.csv/inside")), QByteArray("kept"));
+    EXPECT_EQ(folder.entries(), before);
+    EXPECT_EQ(folder.readFile("dialdex.csv/inside"), "kept");
 }
 
-void TestCsvFile::writeFailureKeepsOldFile() {
+INSTANTIATE_TEST_SUITE_P(, CsvWriteFailure, testing::ValuesIn(WriteFailureCases), CaseName());
+
+TEST(CsvFile, WriteFailureKeepsOldFile) {
     TempProgramFolder folder;
     const std::string old = "Name,Phone\r\nAnn,555 0134\r\n";
     folder.writeFile("dialdex.csv", old);
-    const std::string path = folder.phoneListPath().toStdString();
+    const std::string path = folder.phoneListPath();
     Rows rows{{"Name", "Phone"}};
     for (int i = 0; i < 1000; ++i)
         rows.push_back({"Entry " + std::to_string(i), "555 " + std::to_string(1000 + i)});
@@ -424,38 +432,36 @@ void TestCsvFile::writeFailureKeepsOldFile() {
         FileSizeLimit limit(4096);
         try {
             WriteCsvFile(t, path);
-            QFAIL("no error raised");
+            FAIL() << "no error raised";
         } catch (const WriteError& e) {
-            QCOMPARE(QString::fromStdString(e.what()), QString::fromStdString("Unable to write to " + path));
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
         }
     }
-    QCOMPARE(bytes(folder.readFile("dialdex.csv")), bytes(old));
-    QCOMPARE(folderEntries(folder.path()), QStringList{"dialdex.csv"});
+    EXPECT_EQ(folder.readFile("dialdex.csv"), old);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"dialdex.csv"});
 }
 
-void TestCsvFile::writeRefusesReadOnlyFile() {
+TEST(CsvFile, WriteRefusesReadOnlyFile) {
     if (geteuid() == 0)
-        QSKIP("the superuser may write any file");
+        GTEST_SKIP() << "the superuser may write any file";
     TempProgramFolder folder;
     folder.writeFile("dialdex.csv", "old\r\n");
-    const std::string path = folder.phoneListPath().toStdString();
-    QCOMPARE(chmod(path.c_str(), 0444), 0);
-    QVERIFY_THROWS_EXCEPTION(WriteError, WriteCsvFile(PhoneTable(), path));
-    QCOMPARE(bytes(folder.readFile("dialdex.csv")), QByteArray("old\r\n"));
+    const std::string path = folder.phoneListPath();
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    EXPECT_THROW(WriteCsvFile(PhoneTable(), path), WriteError);
+    EXPECT_EQ(folder.readFile("dialdex.csv"), "old\r\n");
 }
 
-void TestCsvFile::exampleListIsInWrittenForm() {
-    const QString path = QFINDTESTDATA("../../examples/dialdex.csv");
-    QVERIFY(!path.isEmpty());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
+TEST(CsvFile, ExampleListIsInWrittenForm) {
+    const std::string path = DIALDEX_EXAMPLES_DIR "/dialdex.csv";
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
+    const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     PhoneTable t;
-    ReadCsvFile(t, path.toStdString());
-    QCOMPARE(t.ColCount(), 4);
-    QCOMPARE(bytes(t.CellText(3, 0)), QByteArray("Tab"));
-    QCOMPARE(bytes(dialdex::csvText(t)), content);
+    ReadCsvFile(t, path);
+    EXPECT_EQ(t.ColCount(), 4);
+    EXPECT_EQ(t.CellText(3, 0), "Tab");
+    EXPECT_EQ(dialdex::csvText(t), content);
 }
 
-QTEST_APPLESS_MAIN(TestCsvFile)
-#include "tst_CsvFile.moc"
+} // namespace

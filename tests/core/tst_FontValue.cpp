@@ -1,13 +1,17 @@
 #include "core/ColourTable.h"
 #include "core/FontValue.h"
 #include "core/IniFilePlus.h"
-#include "support/TempProgramFolder.h"
+#include "support/core/CaseName.h"
+#include "support/core/TempProgramFolder.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <string>
 
 using namespace dialdex;
-
-Q_DECLARE_METATYPE(FontValue)
+using testsupport::CaseName;
 
 namespace {
 
@@ -16,218 +20,214 @@ FontValue font(const char* name, int32_t color, int height, FontPitch pitch = Fo
 }
 
 // A font unlike anything the failing values could produce, to see that it stays untouched.
-const FontValue untouched{"Untouched", clTeal, 37, FontPitch::Fixed, FontStyle::Italic | FontStyle::StrikeOut};
+const FontValue Untouched{"Untouched", clTeal, 37, FontPitch::Fixed, FontStyle::Italic | FontStyle::StrikeOut};
 
-QByteArray describe(const FontValue& f) {
-    return QByteArray::fromStdString(f.name) + " color=" + QByteArray::number(f.color) +
-           " height=" + QByteArray::number(f.height) + " pitch=" + QByteArray::number(int(f.pitch)) +
-           " style=" + QByteArray::number(f.style);
+std::string describe(const FontValue& f) {
+    return f.name + " color=" + std::to_string(f.color) + " height=" + std::to_string(f.height) +
+           " pitch=" + std::to_string(int(f.pitch)) + " style=" + std::to_string(f.style);
 }
 
-} // namespace
-
-class TestFontValue : public QObject {
-    Q_OBJECT
-
-private slots:
-    void mulDivRounding_data();
-    void mulDivRounding();
-    void encode_data();
-    void encode();
-    void decode_data();
-    void decode();
-    void failureLeavesFontUnchanged_data();
-    void failureLeavesFontUnchanged();
-    void everyStandardColourGoesByName();
-    void encodeDecodeRoundTrip_data();
-    void encodeDecodeRoundTrip();
-    void readAndWriteThroughSettingsFile();
+struct MulDivCase {
+    const char* name;
+    int32_t a;
+    int32_t b;
+    int32_t c;
+    int32_t expected;
 };
 
-void TestFontValue::mulDivRounding_data() {
-    QTest::addColumn<int>("a");
-    QTest::addColumn<int>("b");
-    QTest::addColumn<int>("c");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("down") << 11 << 72 << 96 << 8;
-    QTest::newRow("up") << 8 << 96 << 72 << 11;
-    QTest::newRow("half away from zero") << 14 << 72 << 96 << 11;
-    QTest::newRow("negative half away from zero") << -14 << 72 << 96 << -11;
-    QTest::newRow("negative divisor") << 5 << 1 << -2 << -3;
-    QTest::newRow("zero divisor") << 5 << 1 << 0 << -1;
-    QTest::newRow("64-bit product") << 2000000000 << 3 << 4 << 1500000000;
-    QTest::newRow("result too big") << 2000000000 << 3 << 1 << -1;
+const MulDivCase MulDivCases[] = {
+    {"down", 11, 72, 96, 8},
+    {"up", 8, 96, 72, 11},
+    {"half away from zero", 14, 72, 96, 11},
+    {"negative half away from zero", -14, 72, 96, -11},
+    {"negative divisor", 5, 1, -2, -3},
+    {"zero divisor", 5, 1, 0, -1},
+    {"64-bit product", 2000000000, 3, 4, 1500000000},
+    {"result too big", 2000000000, 3, 1, -1},
+};
+
+class MulDiv : public testing::TestWithParam<MulDivCase> {};
+
+TEST_P(MulDiv, RoundsHalfAwayFromZero) {
+    const MulDivCase& c = GetParam();
+    EXPECT_EQ(dialdex::mulDiv(c.a, c.b, c.c), c.expected);
 }
 
-void TestFontValue::mulDivRounding() {
-    QFETCH(int, a);
-    QFETCH(int, b);
-    QFETCH(int, c);
-    QFETCH(int, expected);
-    QCOMPARE(dialdex::mulDiv(a, b, c), expected);
+INSTANTIATE_TEST_SUITE_P(, MulDiv, testing::ValuesIn(MulDivCases), CaseName());
+
+struct EncodeCase {
+    const char* name;
+    FontValue font;
+    int ppi;
+    std::string value;
+};
+
+const EncodeCase EncodeCases[] = {
+    {"designed grid font", DesignedGridFont, 96, "MS Sans Serif,clBlack,8,d,"},
+    {"bold underlined navy 10 points",
+     font("MS Sans Serif", clNavy, 13, FontPitch::Default, FontStyle::Bold | FontStyle::Underline), 96,
+     "MS Sans Serif,clNavy,10,d,bu"},
+    {"colour outside the table", font("Arial", 0x00FF8000, 16), 96, "Arial,$00FF8000,12,d,"},
+    {"negative colour outside the table", font("Arial", -22, 16), 96, "Arial,$FFFFFFEA,12,d,"},
+    {"system colour by name", font("Arial", clBtnFace, 16), 96, "Arial,clBtnFace,12,d,"},
+    {"all styles in fixed order, fixed pitch",
+     font("Courier", clBlack, 16, FontPitch::Fixed,
+          FontStyle::StrikeOut | FontStyle::Underline | FontStyle::Italic | FontStyle::Bold),
+     96, "Courier,clBlack,12,f,bius"},
+    {"variable pitch", font("Arial", clBlack, 16, FontPitch::Variable), 96, "Arial,clBlack,12,v,"},
+    {"half a point rounds up", font("Arial", clBlack, 14), 96, "Arial,clBlack,11,d,"},
+    {"120 pixels per inch", DesignedGridFont, 120, "MS Sans Serif,clBlack,7,d,"},
+    {"name cut to 31 characters", font("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij", clBlack, 16), 96,
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde,clBlack,12,d,"},
+    {"name cut before a split character", font("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\xC3\xA9", clBlack, 16), 96,
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd,clBlack,12,d,"},
+};
+
+class FontEncode : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(FontEncode, GivesThisValue) {
+    const EncodeCase& c = GetParam();
+    EXPECT_EQ(dialdex::encodeFont(c.font, c.ppi), c.value);
 }
 
-void TestFontValue::encode_data() {
-    QTest::addColumn<FontValue>("font");
-    QTest::addColumn<int>("ppi");
-    QTest::addColumn<QByteArray>("value");
-    QTest::newRow("designed grid font") << DesignedGridFont << 96 << QByteArray("MS Sans Serif,clBlack,8,d,");
-    QTest::newRow("bold underlined navy 10 points")
-        << font("MS Sans Serif", clNavy, 13, FontPitch::Default, FontStyle::Bold | FontStyle::Underline) << 96
-        << QByteArray("MS Sans Serif,clNavy,10,d,bu");
-    QTest::newRow("colour outside the table")
-        << font("Arial", 0x00FF8000, 16) << 96 << QByteArray("Arial,$00FF8000,12,d,");
-    QTest::newRow("negative colour outside the table")
-        << font("Arial", -22, 16) << 96 << QByteArray("Arial,$FFFFFFEA,12,d,");
-    QTest::newRow("system colour by name") << font("Arial", clBtnFace, 16) << 96 << QByteArray("Arial,clBtnFace,12,d,");
-    QTest::newRow("all styles in fixed order, fixed pitch")
-        << font("Courier", clBlack, 16, FontPitch::Fixed,
-                FontStyle::StrikeOut | FontStyle::Underline | FontStyle::Italic | FontStyle::Bold)
-        << 96 << QByteArray("Courier,clBlack,12,f,bius");
-    QTest::newRow("variable pitch") << font("Arial", clBlack, 16, FontPitch::Variable) << 96
-                                    << QByteArray("Arial,clBlack,12,v,");
-    QTest::newRow("half a point rounds up") << font("Arial", clBlack, 14) << 96 << QByteArray("Arial,clBlack,11,d,");
-    QTest::newRow("120 pixels per inch") << DesignedGridFont << 120 << QByteArray("MS Sans Serif,clBlack,7,d,");
-    QTest::newRow("name cut to 31 characters") << font("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij", clBlack, 16) << 96
-                                               << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde,clBlack,12,d,");
-    QTest::newRow("name cut before a split character")
-        << font("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\xC3\xA9", clBlack, 16) << 96
-        << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd,clBlack,12,d,");
+INSTANTIATE_TEST_SUITE_P(, FontEncode, testing::ValuesIn(EncodeCases), CaseName());
+
+struct DecodeCase {
+    const char* name;
+    std::string value;
+    int ppi;
+    FontValue expected;
+};
+
+const DecodeCase DecodeCases[] = {
+    {"designed grid font", "MS Sans Serif,clBlack,8,d,", 96, DesignedGridFont},
+    {"bold underlined navy", "MS Sans Serif,clNavy,10,d,bu", 96,
+     font("MS Sans Serif", clNavy, 13, FontPitch::Default, FontStyle::Bold | FontStyle::Underline)},
+    {"hex colour, variable, italic", "Arial,$00FF8000,12,v,i", 96,
+     font("Arial", 0x00FF8000, 16, FontPitch::Variable, FontStyle::Italic)},
+    {"colour name in any case", "Arial,clred,12,f,", 96, font("Arial", clRed, 16, FontPitch::Fixed)},
+    {"system colour as number", "Arial,$FFFFFFF0,12,d,", 96, font("Arial", clBtnFace, 16)},
+    {"lowest colour number", "Arial,-21,12,d,", 96, font("Arial", clBtnHighlight, 16)},
+    {"highest colour number", "Arial,$02FFFFFF,12,d,", 96, font("Arial", 0x02FFFFFF, 16)},
+    {"decimal colour", "Arial,255,12,d,", 96, font("Arial", clRed, 16)},
+    {"unknown pitch gives default", "Arial,clBlack,12,x,", 96, font("Arial", clBlack, 16)},
+    {"upper-case pitch gives default", "Arial,clBlack,12,F,", 96, font("Arial", clBlack, 16)},
+    {"empty pitch gives default", "Arial,clBlack,12,,", 96, font("Arial", clBlack, 16)},
+    {"unknown style letters skipped", "Arial,clBlack,12,d,zb", 96,
+     font("Arial", clBlack, 16, FontPitch::Default, FontStyle::Bold)},
+    {"commas and blanks in styles skipped", "Arial,clBlack,12,d,b, i,u", 96,
+     font("Arial", clBlack, 16, FontPitch::Default, FontStyle::Bold | FontStyle::Italic | FontStyle::Underline)},
+    {"style letters are case-sensitive", "Arial,clBlack,12,d,BIUS", 96, font("Arial", clBlack, 16)},
+    {"size in hex", "Arial,clBlack,$C,d,", 96, font("Arial", clBlack, 16)},
+    {"size keeps low 16 bits", "Arial,clBlack,65548,d,", 96, font("Arial", clBlack, 16)},
+    {"empty name", ",clBlack,12,d,", 96, font("", clBlack, 16)},
+    {"name cut to 31 characters", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij,clBlack,12,d,", 96,
+     font("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", clBlack, 16)},
+    {"120 pixels per inch", "MS Sans Serif,clBlack,8,d,", 120, font("MS Sans Serif", clBlack, 13)},
+};
+
+class FontDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(FontDecode, GivesThisFont) {
+    const DecodeCase& c = GetParam();
+    FontValue f = Untouched;
+    EXPECT_TRUE(dialdex::decodeFont(c.value, f, c.ppi));
+    EXPECT_EQ(describe(f), describe(c.expected));
 }
 
-void TestFontValue::encode() {
-    QFETCH(FontValue, font);
-    QFETCH(int, ppi);
-    QFETCH(QByteArray, value);
-    QCOMPARE(QByteArray::fromStdString(dialdex::encodeFont(font, ppi)), value);
+INSTANTIATE_TEST_SUITE_P(, FontDecode, testing::ValuesIn(DecodeCases), CaseName());
+
+struct BadValueCase {
+    const char* name;
+    std::string value;
+};
+
+const BadValueCase BadValueCases[] = {
+    {"empty", ""},
+    {"no comma", "MS Sans Serif"},
+    {"nothing after the name", "MS Sans Serif,clBlack"},
+    {"nothing after the colour", "MS Sans Serif,clBlack,8"},
+    {"missing pitch field", "MS Sans Serif,clBlack,8,"},
+    {"pitch without comma", "MS Sans Serif,clBlack,8,d"},
+    {"unknown colour name", "MS Sans Serif,clNone,8,d,"},
+    {"colour below range", "MS Sans Serif,-22,8,d,"},
+    {"colour above range", "MS Sans Serif,$03000000,8,d,"},
+    {"colour with 0x", "MS Sans Serif,0x10,8,d,"},
+    {"colour name with blank", "MS Sans Serif, clRed,8,d,"},
+    {"empty colour", "MS Sans Serif,,8,d,"},
+    {"size a word", "MS Sans Serif,clBlack,eight,d,"},
+    {"size with unit", "MS Sans Serif,clBlack,8pt,d,"},
+    {"empty size", "MS Sans Serif,clBlack,,d,"},
+    {"size overflow", "MS Sans Serif,clBlack,99999999999,d,"},
+};
+
+class FontDecodeFailure : public testing::TestWithParam<BadValueCase> {};
+
+TEST_P(FontDecodeFailure, LeavesTheFontUnchanged) {
+    FontValue f = Untouched;
+    EXPECT_FALSE(dialdex::decodeFont(GetParam().value, f, 96));
+    EXPECT_EQ(describe(f), describe(Untouched));
 }
 
-void TestFontValue::decode_data() {
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<int>("ppi");
-    QTest::addColumn<FontValue>("expected");
-    QTest::newRow("designed grid font") << QByteArray("MS Sans Serif,clBlack,8,d,") << 96 << DesignedGridFont;
-    QTest::newRow("bold underlined navy")
-        << QByteArray("MS Sans Serif,clNavy,10,d,bu") << 96
-        << font("MS Sans Serif", clNavy, 13, FontPitch::Default, FontStyle::Bold | FontStyle::Underline);
-    QTest::newRow("hex colour, variable, italic")
-        << QByteArray("Arial,$00FF8000,12,v,i") << 96
-        << font("Arial", 0x00FF8000, 16, FontPitch::Variable, FontStyle::Italic);
-    QTest::newRow("colour name in any case")
-        << QByteArray("Arial,clred,12,f,") << 96 << font("Arial", clRed, 16, FontPitch::Fixed);
-    QTest::newRow("system colour as number")
-        << QByteArray("Arial,$FFFFFFF0,12,d,") << 96 << font("Arial", clBtnFace, 16);
-    QTest::newRow("lowest colour number") << QByteArray("Arial,-21,12,d,") << 96 << font("Arial", clBtnHighlight, 16);
-    QTest::newRow("highest colour number")
-        << QByteArray("Arial,$02FFFFFF,12,d,") << 96 << font("Arial", 0x02FFFFFF, 16);
-    QTest::newRow("decimal colour") << QByteArray("Arial,255,12,d,") << 96 << font("Arial", clRed, 16);
-    QTest::newRow("unknown pitch gives default")
-        << QByteArray("Arial,clBlack,12,x,") << 96 << font("Arial", clBlack, 16);
-    QTest::newRow("upper-case pitch gives default")
-        << QByteArray("Arial,clBlack,12,F,") << 96 << font("Arial", clBlack, 16);
-    QTest::newRow("empty pitch gives default") << QByteArray("Arial,clBlack,12,,") << 96 << font("Arial", clBlack, 16);
-    QTest::newRow("unknown style letters skipped")
-        << QByteArray("Arial,clBlack,12,d,zb") << 96 << font("Arial", clBlack, 16, FontPitch::Default, FontStyle::Bold);
-    QTest::newRow("commas and blanks in styles skipped")
-        << QByteArray("Arial,clBlack,12,d,b, i,u") << 96
-        << font("Arial", clBlack, 16, FontPitch::Default, FontStyle::Bold | FontStyle::Italic | FontStyle::Underline);
-    QTest::newRow("style letters are case-sensitive")
-        << QByteArray("Arial,clBlack,12,d,BIUS") << 96 << font("Arial", clBlack, 16);
-    QTest::newRow("size in hex") << QByteArray("Arial,clBlack,$C,d,") << 96 << font("Arial", clBlack, 16);
-    QTest::newRow("size keeps low 16 bits") << QByteArray("Arial,clBlack,65548,d,") << 96 << font("Arial", clBlack, 16);
-    QTest::newRow("empty name") << QByteArray(",clBlack,12,d,") << 96 << font("", clBlack, 16);
-    QTest::newRow("name cut to 31 characters") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij,clBlack,12,d,") << 96
-                                               << font("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", clBlack, 16);
-    QTest::newRow("120 pixels per inch") << QByteArray("MS Sans Serif,clBlack,8,d,") << 120
-                                         << font("MS Sans Serif", clBlack, 13);
-}
+INSTANTIATE_TEST_SUITE_P(, FontDecodeFailure, testing::ValuesIn(BadValueCases), CaseName());
 
-void TestFontValue::decode() {
-    QFETCH(QByteArray, value);
-    QFETCH(int, ppi);
-    QFETCH(FontValue, expected);
-    FontValue f = untouched;
-    QVERIFY(dialdex::decodeFont(value.toStdString(), f, ppi));
-    QCOMPARE(describe(f), describe(expected));
-}
-
-void TestFontValue::failureLeavesFontUnchanged_data() {
-    QTest::addColumn<QByteArray>("value");
-    QTest::newRow("empty") << QByteArray("");
-    QTest::newRow("no comma") << QByteArray("MS Sans Serif");
-    QTest::newRow("nothing after the name") << QByteArray("MS Sans Serif,clBlack");
-    QTest::newRow("nothing after the colour") << QByteArray("MS Sans Serif,clBlack,8");
-    QTest::newRow("missing pitch field") << QByteArray("MS Sans Serif,clBlack,8,");
-    QTest::newRow("pitch without comma") << QByteArray("MS Sans Serif,clBlack,8,d");
-    QTest::newRow("unknown colour name") << QByteArray("MS Sans Serif,clNone,8,d,");
-    QTest::newRow("colour below range") << QByteArray("MS Sans Serif,-22,8,d,");
-    QTest::newRow("colour above range") << QByteArray("MS Sans Serif,$03000000,8,d,");
-    QTest::newRow("colour with 0x") << QByteArray("MS Sans Serif,0x10,8,d,");
-    QTest::newRow("colour name with blank") << QByteArray("MS Sans Serif, clRed,8,d,");
-    QTest::newRow("empty colour") << QByteArray("MS Sans Serif,,8,d,");
-    QTest::newRow("size a word") << QByteArray("MS Sans Serif,clBlack,eight,d,");
-    QTest::newRow("size with unit") << QByteArray("MS Sans Serif,clBlack,8pt,d,");
-    QTest::newRow("empty size") << QByteArray("MS Sans Serif,clBlack,,d,");
-    QTest::newRow("size overflow") << QByteArray("MS Sans Serif,clBlack,99999999999,d,");
-}
-
-void TestFontValue::failureLeavesFontUnchanged() {
-    QFETCH(QByteArray, value);
-    FontValue f = untouched;
-    QVERIFY(!dialdex::decodeFont(value.toStdString(), f, 96));
-    QCOMPARE(describe(f), describe(untouched));
-}
-
-void TestFontValue::everyStandardColourGoesByName() {
-    QCOMPARE(standardColours().size(), size_t(37));
+TEST(FontValue, EveryStandardColourGoesByName) {
+    EXPECT_EQ(standardColours().size(), size_t(37));
     for (const ColourEntry& entry : standardColours()) {
-        const std::string value = dialdex::encodeFont(font("Arial", entry.value, 16), 96);
-        QCOMPARE(QByteArray::fromStdString(value),
-                 "Arial," + QByteArray::fromStdString(std::string(entry.name)) + ",12,d,");
+        SCOPED_TRACE(std::string(entry.name));
+        EXPECT_EQ(dialdex::encodeFont(font("Arial", entry.value, 16), 96),
+                  "Arial," + std::string(entry.name) + ",12,d,");
         std::string shouted(entry.name);
         for (char& c : shouted)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        QCOMPARE(dialdex::colourByName(shouted), std::optional<int32_t>(entry.value));
+        EXPECT_EQ(dialdex::colourByName(shouted), std::optional<int32_t>(entry.value));
     }
 }
 
-void TestFontValue::encodeDecodeRoundTrip_data() {
-    QTest::addColumn<int>("ppi");
-    QTest::newRow("96") << 96;
-    QTest::newRow("120") << 120;
-}
+struct PpiCase {
+    const char* name;
+    int ppi;
+};
 
-void TestFontValue::encodeDecodeRoundTrip() {
-    QFETCH(int, ppi);
+const PpiCase PpiCases[] = {
+    {"96", 96},
+    {"120", 120},
+};
+
+class FontRoundTrip : public testing::TestWithParam<PpiCase> {};
+
+TEST_P(FontRoundTrip, EncodeThenDecodeGivesTheSameFont) {
+    const int ppi = GetParam().ppi;
     const int32_t colours[] = {clBlack, clNavy, clBtnFace, clBtnHighlight, 0x00FF8000, 0x02FFFFFF};
     const FontPitch pitches[] = {FontPitch::Default, FontPitch::Variable, FontPitch::Fixed};
     for (int points = 1; points <= 72; ++points) {
+        SCOPED_TRACE(points);
         const int height = dialdex::mulDiv(points, ppi, 72);
         const FontValue original = font("Times New Roman", colours[points % 6], height, pitches[points % 3],
                                         static_cast<uint8_t>(points % 16));
-        FontValue back = untouched;
-        QVERIFY(dialdex::decodeFont(dialdex::encodeFont(original, ppi), back, ppi));
-        QCOMPARE(describe(back), describe(original));
+        FontValue back = Untouched;
+        ASSERT_TRUE(dialdex::decodeFont(dialdex::encodeFont(original, ppi), back, ppi));
+        ASSERT_EQ(describe(back), describe(original));
     }
 }
 
-void TestFontValue::readAndWriteThroughSettingsFile() {
-    TempProgramFolder folder;
-    const std::string path = folder.settingsPath().toStdString();
+INSTANTIATE_TEST_SUITE_P(, FontRoundTrip, testing::ValuesIn(PpiCases), CaseName());
+
+TEST(FontValue, ReadAndWriteThroughSettingsFile) {
+    testsupport::TempProgramFolder folder;
+    const std::string path = folder.settingsPath();
     const FontValue chosen = font("Courier New", 0x00FF8000, 16, FontPitch::Fixed, FontStyle::Bold);
     {
         TIniFilePlus ini(path);
-        QCOMPARE(describe(ini.ReadFont("Window", "Font", DesignedGridFont, 96)), describe(DesignedGridFont));
+        EXPECT_EQ(describe(ini.ReadFont("Window", "Font", DesignedGridFont, 96)), describe(DesignedGridFont));
         ini.WriteFont("Window", "Font", chosen, 96);
     }
-    QCOMPARE(QByteArray::fromStdString(folder.readFile("dialdex.INI")),
-             QByteArray("[Window]\r\nFont=Courier New,$00FF8000,12,f,b\r\n"));
+    EXPECT_EQ(folder.readFile("dialdex.INI"), "[Window]\r\nFont=Courier New,$00FF8000,12,f,b\r\n");
     TIniFilePlus ini(path);
-    QCOMPARE(describe(ini.ReadFont("Window", "Font", DesignedGridFont, 96)), describe(chosen));
+    EXPECT_EQ(describe(ini.ReadFont("Window", "Font", DesignedGridFont, 96)), describe(chosen));
 
     folder.writeFile("dialdex.INI", "[Window]\r\nFont=Courier New,clBlack,big,f,b\r\n");
-    QCOMPARE(describe(ini.ReadFont("Window", "Font", DesignedGridFont, 96)), describe(DesignedGridFont));
+    EXPECT_EQ(describe(ini.ReadFont("Window", "Font", DesignedGridFont, 96)), describe(DesignedGridFont));
 }
 
-QTEST_APPLESS_MAIN(TestFontValue)
-#include "tst_FontValue.moc"
+} // namespace

@@ -1,157 +1,150 @@
 #include "core/DialdexError.h"
 #include "core/PhoneTable.h"
+#include "support/core/CaseName.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
+
+#include <string>
 
 using namespace dialdex;
+using testsupport::CaseName;
 
-class TestPhoneTable : public QObject {
-    Q_OBJECT
+namespace {
 
-private slots:
-    void designedState();
-    void fixedCountErrors_data();
-    void fixedCountErrors();
-    void countsLowerFixedCounts();
-    void cellsBeyondCountsKeepText();
-    void cellTextIsCutTo255Bytes();
-    void clearCellsKeepsCounts();
-    void selectionIsOrdered();
-    void insertAndRemoveRows();
-    void insertAndRemoveColumns();
-    void removingToFixedCountLowersIt();
-    void moveRowAndColumn();
-    void exchangeRowsSwapsWholeRows();
+TEST(PhoneTable, StartsInTheDesignedState) {
+    PhoneTable t;
+    EXPECT_EQ(t.ColCount(), 1);
+    EXPECT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.FixedRows(), 1);
+    EXPECT_EQ(t.FixedCols(), 0);
+    EXPECT_EQ(t.Tag(), 0);
+    EXPECT_EQ(t.CellText(0, 0), "");
+}
+
+struct FixedCountCase {
+    const char* name;
+    bool rows;
+    int32_t value;
+    std::string message;
 };
 
-void TestPhoneTable::designedState() {
-    PhoneTable t;
-    QCOMPARE(t.ColCount(), 1);
-    QCOMPARE(t.RowCount(), 2);
-    QCOMPARE(t.FixedRows(), 1);
-    QCOMPARE(t.FixedCols(), 0);
-    QCOMPARE(t.Tag(), 0);
-    QCOMPARE(t.CellText(0, 0), std::string());
-}
+const FixedCountCase FixedCountCases[] = {
+    {"negative rows", true, -1, "Grid index out of range"},
+    {"rows at count", true, 2, "Fixed row count must be less then row count"},
+    {"negative cols", false, -1, "Grid index out of range"},
+    {"cols at count", false, 1, "Fixed column count must be less then column count"},
+};
 
-void TestPhoneTable::fixedCountErrors_data() {
-    QTest::addColumn<bool>("rows");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("negative rows") << true << -1 << "Grid index out of range";
-    QTest::newRow("rows at count") << true << 2 << "Fixed row count must be less then row count";
-    QTest::newRow("negative cols") << false << -1 << "Grid index out of range";
-    QTest::newRow("cols at count") << false << 1 << "Fixed column count must be less then column count";
-}
+class FixedCountError : public testing::TestWithParam<FixedCountCase> {};
 
-void TestPhoneTable::fixedCountErrors() {
-    QFETCH(bool, rows);
-    QFETCH(int, value);
-    QFETCH(QString, message);
+TEST_P(FixedCountError, IsRaisedAndChangesNothing) {
+    const FixedCountCase& c = GetParam();
     PhoneTable t;
     try {
-        rows ? t.SetFixedRows(value) : t.SetFixedCols(value);
-        QFAIL("no error raised");
+        c.rows ? t.SetFixedRows(c.value) : t.SetFixedCols(c.value);
+        FAIL() << "no error raised";
     } catch (const DialdexError& e) {
-        QCOMPARE(QString::fromStdString(e.what()), message);
+        EXPECT_EQ(std::string(e.what()), c.message);
     }
-    QCOMPARE(t.FixedRows(), 1);
-    QCOMPARE(t.FixedCols(), 0);
+    EXPECT_EQ(t.FixedRows(), 1);
+    EXPECT_EQ(t.FixedCols(), 0);
 }
 
-void TestPhoneTable::countsLowerFixedCounts() {
+INSTANTIATE_TEST_SUITE_P(, FixedCountError, testing::ValuesIn(FixedCountCases), CaseName());
+
+TEST(PhoneTable, CountsLowerFixedCounts) {
     PhoneTable t;
     t.SetColCount(3);
     t.SetFixedCols(2);
     t.SetColCount(2);
-    QCOMPARE(t.FixedCols(), 1);
+    EXPECT_EQ(t.FixedCols(), 1);
     t.SetRowCount(0);
-    QCOMPARE(t.RowCount(), 1);
-    QCOMPARE(t.FixedRows(), 0);
+    EXPECT_EQ(t.RowCount(), 1);
+    EXPECT_EQ(t.FixedRows(), 0);
 }
 
-void TestPhoneTable::cellsBeyondCountsKeepText() {
+TEST(PhoneTable, CellsBeyondCountsKeepText) {
     PhoneTable t;
     t.SetCellText(5, 7, "far");
-    QCOMPARE(t.ColCount(), 1);
-    QCOMPARE(t.RowCount(), 2);
+    EXPECT_EQ(t.ColCount(), 1);
+    EXPECT_EQ(t.RowCount(), 2);
     t.SetColCount(6);
     t.SetRowCount(8);
-    QCOMPARE(t.CellText(5, 7), std::string("far"));
+    EXPECT_EQ(t.CellText(5, 7), "far");
     t.SetRowCount(2);
     t.SetRowCount(8);
-    QCOMPARE(t.CellText(5, 7), std::string("far"));
+    EXPECT_EQ(t.CellText(5, 7), "far");
 }
 
-void TestPhoneTable::cellTextIsCutTo255Bytes() {
+TEST(PhoneTable, CellTextIsCutTo255Bytes) {
     PhoneTable t;
     t.SetCellText(0, 1, std::string(300, 'x'));
-    QCOMPARE(t.CellText(0, 1).size(), size_t(255));
+    EXPECT_EQ(t.CellText(0, 1).size(), size_t(255));
 }
 
-void TestPhoneTable::clearCellsKeepsCounts() {
+TEST(PhoneTable, ClearCellsKeepsCounts) {
     PhoneTable t;
     t.SetColCount(2);
     t.SetCellText(0, 0, "Name");
     t.SetCellText(1, 1, "x");
     t.SetCellText(4, 4, "outside");
     t.ClearCells();
-    QCOMPARE(t.CellText(0, 0), std::string());
-    QCOMPARE(t.CellText(1, 1), std::string());
-    QCOMPARE(t.CellText(4, 4), std::string("outside"));
-    QCOMPARE(t.ColCount(), 2);
+    EXPECT_EQ(t.CellText(0, 0), "");
+    EXPECT_EQ(t.CellText(1, 1), "");
+    EXPECT_EQ(t.CellText(4, 4), "outside");
+    EXPECT_EQ(t.ColCount(), 2);
 }
 
-void TestPhoneTable::selectionIsOrdered() {
+TEST(PhoneTable, SelectionIsOrdered) {
     PhoneTable t;
     t.SetAnchorAndCurrent({3, 9}, {1, 2});
-    QCOMPARE(t.SelectionRect(), (GridRect{1, 2, 3, 9}));
+    EXPECT_EQ(t.SelectionRect(), (GridRect{1, 2, 3, 9}));
     t.SetSelectionRect({2, 4, 5, 6});
-    QCOMPARE(t.Anchor(), (GridCoord{2, 4}));
-    QCOMPARE(t.Current(), (GridCoord{5, 6}));
+    EXPECT_EQ(t.Anchor(), (GridCoord{2, 4}));
+    EXPECT_EQ(t.Current(), (GridCoord{5, 6}));
 }
 
-void TestPhoneTable::insertAndRemoveRows() {
+TEST(PhoneTable, InsertAndRemoveRows) {
     PhoneTable t;
     t.SetRowCount(3);
     for (int r = 0; r < 3; ++r)
         t.SetCellText(0, r, std::to_string(r));
     t.InsertRows(1);
-    QCOMPARE(t.RowCount(), 4);
-    QCOMPARE(t.CellText(0, 1), std::string());
-    QCOMPARE(t.CellText(0, 2), std::string("1"));
+    EXPECT_EQ(t.RowCount(), 4);
+    EXPECT_EQ(t.CellText(0, 1), "");
+    EXPECT_EQ(t.CellText(0, 2), "1");
     t.RemoveRows(0);
-    QCOMPARE(t.RowCount(), 3);
-    QCOMPARE(t.CellText(0, 0), std::string());
-    QCOMPARE(t.CellText(0, 2), std::string("2"));
+    EXPECT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(t.CellText(0, 0), "");
+    EXPECT_EQ(t.CellText(0, 2), "2");
 }
 
-void TestPhoneTable::insertAndRemoveColumns() {
+TEST(PhoneTable, InsertAndRemoveColumns) {
     PhoneTable t;
     t.SetColCount(2);
     t.SetCellText(0, 1, "a");
     t.SetCellText(1, 1, "b");
     t.InsertCol(0);
-    QCOMPARE(t.ColCount(), 3);
-    QCOMPARE(t.CellText(1, 1), std::string("a"));
-    QCOMPARE(t.CellText(2, 1), std::string("b"));
+    EXPECT_EQ(t.ColCount(), 3);
+    EXPECT_EQ(t.CellText(1, 1), "a");
+    EXPECT_EQ(t.CellText(2, 1), "b");
     t.RemoveCol(1);
-    QCOMPARE(t.ColCount(), 2);
-    QCOMPARE(t.CellText(1, 1), std::string("b"));
+    EXPECT_EQ(t.ColCount(), 2);
+    EXPECT_EQ(t.CellText(1, 1), "b");
 }
 
-void TestPhoneTable::removingToFixedCountLowersIt() {
+TEST(PhoneTable, RemovingToFixedCountLowersIt) {
     PhoneTable t;
     t.RemoveRows(1);
-    QCOMPARE(t.RowCount(), 1);
-    QCOMPARE(t.FixedRows(), 0);
+    EXPECT_EQ(t.RowCount(), 1);
+    EXPECT_EQ(t.FixedRows(), 0);
     t.RemoveRows(0);
-    QCOMPARE(t.RowCount(), 1);
+    EXPECT_EQ(t.RowCount(), 1);
     t.RemoveCol(0);
-    QCOMPARE(t.ColCount(), 1);
+    EXPECT_EQ(t.ColCount(), 1);
 }
 
-void TestPhoneTable::moveRowAndColumn() {
+TEST(PhoneTable, MoveRowAndColumn) {
     PhoneTable t;
     t.SetColCount(3);
     t.SetRowCount(4);
@@ -159,14 +152,14 @@ void TestPhoneTable::moveRowAndColumn() {
         for (int c = 0; c < 3; ++c)
             t.SetCellText(c, r, std::to_string(c) + ":" + std::to_string(r));
     t.MoveRow(1, 3);
-    QCOMPARE(t.CellText(0, 1), std::string("0:2"));
-    QCOMPARE(t.CellText(0, 3), std::string("0:1"));
+    EXPECT_EQ(t.CellText(0, 1), "0:2");
+    EXPECT_EQ(t.CellText(0, 3), "0:1");
     t.MoveCol(2, 0);
-    QCOMPARE(t.CellText(0, 0), std::string("2:0"));
-    QCOMPARE(t.CellText(1, 0), std::string("0:0"));
+    EXPECT_EQ(t.CellText(0, 0), "2:0");
+    EXPECT_EQ(t.CellText(1, 0), "0:0");
 }
 
-void TestPhoneTable::exchangeRowsSwapsWholeRows() {
+TEST(PhoneTable, ExchangeRowsSwapsWholeRows) {
     PhoneTable t;
     t.SetColCount(2);
     t.SetRowCount(3);
@@ -174,11 +167,10 @@ void TestPhoneTable::exchangeRowsSwapsWholeRows() {
     t.SetCellText(1, 1, "b");
     t.SetCellText(0, 2, "c");
     t.ExchangeRows(1, 2);
-    QCOMPARE(t.CellText(0, 1), std::string("c"));
-    QCOMPARE(t.CellText(1, 1), std::string());
-    QCOMPARE(t.CellText(0, 2), std::string("a"));
-    QCOMPARE(t.CellText(1, 2), std::string("b"));
+    EXPECT_EQ(t.CellText(0, 1), "c");
+    EXPECT_EQ(t.CellText(1, 1), "");
+    EXPECT_EQ(t.CellText(0, 2), "a");
+    EXPECT_EQ(t.CellText(1, 2), "b");
 }
 
-QTEST_APPLESS_MAIN(TestPhoneTable)
-#include "tst_PhoneTable.moc"
+} // namespace

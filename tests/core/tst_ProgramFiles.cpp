@@ -1,70 +1,46 @@
 #include "core/ProgramFiles.h"
+#include "support/core/CaseName.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
 
-using namespace dialdex;
+#include <string>
 
-class TestProgramFiles : public QObject {
-    Q_OBJECT
+using testsupport::CaseName;
 
-private slots:
-    void fileBesideExecutable_data();
-    void fileBesideExecutable();
+namespace {
+
+struct BesideCase {
+    const char* name;
+    std::string executable;
+    std::string extension;
+    std::string expected;
 };
 
-void TestProgramFiles::fileBesideExecutable_data() {
-    QTest::addColumn<QString>("executable");
-    QTest::addColumn<QString>("extension");
-    QTest::addColumn<QString>("expected");
+const std::string LongFolder = "/" + std::string(300, 'd') + "/dialdex";
 
-    QTest::newRow("no extension") << "/opt/dialdex/dialdex"
-                                  << ".csv"
-                                  << "/opt/dialdex/dialdex.csv";
-    QTest::newRow("settings file") << "/opt/dialdex/dialdex"
-                                   << ".INI"
-                                   << "/opt/dialdex/dialdex.INI";
-    QTest::newRow("dot in a folder name") << "/home/a.b/dialdex"
-                                          << ".csv"
-                                          << "/home/a.b/dialdex.csv";
-    QTest::newRow("extension replaced") << "/x/dialdex.bin"
-                                        << ".csv"
-                                        << "/x/dialdex.csv";
-    QTest::newRow("only the last extension") << "/x/dial.dex.bin"
-                                             << ".INI"
-                                             << "/x/dial.dex.INI";
-    QTest::newRow("trailing dot") << "/x/dialdex."
-                                  << ".csv"
-                                  << "/x/dialdex.csv";
-    QTest::newRow("hidden file keeps its name") << "/x/.hidden"
-                                                << ".csv"
-                                                << "/x/.hidden.csv";
-    QTest::newRow("hidden file with extension") << "/x/.hidden.bin"
-                                                << ".csv"
-                                                << "/x/.hidden.csv";
-    QTest::newRow("drive-letter path") << "C:\\DIAL\\DIALDEX.EXE"
-                                       << ".csv"
-                                       << "C:\\DIAL\\DIALDEX.csv";
-    QTest::newRow("dot before backslash") << "C:\\DIAL.V1\\DIALDEX"
-                                          << ".INI"
-                                          << "C:\\DIAL.V1\\DIALDEX.INI";
-    QTest::newRow("drive and name only") << "C:DIALDEX"
-                                         << ".csv"
-                                         << "C:DIALDEX.csv";
-    QTest::newRow("bare name") << "dialdex"
-                               << ".csv"
-                               << "dialdex.csv";
-    const QString longFolder = "/" + QString(300, 'd') + "/dialdex";
-    QTest::newRow("long path is not cut") << longFolder + ".bin"
-                                          << ".csv" << longFolder + ".csv";
+const BesideCase BesideCases[] = {
+    {"no extension", "/opt/dialdex/dialdex", ".csv", "/opt/dialdex/dialdex.csv"},
+    {"settings file", "/opt/dialdex/dialdex", ".INI", "/opt/dialdex/dialdex.INI"},
+    {"dot in a folder name", "/home/a.b/dialdex", ".csv", "/home/a.b/dialdex.csv"},
+    {"extension replaced", "/x/dialdex.bin", ".csv", "/x/dialdex.csv"},
+    {"only the last extension", "/x/dial.dex.bin", ".INI", "/x/dial.dex.INI"},
+    {"trailing dot", "/x/dialdex.", ".csv", "/x/dialdex.csv"},
+    {"hidden file keeps its name", "/x/.hidden", ".csv", "/x/.hidden.csv"},
+    {"hidden file with extension", "/x/.hidden.bin", ".csv", "/x/.hidden.csv"},
+    {"drive-letter path", "C:\\DIAL\\DIALDEX.EXE", ".csv", "C:\\DIAL\\DIALDEX.csv"},
+    {"dot before backslash", "C:\\DIAL.V1\\DIALDEX", ".INI", "C:\\DIAL.V1\\DIALDEX.INI"},
+    {"drive and name only", "C:DIALDEX", ".csv", "C:DIALDEX.csv"},
+    {"bare name", "dialdex", ".csv", "dialdex.csv"},
+    {"long path is not cut", LongFolder + ".bin", ".csv", LongFolder + ".csv"},
+};
+
+class FileBesideExecutable : public testing::TestWithParam<BesideCase> {};
+
+TEST_P(FileBesideExecutable, TakesTheExecutablesNameWithTheExtension) {
+    const BesideCase& c = GetParam();
+    EXPECT_EQ(dialdex::fileBesideExecutable(c.executable, c.extension), c.expected);
 }
 
-void TestProgramFiles::fileBesideExecutable() {
-    QFETCH(QString, executable);
-    QFETCH(QString, extension);
-    QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(dialdex::fileBesideExecutable(executable.toStdString(), extension.toStdString())),
-             expected);
-}
+INSTANTIATE_TEST_SUITE_P(, FileBesideExecutable, testing::ValuesIn(BesideCases), CaseName());
 
-QTEST_APPLESS_MAIN(TestProgramFiles)
-#include "tst_ProgramFiles.moc"
+} // namespace

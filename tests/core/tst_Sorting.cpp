@@ -1,150 +1,133 @@
 #include "core/PhoneTable.h"
 #include "core/Sorting.h"
-#include "support/CountingObserver.h"
-#include "support/TableRows.h"
+#include "support/core/CaseName.h"
+#include "support/core/CountingObserver.h"
+#include "support/core/TableRows.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace dialdex;
+using testsupport::CaseName;
+using testsupport::rowsOf;
+using testsupport::tableFromRows;
 
 namespace {
+
+using Texts = std::vector<std::string>;
 
 int sign(int value) {
     return (value > 0) - (value < 0);
 }
 
-} // namespace
+SortDirection direction(bool descending) {
+    return descending ? SortDirection::sdDescending : SortDirection::sdAscending;
+}
 
-class TestSorting : public QObject {
-    Q_OBJECT
-
-private slots:
-    void compareRows_data();
-    void compareRows();
-    void sortRows_data();
-    void sortRows();
-    void largeListIsOrderedPermutation();
-    void currentRecordStaysCurrent();
-    void oneRedrawForTheWholeSort();
-    void titleClick_data();
-    void titleClick();
+struct CompareCase {
+    const char* name;
+    Texts rowA;
+    Texts rowB;
+    int32_t colCount;
+    int sortColumn;
+    bool descending;
+    int expected; // -1 A before B, 1 A after B, 0 equal
 };
 
-void TestSorting::compareRows_data() {
-    QTest::addColumn<QByteArrayList>("rowA");
-    QTest::addColumn<QByteArrayList>("rowB");
-    QTest::addColumn<int>("colCount");
-    QTest::addColumn<int>("sortColumn");
-    QTest::addColumn<bool>("descending");
-    QTest::addColumn<int>("expected"); // -1 A before B, 1 A after B, 0 equal
+const CompareCase CompareCases[] = {
+    {"upper case before lower case", Texts{"Zebra", "", ""}, Texts{"apple", "", ""}, 3, 0, false, -1},
+    {"empty before filled", Texts{"", "", ""}, Texts{"a", "", ""}, 3, 0, false, -1},
+    {"digits as characters", Texts{"10", "", ""}, Texts{"9", "", ""}, 3, 0, false, -1},
+    {"prefix is less", Texts{"ab", "", ""}, Texts{"abc", "", ""}, 3, 0, false, -1},
+    {"bytes are unsigned", Texts{"\xe9", "", ""}, Texts{"z", "", ""}, 3, 0, false, 1},
+    {"tie broken by next column", Texts{"Smith", "Berlin", "9"}, Texts{"Smith", "Paris", "1"}, 3, 0, false, -1},
+    {"tie runs on over several columns", Texts{"Smith", "Paris", "Main St", "9"},
+     Texts{"Smith", "Paris", "Elm St", "1"}, 4, 0, false, 1},
+    {"last column never breaks a tie", Texts{"Smith", "Paris", "1"}, Texts{"Smith", "Paris", "2"}, 3, 0, false, 0},
+    {"columns to the left never break a tie", Texts{"Adams", "Paris", "1"}, Texts{"Smith", "Paris", "1"}, 3, 1, false,
+     0},
+    {"last column sorts but has no tie-break", Texts{"a", "x", "1"}, Texts{"b", "x", "2"}, 3, 2, false, -1},
+    {"descending reverses the sort column", Texts{"Zebra", "", ""}, Texts{"apple", "", ""}, 3, 0, true, 1},
+    {"descending reverses the tie-break", Texts{"Smith", "Berlin", ""}, Texts{"Smith", "Paris", ""}, 3, 0, true, 1},
+    {"descending equal stays equal", Texts{"Smith", "Paris", "1"}, Texts{"Smith", "Paris", "2"}, 3, 0, true, 0},
+    {"sort column at the count, hidden cells ignored", Texts{"a", "b", "x"}, Texts{"b", "a", "y"}, 2, 2, false, 0},
+    {"sort column beyond the count", Texts{"a", "b"}, Texts{"b", "a"}, 2, 7, false, 0},
+    {"negative sort column", Texts{"a", "b"}, Texts{"b", "a"}, 2, -1, false, 0},
+};
 
-    using L = QByteArrayList;
-    QTest::newRow("upper case before lower case") << L{"Zebra", "", ""} << L{"apple", "", ""} << 3 << 0 << false << -1;
-    QTest::newRow("empty before filled") << L{"", "", ""} << L{"a", "", ""} << 3 << 0 << false << -1;
-    QTest::newRow("digits as characters") << L{"10", "", ""} << L{"9", "", ""} << 3 << 0 << false << -1;
-    QTest::newRow("prefix is less") << L{"ab", "", ""} << L{"abc", "", ""} << 3 << 0 << false << -1;
-    QTest::newRow("bytes are unsigned") << L{"\xe9", "", ""} << L{"z", "", ""} << 3 << 0 << false << 1;
-    QTest::newRow("tie broken by next column")
-        << L{"Smith", "Berlin", "9"} << L{"Smith", "Paris", "1"} << 3 << 0 << false << -1;
-    QTest::newRow("tie runs on over several columns")
-        << L{"Smith", "Paris", "Main St", "9"} << L{"Smith", "Paris", "Elm St", "1"} << 4 << 0 << false << 1;
-    QTest::newRow("last column never breaks a tie")
-        << L{"Smith", "Paris", "1"} << L{"Smith", "Paris", "2"} << 3 << 0 << false << 0;
-    QTest::newRow("columns to the left never break a tie")
-        << L{"Adams", "Paris", "1"} << L{"Smith", "Paris", "1"} << 3 << 1 << false << 0;
-    QTest::newRow("last column sorts but has no tie-break")
-        << L{"a", "x", "1"} << L{"b", "x", "2"} << 3 << 2 << false << -1;
-    QTest::newRow("descending reverses the sort column")
-        << L{"Zebra", "", ""} << L{"apple", "", ""} << 3 << 0 << true << 1;
-    QTest::newRow("descending reverses the tie-break")
-        << L{"Smith", "Berlin", ""} << L{"Smith", "Paris", ""} << 3 << 0 << true << 1;
-    QTest::newRow("descending equal stays equal")
-        << L{"Smith", "Paris", "1"} << L{"Smith", "Paris", "2"} << 3 << 0 << true << 0;
-    QTest::newRow("sort column at the count, hidden cells ignored")
-        << L{"a", "b", "x"} << L{"b", "a", "y"} << 2 << 2 << false << 0;
-    QTest::newRow("sort column beyond the count") << L{"a", "b"} << L{"b", "a"} << 2 << 7 << false << 0;
-    QTest::newRow("negative sort column") << L{"a", "b"} << L{"b", "a"} << 2 << -1 << false << 0;
-}
+class CompareRows : public testing::TestWithParam<CompareCase> {};
 
-void TestSorting::compareRows() {
-    QFETCH(QByteArrayList, rowA);
-    QFETCH(QByteArrayList, rowB);
-    QFETCH(int, colCount);
-    QFETCH(int, sortColumn);
-    QFETCH(bool, descending);
-    QFETCH(int, expected);
-
+TEST_P(CompareRows, OrdersTheTwoRowsBothWays) {
+    const CompareCase& c = GetParam();
     PhoneTable t;
     t.SetRowCount(3);
-    for (int c = 0; c < rowA.size(); ++c)
-        t.SetCellText(c, 1, rowA[c].toStdString());
-    for (int c = 0; c < rowB.size(); ++c)
-        t.SetCellText(c, 2, rowB[c].toStdString());
-    t.SetColCount(colCount);
+    for (size_t col = 0; col < c.rowA.size(); ++col)
+        t.SetCellText(static_cast<int32_t>(col), 1, c.rowA[col]);
+    for (size_t col = 0; col < c.rowB.size(); ++col)
+        t.SetCellText(static_cast<int32_t>(col), 2, c.rowB[col]);
+    t.SetColCount(c.colCount);
 
-    const SortDirection direction = descending ? SortDirection::sdDescending : SortDirection::sdAscending;
-    QCOMPARE(sign(dialdex::compareRows(t, 1, 2, sortColumn, direction)), expected);
-    QCOMPARE(sign(dialdex::compareRows(t, 2, 1, sortColumn, direction)), -expected);
+    EXPECT_EQ(sign(dialdex::compareRows(t, 1, 2, c.sortColumn, direction(c.descending))), c.expected);
+    EXPECT_EQ(sign(dialdex::compareRows(t, 2, 1, c.sortColumn, direction(c.descending))), -c.expected);
 }
 
-void TestSorting::sortRows_data() {
-    QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<int>("sortColumn");
-    QTest::addColumn<bool>("descending");
-    QTest::addColumn<QStringList>("expected");
+INSTANTIATE_TEST_SUITE_P(, CompareRows, testing::ValuesIn(CompareCases), CaseName());
 
-    const QStringList people{"Name|Town|Phone", "apple|X|1", "Zebra|Y|2", "|Z|3", "Bob|W|4"};
-    QTest::newRow("ascending") << people << 0 << false
-                               << QStringList{"Name|Town|Phone", "|Z|3", "Bob|W|4", "Zebra|Y|2", "apple|X|1"};
-    QTest::newRow("descending") << people << 0 << true
-                                << QStringList{"Name|Town|Phone", "apple|X|1", "Zebra|Y|2", "Bob|W|4", "|Z|3"};
+struct SortCase {
+    const char* name;
+    Texts rows;
+    int sortColumn;
+    bool descending;
+    Texts expected;
+};
 
-    const QStringList smiths{"Name|Town|Phone", "Smith|Paris|1", "Smith|Berlin|2", "Adams|Rome|3"};
-    QTest::newRow("ties by the next column")
-        << smiths << 0 << false << QStringList{"Name|Town|Phone", "Adams|Rome|3", "Smith|Berlin|2", "Smith|Paris|1"};
-    QTest::newRow("ties by the next column, descending")
-        << smiths << 0 << true << QStringList{"Name|Town|Phone", "Smith|Paris|1", "Smith|Berlin|2", "Adams|Rome|3"};
+const Texts People{"Name|Town|Phone", "apple|X|1", "Zebra|Y|2", "|Z|3", "Bob|W|4"};
+const Texts Smiths{"Name|Town|Phone", "Smith|Paris|1", "Smith|Berlin|2", "Adams|Rome|3"};
 
-    QTest::newRow("digits sort as text") << QStringList{"N", "9", "100", "10"} << 0 << false
-                                         << QStringList{"N", "10", "100", "9"};
-
+const SortCase SortCases[] = {
+    {"ascending", People, 0, false, Texts{"Name|Town|Phone", "|Z|3", "Bob|W|4", "Zebra|Y|2", "apple|X|1"}},
+    {"descending", People, 0, true, Texts{"Name|Town|Phone", "apple|X|1", "Zebra|Y|2", "Bob|W|4", "|Z|3"}},
+    {"ties by the next column", Smiths, 0, false,
+     Texts{"Name|Town|Phone", "Adams|Rome|3", "Smith|Berlin|2", "Smith|Paris|1"}},
+    {"ties by the next column, descending", Smiths, 0, true,
+     Texts{"Name|Town|Phone", "Smith|Paris|1", "Smith|Berlin|2", "Adams|Rome|3"}},
+    {"digits sort as text", Texts{"N", "9", "100", "10"}, 0, false, Texts{"N", "10", "100", "9"}},
     // Equal keys end where the quicksort leaves them; the last column only tells the rows apart.
-    QTest::newRow("equal keys in quicksort order") << QStringList{"Key|Id", "b|1", "a|2", "b|3", "a|4", "b|5"} << 0
-                                                   << false << QStringList{"Key|Id", "a|4", "a|2", "b|5", "b|1", "b|3"};
-    QTest::newRow("all equal, five rows") << QStringList{"Key|Id", "x|1", "x|2", "x|3", "x|4", "x|5"} << 0 << false
-                                          << QStringList{"Key|Id", "x|4", "x|5", "x|3", "x|1", "x|2"};
+    {"equal keys in quicksort order", Texts{"Key|Id", "b|1", "a|2", "b|3", "a|4", "b|5"}, 0, false,
+     Texts{"Key|Id", "a|4", "a|2", "b|5", "b|1", "b|3"}},
+    {"all equal, five rows", Texts{"Key|Id", "x|1", "x|2", "x|3", "x|4", "x|5"}, 0, false,
+     Texts{"Key|Id", "x|4", "x|5", "x|3", "x|1", "x|2"}},
+    {"sort column beyond the count, two rows", Texts{"A|B", "b|1", "a|2"}, 2, false, Texts{"A|B", "a|2", "b|1"}},
+    {"sort column beyond the count, three rows", Texts{"A|B", "b|1", "a|2", "c|3"}, 5, false,
+     Texts{"A|B", "c|3", "a|2", "b|1"}},
+    {"sort column beyond the count, four rows", Texts{"A|B", "b|1", "a|2", "c|3", "d|4"}, 2, false,
+     Texts{"A|B", "c|3", "d|4", "b|1", "a|2"}},
+    {"one data row", Texts{"Name|Town", "b|a"}, 0, false, Texts{"Name|Town", "b|a"}},
+    {"no data row", Texts{"Name|Town"}, 0, false, Texts{"Name|Town"}},
+};
 
-    QTest::newRow("sort column beyond the count, two rows")
-        << QStringList{"A|B", "b|1", "a|2"} << 2 << false << QStringList{"A|B", "a|2", "b|1"};
-    QTest::newRow("sort column beyond the count, three rows")
-        << QStringList{"A|B", "b|1", "a|2", "c|3"} << 5 << false << QStringList{"A|B", "c|3", "a|2", "b|1"};
-    QTest::newRow("sort column beyond the count, four rows") << QStringList{"A|B", "b|1", "a|2", "c|3", "d|4"} << 2
-                                                             << false << QStringList{"A|B", "c|3", "d|4", "b|1", "a|2"};
+class RowSort : public testing::TestWithParam<SortCase> {};
 
-    QTest::newRow("one data row") << QStringList{"Name|Town", "b|a"} << 0 << false << QStringList{"Name|Town", "b|a"};
-    QTest::newRow("no data row") << QStringList{"Name|Town"} << 0 << false << QStringList{"Name|Town"};
-}
-
-void TestSorting::sortRows() {
-    QFETCH(QStringList, rows);
-    QFETCH(int, sortColumn);
-    QFETCH(bool, descending);
-    QFETCH(QStringList, expected);
-
-    PhoneTable t = tableFromRows(rows);
+TEST_P(RowSort, GivesThisOrder) {
+    const SortCase& c = GetParam();
+    PhoneTable t = tableFromRows(c.rows);
     const int32_t rowCount = t.RowCount();
     GridSortState state;
-    state.SortColumn = static_cast<int16_t>(sortColumn);
-    state.direction = descending ? SortDirection::sdDescending : SortDirection::sdAscending;
+    state.SortColumn = static_cast<int16_t>(c.sortColumn);
+    state.direction = direction(c.descending);
     SortRows(t, state);
 
-    QCOMPARE(rowsOf(t), expected);
-    QCOMPARE(t.RowCount(), rowCount);
+    EXPECT_EQ(rowsOf(t), c.expected);
+    EXPECT_EQ(t.RowCount(), rowCount);
 }
 
-void TestSorting::largeListIsOrderedPermutation() {
+INSTANTIATE_TEST_SUITE_P(, RowSort, testing::ValuesIn(SortCases), CaseName());
+
+TEST(Sorting, LargeListIsOrderedPermutation) {
     std::mt19937 random(7);
     const char* towns[] = {"Paris", "paris", "Rome", "", "Berlin", "Bern"};
     PhoneTable t;
@@ -158,95 +141,93 @@ void TestSorting::largeListIsOrderedPermutation() {
         t.SetCellText(2, r, std::to_string(random() % 10));
         t.SetCellText(3, r, std::to_string(r));
     }
-    const QStringList before = rowsOf(t).mid(1);
+    Texts before = rowsOf(t);
+    before.erase(before.begin());
+    std::sort(before.begin(), before.end());
     t.SelectCell(2, 1234);
     const std::string currentId = t.CellText(3, 1234);
 
-    for (const auto direction : {SortDirection::sdAscending, SortDirection::sdDescending}) {
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
         GridSortState state;
-        state.direction = direction;
+        state.direction = direction(descending);
         SortRows(t, state);
         for (int32_t r = 1; r + 1 < rows; ++r)
-            QVERIFY2(dialdex::compareRows(t, r, r + 1, 0, direction) <= 0, qPrintable(QString::number(r)));
-        QStringList after = rowsOf(t).mid(1);
-        after.sort();
-        QStringList expected = before;
-        expected.sort();
-        QCOMPARE(after, expected);
-        QCOMPARE(t.CellText(0, 0), std::string("Name"));
-        QCOMPARE(t.CellText(3, t.Current().row), currentId);
-        QCOMPARE(t.Current().col, 2);
+            ASSERT_LE(dialdex::compareRows(t, r, r + 1, 0, state.direction), 0) << "row " << r;
+        Texts after = rowsOf(t);
+        after.erase(after.begin());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(t.CellText(0, 0), "Name");
+        EXPECT_EQ(t.CellText(3, t.Current().row), currentId);
+        EXPECT_EQ(t.Current().col, 2);
     }
 }
 
-void TestSorting::currentRecordStaysCurrent() {
+TEST(Sorting, CurrentRecordStaysCurrent) {
     PhoneTable t = tableFromRows({"Name|Town|Phone", "apple|X|1", "Zebra|Y|2", "|Z|3", "Bob|W|4"});
     t.SetAnchorAndCurrent({0, 1}, {1, 2}); // a range ending on Zebra's row
     SortRows(t, GridSortState{});
-    QCOMPARE(t.CellText(0, 3), std::string("Zebra"));
-    QCOMPARE(t.Current(), (GridCoord{1, 3}));
-    QCOMPARE(t.SelectionRect(), (GridRect{1, 3, 1, 3}));
+    EXPECT_EQ(t.CellText(0, 3), "Zebra");
+    EXPECT_EQ(t.Current(), (GridCoord{1, 3}));
+    EXPECT_EQ(t.SelectionRect(), (GridRect{1, 3, 1, 3}));
 }
 
-void TestSorting::oneRedrawForTheWholeSort() {
+TEST(Sorting, OneRedrawForTheWholeSort) {
     PhoneTable t = tableFromRows({"N", "d", "c", "b", "a", "e", "f"});
-    CountingObserver observer;
+    testsupport::CountingObserver observer;
     t.addObserver(&observer);
     SortRows(t, GridSortState{});
-    QCOMPARE(columnOf(t, 0), (QStringList{"N", "a", "b", "c", "d", "e", "f"}));
-    QCOMPARE(observer.structures, 1);
-    QCOMPARE(observer.cells, 0);
-    QCOMPARE(observer.selections, 0);
+    EXPECT_EQ(testsupport::columnOf(t, 0), (Texts{"N", "a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(observer.structures, 1);
+    EXPECT_EQ(observer.cells, 0);
+    EXPECT_EQ(observer.selections, 0);
 }
 
-void TestSorting::titleClick_data() {
-    QTest::addColumn<bool>("sortShow");
-    QTest::addColumn<int>("dataRows");
-    QTest::addColumn<int>("fixedCols");
-    QTest::addColumn<int>("startColumn");
-    QTest::addColumn<bool>("startDescending");
-    QTest::addColumn<int>("clickCol");
-    QTest::addColumn<int>("clickRow");
-    QTest::addColumn<bool>("sorts");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<bool>("descending");
+struct TitleClickCase {
+    const char* name;
+    bool sortShow;
+    int32_t dataRows;
+    int32_t fixedCols;
+    int startColumn;
+    bool startDescending;
+    int32_t clickCol;
+    int32_t clickRow;
+    bool sorts;
+    int column;
+    bool descending;
+};
 
-    QTest::newRow("same column flips to descending") << true << 2 << 0 << 1 << false << 1 << 0 << true << 1 << true;
-    QTest::newRow("same column flips to ascending") << true << 2 << 0 << 1 << true << 1 << 0 << true << 1 << false;
-    QTest::newRow("other column sorts ascending") << true << 2 << 0 << 0 << true << 2 << 0 << true << 2 << false;
-    QTest::newRow("not the title row") << true << 2 << 0 << 0 << false << 1 << 1 << false << 0 << false;
-    QTest::newRow("sort mark off") << false << 2 << 0 << 0 << false << 1 << 0 << false << 0 << false;
-    QTest::newRow("one data row") << true << 1 << 0 << 0 << false << 1 << 0 << false << 0 << false;
-    QTest::newRow("fixed column") << true << 2 << 1 << 1 << false << 0 << 0 << false << 1 << false;
-    QTest::newRow("no cell") << true << 2 << 0 << 0 << false << -1 << -1 << false << 0 << false;
-}
+const TitleClickCase TitleClickCases[] = {
+    {"same column flips to descending", true, 2, 0, 1, false, 1, 0, true, 1, true},
+    {"same column flips to ascending", true, 2, 0, 1, true, 1, 0, true, 1, false},
+    {"other column sorts ascending", true, 2, 0, 0, true, 2, 0, true, 2, false},
+    {"not the title row", true, 2, 0, 0, false, 1, 1, false, 0, false},
+    {"sort mark off", false, 2, 0, 0, false, 1, 0, false, 0, false},
+    {"one data row", true, 1, 0, 0, false, 1, 0, false, 0, false},
+    {"fixed column", true, 2, 1, 1, false, 0, 0, false, 1, false},
+    {"no cell", true, 2, 0, 0, false, -1, -1, false, 0, false},
+};
 
-void TestSorting::titleClick() {
-    QFETCH(bool, sortShow);
-    QFETCH(int, dataRows);
-    QFETCH(int, fixedCols);
-    QFETCH(int, startColumn);
-    QFETCH(bool, startDescending);
-    QFETCH(int, clickCol);
-    QFETCH(int, clickRow);
-    QFETCH(bool, sorts);
-    QFETCH(int, column);
-    QFETCH(bool, descending);
+class TitleClick : public testing::TestWithParam<TitleClickCase> {};
 
+TEST_P(TitleClick, SetsTheSortColumnAndDirection) {
+    const TitleClickCase& c = GetParam();
     PhoneTable t;
     t.SetColCount(3);
-    t.SetRowCount(1 + dataRows);
-    t.SetFixedCols(fixedCols);
+    t.SetRowCount(1 + c.dataRows);
+    t.SetFixedCols(c.fixedCols);
     GridSortState state;
-    state.SortShow = sortShow;
-    state.SortColumn = static_cast<int16_t>(startColumn);
-    state.direction = startDescending ? SortDirection::sdDescending : SortDirection::sdAscending;
+    state.SortShow = c.sortShow;
+    state.SortColumn = static_cast<int16_t>(c.startColumn);
+    state.direction = direction(c.startDescending);
 
-    QCOMPARE(dialdex::titleClick(state, t, clickCol, clickRow), sorts);
-    QCOMPARE(int(state.SortColumn), column);
-    QCOMPARE(state.direction == SortDirection::sdDescending, descending);
-    QCOMPARE(state.SortShow, sortShow);
+    EXPECT_EQ(dialdex::titleClick(state, t, c.clickCol, c.clickRow), c.sorts);
+    EXPECT_EQ(int(state.SortColumn), c.column);
+    EXPECT_EQ(state.direction == SortDirection::sdDescending, c.descending);
+    EXPECT_EQ(state.SortShow, c.sortShow);
 }
 
-QTEST_APPLESS_MAIN(TestSorting)
-#include "tst_Sorting.moc"
+INSTANTIATE_TEST_SUITE_P(, TitleClick, testing::ValuesIn(TitleClickCases), CaseName());
+
+} // namespace

@@ -1,37 +1,35 @@
 #include "TableRows.h"
 
-#include <algorithm>
+#include "support/core/TableRows.h"
+
+#include <string>
+#include <vector>
 
 using namespace dialdex;
 
+// The rows are read and written by the core helpers; these only carry them between Qt and standard strings.
+namespace {
+
+QStringList qStringList(const std::vector<std::string>& texts) {
+    QStringList list;
+    for (const std::string& text : texts)
+        list << QString::fromStdString(text);
+    return list;
+}
+
+} // namespace
+
 PhoneTable tableFromRows(const QStringList& rows) {
-    PhoneTable table;
-    int32_t cols = 1;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList cells = rows[r].split('|');
-        cols = std::max<int32_t>(cols, static_cast<int32_t>(cells.size()));
-        for (int c = 0; c < cells.size(); ++c)
-            table.SetCellText(c, r, cells[c].toStdString());
-    }
-    table.SetColCount(cols);
-    table.SetRowCount(std::max<int32_t>(static_cast<int32_t>(rows.size()), 1));
-    return table;
+    std::vector<std::string> texts;
+    for (const QString& row : rows)
+        texts.push_back(row.toStdString());
+    return testsupport::tableFromRows(texts);
 }
 
 QStringList rowsOf(const PhoneTable& table) {
-    QStringList rows;
-    for (int32_t r = 0; r < table.RowCount(); ++r) {
-        QStringList cells;
-        for (int32_t c = 0; c < table.ColCount(); ++c)
-            cells << QString::fromStdString(table.CellText(c, r));
-        rows << cells.join('|');
-    }
-    return rows;
+    return qStringList(testsupport::rowsOf(table));
 }
 
 QStringList columnOf(const PhoneTable& table, int32_t col) {
-    QStringList texts;
-    for (int32_t r = 0; r < table.RowCount(); ++r)
-        texts << QString::fromStdString(table.CellText(col, r));
-    return texts;
+    return qStringList(testsupport::columnOf(table, col));
 }

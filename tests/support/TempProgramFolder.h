@@ -1,24 +1,28 @@
 #pragma once
 
+#include "support/core/TempProgramFolder.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <string>
 
 // A fresh folder that plays the folder beside the executable: tests put the .csv and .INI there.
+// The core helper of the same name with the paths as QString, for the widget and window tests.
 class TempProgramFolder {
 public:
-    TempProgramFolder();
-    bool isValid() const { return m_dir.isValid(); }
-    QString path() const { return m_dir.path(); }
+    // Construction throws when no folder can be made.
+    bool isValid() const { return !m_folder.path().empty(); }
+    QString path() const { return QString::fromStdString(m_folder.path()); }
     // The executable path the program is told it runs from.
-    QString executablePath() const;
-    QString phoneListPath() const;
-    QString settingsPath() const;
-    void writeFile(const QString& name, const std::string& bytes) const;
-    std::string readFile(const QString& name) const;
-    bool exists(const QString& name) const;
+    QString executablePath() const { return QString::fromStdString(m_folder.executablePath()); }
+    QString phoneListPath() const { return QString::fromStdString(m_folder.phoneListPath()); }
+    QString settingsPath() const { return QString::fromStdString(m_folder.settingsPath()); }
+    void writeFile(const QString& name, const std::string& bytes) const {
+        m_folder.writeFile(name.toStdString(), bytes);
+    }
+    std::string readFile(const QString& name) const { return m_folder.readFile(name.toStdString()); }
+    bool exists(const QString& name) const { return m_folder.exists(name.toStdString()); }
 
 private:
-    QTemporaryDir m_dir;
+    testsupport::TempProgramFolder m_folder;
 };

@@ -2,6 +2,8 @@
 
 #include "core/PhoneTable.h"
 
+namespace testsupport {
+
 // Counts the change notices a table sends, to check how often a view would be told.
 class CountingObserver : public dialdex::TableObserver {
 public:
@@ -12,3 +14,5 @@ public:
     int structures = 0;
     int selections = 0;
 };
+
+} // namespace testsupport
