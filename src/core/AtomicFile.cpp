@@ -1,6 +1,6 @@
 #include "core/AtomicFile.h"
 
-#include "core/DialdexError.h"
+#include "core/WriteError.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -11,10 +11,4 @@ public:
     explicit DialdexError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A file that could not be written; the old file is still in place, whole.
-class WriteError : public DialdexError {
-public:
-    explicit WriteError(const std::string& fileName) : DialdexError("Unable to write to " + fileName) {}
-};
-
 } // namespace dialdex

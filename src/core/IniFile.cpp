@@ -5,6 +5,7 @@
 #include "core/DialdexError.h"
 #include "core/IntegerRule.h"
 #include "core/ShortText.h"
+#include "core/WriteError.h"
 
 #include <cstdio>
 #include <filesystem>

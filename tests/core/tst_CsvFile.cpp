@@ -1,6 +1,7 @@
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
 #include "core/PhoneTable.h"
+#include "core/WriteError.h"
 #include "support/core/CaseName.h"
 #include "support/core/CountingObserver.h"
 #include "support/core/TempProgramFolder.h"

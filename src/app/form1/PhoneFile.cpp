@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
+#include "core/WriteError.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"

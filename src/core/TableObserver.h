@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dialdex {
+
+// A change of the table's shape, told to every observer before it happens and again after it. Rows and columns are
+// table indexes. A change that also moves the fixed rows or columns, and every change made while an update is held,
+// is told as one Reset.
+struct TableChange {
+    enum class Kind { InsertRows, RemoveRows, MoveRow, InsertCols, RemoveCols, MoveCol, RowsChanged, Reset };
+    Kind kind = Kind::Reset;
+    int32_t first = 0; // the first row or column inserted, removed, changed or moved
+    int32_t count = 0; // how many rows or columns (1 for a move)
+    int32_t to = 0;    // where a moved row or column ends up
+};
+
+// Follows a table so that a view can show it; every notice has an empty default.
+class TableObserver {
+public:
+    virtual ~TableObserver() = default;
+    virtual void cellChanged(int32_t /*col*/, int32_t /*row*/) {}
+    virtual void tableAboutToChange(const TableChange& /*change*/) {}
+    virtual void tableChanged(const TableChange& /*change*/) {}
+    virtual void selectionChanged() {}
+};
+
+} // namespace dialdex
