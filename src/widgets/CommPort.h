@@ -3,22 +3,35 @@
 #include "core/PortDevices.h"
 #include "widgets/SerialLink.h"
 
+#include <QByteArray>
 #include <QTimer>
 
 #include <array>
+#include <memory>
 #include <string>
 
-class QSerialPort;
+class QSocketNotifier;
 
-// The serial link on a real serial device, through QSerialPort.
+namespace dialdex {
+class DeviceLock;
+}
+
+// The serial link on a real serial device, driven through its file descriptor and termios.
 //
-// COM1 to COM4 are the four device paths given by setDevicePaths. The line runs 8N1 without XON/XOFF. Speeds
-// that the device cannot be set to exactly (the non-standard 14400, 56000, 128000 and 256000 on drivers without
-// arbitrary rates) fall back to the next lower standard speed: 9600, 38400, 115200 and 230400. A device that
-// refuses a line setting is used as it is: that is not an open failure.
+// COM1 to COM4 are the four device paths given by setDevicePaths. The line runs 8N1 without XON/XOFF, raw. The
+// non-standard speeds 14400, 56000, 128000 and 256000 run at the next lower standard one: 9600, 38400, 115200 and
+// 230400. A device that refuses a line setting is used as it is: that is not an open failure.
 //
-// A device that vanishes while open (USB modem unplugged, far end of a pseudo-terminal closed) is noticed by an
-// immediate extra poll, which hands over what had still arrived, closes the port and emits portLost().
+// Not QSerialPort, for two reasons. Its lock file (QLockFile) is in a format other serial programs do not read,
+// and it takes their UUCP locks for stale and deletes them, so it would open a port minicom is using. And it puts
+// back the terminal settings it found at open when it closes: on a pseudo-terminal modem whose far side is left
+// in the default line mode, the modem's answers are then echoed back to it as new commands. Here the device is
+// locked the UUCP way (dialdex::DeviceLock, in lockFolder()) before it is opened, and it is left raw at the close.
+//
+// While open, arriving bytes are taken from the device into a receive queue of ComPortInBufSize bytes, and each
+// poll hands over what the queue holds. A device that vanishes while open (USB modem unplugged, far end of a
+// pseudo-terminal closed) is noticed at once by an extra poll, which hands over what had still arrived, closes
+// the port and emits portLost().
 class CommPort : public SerialLink {
     Q_OBJECT
 
@@ -53,13 +66,18 @@ public:
     const std::array<QString, 4>& devicePaths() const override { return m_devicePaths; }
     void setDevicePaths(const std::array<QString, 4>& paths) override { m_devicePaths = paths; }
 
+    // Where the UUCP lock files are, /var/lock unless set; used at the next OpenPort.
+    QString lockFolder() const { return m_lockFolder; }
+    void setLockFolder(const QString& folder) { m_lockFolder = folder; }
+
     // Already open: true, nothing changes. A device that is absent, not a terminal or held by another program
-    // (lock file or exclusive use): false, nothing reported. Input that arrived while closed is discarded.
+    // (a lock of a live process, or exclusive use): false, nothing reported. Input that arrived while closed is
+    // discarded.
     bool OpenPort() override;
     // Waits up to about a second (longer only by the time the queued bytes need on the line) for queued bytes to
-    // go out, drops what is left, closes. Does nothing when closed.
+    // go out, drops what is left, closes and removes the lock. Does nothing when closed.
     void ClosePort() override;
-    bool PortOpen() const override;
+    bool PortOpen() const override { return m_fd >= 0; }
     // All bytes are queued in one go, or none (port closed, or not enough room left in the transmit queue).
     bool SendText(const std::string& bytes) override;
 
@@ -68,17 +86,26 @@ public:
 
 private:
     void receivePoll();
-    void noteError(int error);
+    void watchForHangUp();
+    void readArrived();
+    void writePending();
+    void noteDeviceLost();
     void applyLineSettings();
-    void applySpeed();
-    void applyReadBufferSize();
     bool deviceHungUp() const;
     // Bytes given to the device that have not left it yet (the driver's output queue).
     int deviceOutputQueued() const;
     void closeDevice(bool finishSending);
 
-    QSerialPort* m_port;
+    int m_fd = -1;
+    std::unique_ptr<dialdex::DeviceLock> m_lock;
+    QSocketNotifier* m_readable = nullptr;
+    QSocketNotifier* m_writable = nullptr;
+    // Bytes taken from the device that no poll has handed over yet, at most ComPortInBufSize.
+    QByteArray m_received;
+    // Bytes queued by SendText that the device has not taken yet.
+    QByteArray m_pending;
     QTimer m_poll;
+    QTimer m_hangUpWatch;
     TComPortNumber m_comPort = pnCOM1;
     TComPortBaudRate m_speed = br9600;
     TComPortHwHandshaking m_hwHandshaking = hhRTSCTS;
@@ -87,6 +114,6 @@ private:
     int m_pollingDelay = 2000;
     std::array<QString, 4> m_devicePaths{dialdex::DefaultPortDevices[0], dialdex::DefaultPortDevices[1],
                                          dialdex::DefaultPortDevices[2], dialdex::DefaultPortDevices[3]};
+    QString m_lockFolder = QStringLiteral("/var/lock");
     bool m_deviceLost = false;
-    bool m_closing = false;
 };

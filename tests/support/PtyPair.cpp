@@ -40,14 +40,15 @@ QByteArray readSome(int fd, int max, int waitMs) {
 
 } // namespace
 
-PtyPair::PtyPair() {
+PtyPair::PtyPair(SlaveMode slaveMode) {
     char name[256] = {};
     int master = -1;
     int slave = -1;
     if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
         return;
-    makeRaw(master);
-    makeRaw(slave);
+    // The line settings of a pseudo-terminal are the slave's, whichever end sets them.
+    if (slaveMode == SlaveMode::Raw)
+        makeRaw(slave);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     m_master = master;
     m_slave = slave;

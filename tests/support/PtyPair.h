@@ -6,12 +6,15 @@
 #include <termios.h>
 
 // A pseudo-terminal pair standing in for a serial line: the program opens the slave device by its path, the test
-// plays the modem on the master. Both ends are raw, so bytes pass unchanged and nothing is echoed. The pair keeps
-// a slave descriptor of its own, like a modem that stays attached, so the master never sees a hang-up between
-// the program's opens.
+// plays the modem on the master. The line is raw unless the pair is made with SlaveMode::Default, which leaves it
+// in the mode a new pseudo-terminal has (canonical, with echo), as software modems such as iaxmodem leave theirs. The
+// pair keeps a slave descriptor of its own, like a modem that stays attached, so the master never sees a hang-up
+// between the program's opens.
 class PtyPair {
 public:
-    PtyPair();
+    enum class SlaveMode { Raw, Default };
+
+    explicit PtyPair(SlaveMode slaveMode = SlaveMode::Raw);
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;

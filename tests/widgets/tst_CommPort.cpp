@@ -1,15 +1,22 @@
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
+#include "support/TempProgramFolder.h"
 #include "widgets/CommPort.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +27,20 @@ std::unique_ptr<CommPort> portOn(const PtyPair& com1, const QString& com2 = "/no
     port->setDevicePaths({com1.slavePath(), com2, "/nonexistent/ttyDIALDEX3", "/nonexistent/ttyDIALDEX4"});
     port->SetComPortPollingDelay(PollMs);
     return port;
+}
+
+// The lock file name other serial programs use for a device below /dev.
+QString lockNameOf(const QString& device) {
+    return "LCK.." + device.mid(5).replace('/', '_');
+}
+
+QByteArray asciiLock(qint64 pid) {
+    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+}
+
+QByteArray binaryLock(qint64 pid) {
+    const std::int32_t value = static_cast<std::int32_t>(pid);
+    return QByteArray(reinterpret_cast<const char*>(&value), 4);
 }
 
 qint64 cpuMs() {
@@ -85,6 +106,10 @@ private slots:
     void deviceHeldByAnotherPortCannotBeOpened();
     void deviceHeldByAnotherProgramCannotBeOpened();
     void lockOfAProgramThatDiedDoesNotBlock();
+    void foreignLocks_data();
+    void foreignLocks();
+    void ownLockIsAsciiAndGoesAtClose();
+    void closeLeavesTheLineRaw();
     void vanishingDeviceClosesPortWithoutSpinning();
     void bytesReadBeforeDeviceVanishesAreHandedOver();
     void destructionClosesWithoutSending();
@@ -437,6 +462,117 @@ void TestCommPort::lockOfAProgramThatDiedDoesNotBlock() {
 
     auto port = portOn(pty);
     QVERIFY(port->OpenPort());
+}
+
+void TestCommPort::foreignLocks_data() {
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("underLinkName");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("live process, ASCII") << "live"
+                                         << "ascii" << false << false;
+    QTest::newRow("live process, binary") << "live"
+                                          << "binary" << false << false;
+    QTest::newRow("live process, ASCII, under the link's name") << "live"
+                                                                << "ascii" << true << false;
+    QTest::newRow("process that has ended, ASCII") << "dead"
+                                                   << "ascii" << false << true;
+    QTest::newRow("process that has ended, binary") << "dead"
+                                                    << "binary" << false << true;
+    QTest::newRow("naming no process") << "none"
+                                       << "ascii" << false << true;
+}
+
+// Another program's lock keeps the device from us while its process runs, in either form and whichever name of
+// the device it was opened by; a lock whose process has ended is taken over.
+void TestCommPort::foreignLocks() {
+    QFETCH(QString, owner);
+    QFETCH(QString, form);
+    QFETCH(bool, underLinkName);
+    QFETCH(bool, opens);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    TempProgramFolder locks;
+    TempProgramFolder links;
+    const QString link = links.path() + "/modem";
+    QVERIFY(QFile::link(pty.slavePath(), link));
+
+    QProcess other;
+    qint64 pid = 0;
+    if (owner != "none") {
+        other.start("sleep", {owner == "live" ? "300" : "0"});
+        QVERIFY(other.waitForStarted());
+        pid = other.processId();
+        if (owner == "dead")
+            QVERIFY(other.waitForFinished());
+    }
+    const QString lockName = underLinkName ? QStringLiteral("LCK..modem") : lockNameOf(pty.slavePath());
+    const QByteArray lock = owner == "none" ? QByteArray("\n") : form == "ascii" ? asciiLock(pid) : binaryLock(pid);
+    locks.writeFile(lockName, lock.toStdString());
+
+    CommPort port;
+    port.setLockFolder(locks.path());
+    port.setDevicePaths({link, "", "", ""});
+    QCOMPARE(port.OpenPort(), opens);
+    QCOMPARE(port.PortOpen(), opens);
+    QVERIFY(QFile::exists(locks.path() + "/" + lockName));
+    if (opens) {
+        QCOMPARE(QByteArray::fromStdString(locks.readFile(lockName)), asciiLock(::getpid()));
+    } else {
+        QCOMPARE(QByteArray::fromStdString(locks.readFile(lockName)), lock);
+        // Nothing was sent into the other program's session.
+        QCOMPARE(pty.readFor(100), QByteArray());
+        QCOMPARE(QDir(locks.path()).entryList(QDir::Files), QStringList{lockName});
+    }
+    port.ClosePort();
+    if (other.state() != QProcess::NotRunning) {
+        other.kill();
+        other.waitForFinished();
+    }
+    QCOMPARE(QFile::exists(locks.path() + "/" + lockName), !opens);
+}
+
+// Written as other serial programs write and read it, under the link's name and the device's; gone at the close.
+void TestCommPort::ownLockIsAsciiAndGoesAtClose() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    TempProgramFolder locks;
+    TempProgramFolder links;
+    const QString link = links.path() + "/modem";
+    QVERIFY(QFile::link(pty.slavePath(), link));
+    CommPort port;
+    port.setLockFolder(locks.path());
+    port.setDevicePaths({link, "", "", ""});
+    QVERIFY(port.OpenPort());
+    QStringList expected{"LCK..modem", lockNameOf(pty.slavePath())};
+    expected.sort();
+    QCOMPARE(QDir(locks.path()).entryList(QDir::Files, QDir::Name), expected);
+    for (const QString& name : expected)
+        QCOMPARE(QByteArray::fromStdString(locks.readFile(name)), asciiLock(::getpid()));
+    port.ClosePort();
+    QCOMPARE(QDir(locks.path()).entryList(QDir::Files), QStringList());
+}
+
+// A software modem leaves its slave in the default line mode. Were the port to put that mode back at its close,
+// the modem's answers would come back to it as input: an echo of each, and of every command it echoes itself.
+void TestCommPort::closeLeavesTheLineRaw() {
+    PtyPair pty(PtyPair::SlaveMode::Default);
+    QVERIFY(pty.isValid());
+    QVERIFY(pty.lineSettings().c_lflag & ECHO);
+    auto port = portOn(pty);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(port->OpenPort());
+        QVERIFY(port->SendText("ATZ\r"));
+        port->ClosePort();
+    }
+    QCOMPARE(pty.read(12), QByteArray("ATZ\rATZ\rATZ\r"));
+
+    QVERIFY(pty.write("ATZ\r\r\nOK\r\n"));
+    QCOMPARE(pty.readFor(200), QByteArray());
+    const termios line = pty.lineSettings();
+    QCOMPARE(line.c_lflag & (ECHO | ICANON | ISIG), tcflag_t(0));
+    QCOMPARE(line.c_oflag & OPOST, tcflag_t(0));
+    QCOMPARE(line.c_iflag & (ICRNL | IXON), tcflag_t(0));
 }
 
 void TestCommPort::vanishingDeviceClosesPortWithoutSpinning() {
