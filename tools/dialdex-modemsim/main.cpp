@@ -3,7 +3,9 @@
 
 #include "modemsim/SimulatedModem.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +27,32 @@ void requestStop(int) {
 }
 
 void usage(std::FILE* out) {
-    std::fputs("Usage: dialdex-modemsim [--busy N] [--quiet] [--link PATH]\n"
-               "Opens a pseudo-terminal, prints its device path and answers it like a Hayes modem.\n"
-               "  --busy N     answer each call's first N dials with BUSY, then CONNECT (default 0)\n"
-               "  --quiet      print only the device path, not the lines received and the answers\n"
-               "  --link PATH  also make PATH a symbolic link to the device (removed on exit)\n",
+    std::fputs("Usage: dialdex-modemsim [OPTION]...\n"
+               "Opens a pseudo-terminal, prints its device path and answers it like a Hayes modem: it echoes\n"
+               "(ATE0/ATE1), answers in words or numbers (ATV1/ATV0), ATZ resets both, and a call is up until\n"
+               "ATH, ATH0 or ATZ. A dial ending in \";\" (ATDT123;) returns to command state and gets OK,\n"
+               "and commands after the \";\" on the same line run after it (ATDT555;H0 dials, then hangs up).\n"
+               "  --busy N             answer the first N dials of each call with BUSY (default 0); a call is\n"
+               "                       the dials without \";\" until one is not BUSY\n"
+               "  --answer RESULT      what a call gets after its BUSY answers: CONNECT (default),\n"
+               "                       \"NO CARRIER\" or \"NO ANSWER\"; \"NO DIALTONE\" or ERROR for every dial\n"
+               "  --delay MS           give each dial's result MS milliseconds late (a character meanwhile\n"
+               "                       ends the dial with NO CARRIER)\n"
+               "  --reject-after-dial  answer ERROR to a dial line with commands after its \";\", and dial\n"
+               "                       nothing, as modems on spandsp's AT interpreter (iaxmodem) do\n"
+               "  --raw                put the line in raw mode; by default it is left in the mode a new\n"
+               "                       pseudo-terminal has, as software modems leave theirs\n"
+               "  --quiet              print only the device path, not the lines received and the answers\n"
+               "  --link PATH          also make PATH a symbolic link to the device (removed on exit)\n",
                out);
+}
+
+// A count of milliseconds or dials from the command line; false when the text is none.
+bool count(const char* text, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return *text != '\0' && *end == '\0' && errno == 0 && value >= 0 && value <= 1000000;
 }
 
 void makeRaw(int fd) {
@@ -59,19 +81,38 @@ std::string printable(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int busy = 0;
+    long busy = 0;
+    long delayMs = 0;
+    SimulatedModem::Result answer = SimulatedModem::Result::Connect;
+    bool rejectAfterDial = false;
+    bool raw = false;
     bool quiet = false;
     std::string link;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--busy" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 0 || n > 1000000) {
+            if (!count(argv[++i], busy)) {
                 std::fprintf(stderr, "dialdex-modemsim: --busy needs a count of 0 or more\n");
                 return 2;
             }
-            busy = static_cast<int>(n);
+        } else if (arg == "--delay" && i + 1 < argc) {
+            if (!count(argv[++i], delayMs)) {
+                std::fprintf(stderr, "dialdex-modemsim: --delay needs milliseconds, 0 or more\n");
+                return 2;
+            }
+        } else if (arg == "--answer" && i + 1 < argc) {
+            using Result = SimulatedModem::Result;
+            if (!SimulatedModem::resultNamed(argv[++i], answer) ||
+                (answer != Result::Connect && answer != Result::NoCarrier && answer != Result::NoAnswer &&
+                 answer != Result::NoDialtone && answer != Result::Error)) {
+                std::fprintf(stderr, "dialdex-modemsim: --answer takes CONNECT, \"NO CARRIER\", \"NO ANSWER\", "
+                                     "\"NO DIALTONE\" or ERROR\n");
+                return 2;
+            }
+        } else if (arg == "--reject-after-dial") {
+            rejectAfterDial = true;
+        } else if (arg == "--raw") {
+            raw = true;
         } else if (arg == "--quiet") {
             quiet = true;
         } else if (arg == "--link" && i + 1 < argc) {
@@ -92,10 +133,12 @@ int main(int argc, char** argv) {
         std::perror("dialdex-modemsim: openpty");
         return 1;
     }
-    // Raw on both ends: bytes pass unchanged and nothing is echoed while the program has the port closed. The
-    // slave stays open here, as an attached modem would, so the master does not see a hang-up at every close.
-    makeRaw(master);
-    makeRaw(slave);
+    // The line settings are the slave's, whichever end sets them. Left as a new pseudo-terminal has them, a
+    // program that puts back cooked settings at its close gets the modem's answers echoed into the modem, as it
+    // would with a software modem. The slave stays open here, as an attached modem would, so the master does not
+    // see a hang-up at every close.
+    if (raw)
+        makeRaw(slave);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
 
     if (!link.empty()) {
@@ -110,7 +153,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", name);
 
     SimulatedModem modem;
-    modem.setBusyCount(busy);
+    modem.setBusyCount(static_cast<int>(busy));
+    modem.setAnswer(answer);
+    modem.setAnswerDelay(std::chrono::milliseconds(delayMs));
+    modem.setRejectAfterDial(rejectAfterDial);
     if (!quiet) {
         modem.setLineHandler([](const std::string& line, const std::string& result) {
             std::printf("> %s\n", printable(line).c_str());
@@ -126,13 +172,14 @@ int main(int argc, char** argv) {
     int status = 0;
     while (!stopRequested) {
         pollfd pfd{master, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, 500);
+        const int due = modem.msUntilDue();
+        const int ready = ::poll(&pfd, 1, due >= 0 ? std::min(due + 1, 500) : 500);
         if (ready < 0 && errno != EINTR) {
             std::perror("dialdex-modemsim: poll");
             status = 1;
             break;
         }
-        if (ready > 0 && !modem.service(master)) {
+        if (ready >= 0 && !modem.service(master)) {
             std::perror("dialdex-modemsim: read");
             status = 1;
             break;
