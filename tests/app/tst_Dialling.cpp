@@ -2,6 +2,7 @@
 #include "app/ModemDlg.h"
 #include "modemsim/SimulatedModem.h"
 #include "support/DeviceOpenings.h"
+#include "support/ModemLine.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
@@ -60,7 +61,7 @@ public:
     TModemDlg& dialog() { return *form().ModemDlg; }
     SerialLink& port() { return *dialog().CommPortDrv; }
 
-    PtyPair modem;
+    ModemLine modem;
     ScriptedDialogs dialogs;
 
 private:
@@ -383,6 +384,8 @@ void TestDialling::redialOnBusy() {
     QFETCH(int, redials);
 
     DialRig rig;
+    // Every chunk the program reads is one of the test's own: no modem answers besides.
+    rig.modem.attach(nullptr);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 2);
@@ -583,7 +586,7 @@ void TestDialling::vanishingDeviceEndsListening() {
     QVERIFY(rig.dialogs.messages().isEmpty());
 
     // The device is back under its name: the next dial listens on it.
-    PtyPair second;
+    ModemLine second;
     QVERIFY(second.isValid());
     QVERIFY(QFile::remove(link));
     QVERIFY(QFile::link(second.slavePath(), link));
@@ -597,37 +600,40 @@ void TestDialling::vanishingDeviceEndsListening() {
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
-// The simulated modem that users try the program with: busy twice, then the call connects.
+// The simulated modem that users try the program with: busy twice, then the call connects. The modem echoes, so
+// each chunk holds the dial line as well as the answer; only "BUSY" in it dials again.
 void TestDialling::redialUntilTheSimulatedModemConnects() {
     DialRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
-    SimulatedModem hayes;
+    SimulatedModem& hayes = rig.modem.hayes;
     hayes.setBusyCount(2);
-    const auto serveFor = [&](int ms) {
-        QElapsedTimer served;
-        served.start();
-        while (served.elapsed() < ms) {
-            QVERIFY(hayes.service(rig.modem.masterFd()));
-            QTest::qWait(5);
-        }
-    };
     const auto linesHeard = [&] {
         QStringList lines;
         for (const std::string& line : hayes.lines())
             lines << QString::fromStdString(line);
         return lines;
     };
+    const QStringList startUp{"AT", "AT", "ATZ", "ATC0"};
+    QCOMPARE(linesHeard(), startUp);
+    QSignalSpy chunks(&rig.port(), &CommPort::OnReceiveData);
 
     rig.program().clickCell(0, 2);
     QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
-    serveFor(20 * PollMs);
-    QCOMPARE(linesHeard(), (QStringList{"ATDT555 1234", "ATDT555 1234", "ATDT555 1234"}));
+    QCOMPARE(rig.modem.readFor(20 * PollMs), QByteArray("ATDT555 1234\rATDT555 1234\rATDT555 1234\r"));
+    QCOMPARE(linesHeard(), startUp + QStringList({"ATDT555 1234", "ATDT555 1234", "ATDT555 1234"}));
+    QVERIFY(hayes.callUp());
+    QByteArray heard;
+    for (const QList<QVariant>& chunk : chunks)
+        heard += chunk.first().toByteArray();
+    QCOMPARE(heard, QByteArray("ATDT555 1234\r\r\nBUSY\r\nATDT555 1234\r\r\nBUSY\r\nATDT555 1234\r\r\nCONNECT\r\n"));
     QVERIFY(rig.port().PortOpen());
 
     QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
-    serveFor(QuietMs);
-    QCOMPARE(linesHeard(), (QStringList{"ATDT555 1234", "ATDT555 1234", "ATDT555 1234", ";ATH0"}));
+    COMPARE_RECEIVED(rig.modem, ";ATH0\r");
+    QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
+    QCOMPARE(linesHeard(), startUp + QStringList({"ATDT555 1234", "ATDT555 1234", "ATDT555 1234", ";ATH0"}));
+    QVERIFY(!hayes.callUp());
     QVERIFY(!rig.port().PortOpen());
     QVERIFY(rig.dialogs.messages().isEmpty());
 }

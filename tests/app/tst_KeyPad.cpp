@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
+#include "support/ModemLine.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
@@ -74,7 +75,7 @@ public:
         QVERIFY(!pad.isVisible());
     }
 
-    PtyPair modem;
+    ModemLine modem;
     ScriptedDialogs dialogs;
 
 private:

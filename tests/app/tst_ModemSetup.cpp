@@ -2,6 +2,7 @@
 #include "app/ModemDlg.h"
 #include "core/IniFile.h"
 #include "support/DeviceOpenings.h"
+#include "support/ModemLine.h"
 #include "support/ModemTesting.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
@@ -118,7 +119,7 @@ void TestModemSetup::startUpInitialisesTheModem() {
     QFETCH(std::string, modemKeys);
     QFETCH(QByteArray, lines);
 
-    PtyPair modem;
+    ModemLine modem;
     QVERIFY(modem.isValid());
     DeviceOpenings openingsSeen(modem.slavePath());
     QVERIFY(openingsSeen.isValid());
@@ -154,7 +155,7 @@ void TestModemSetup::enabledFlagSwitchesTheCommands() {
     QFETCH(std::string, modemKeys);
     QFETCH(bool, enabled);
 
-    PtyPair modem;
+    ModemLine modem;
     QVERIFY(modem.isValid());
     DeviceOpenings openingsSeen(modem.slavePath());
     ScriptedDialogs dialogs;
@@ -182,7 +183,7 @@ void TestModemSetup::everyCloseOfTheDialogInitialises_data() {
 void TestModemSetup::everyCloseOfTheDialogInitialises() {
     QFETCH(CloseBy, how);
 
-    PtyPair modem;
+    ModemLine modem;
     QVERIFY(modem.isValid());
     ScriptedDialogs dialogs;
     RunningProgram program;
@@ -214,7 +215,7 @@ void TestModemSetup::everyCloseOfTheDialogInitialises() {
 }
 
 void TestModemSetup::closingDisabledSendsNothing() {
-    PtyPair modem;
+    ModemLine modem;
     QVERIFY(modem.isValid());
     ScriptedDialogs dialogs;
     RunningProgram program;
@@ -247,7 +248,7 @@ void TestModemSetup::closingDisabledSendsNothing() {
 }
 
 void TestModemSetup::disablingWhileListeningKeepsTheLineOpen() {
-    PtyPair modem;
+    ModemLine modem;
     QVERIFY(modem.isValid());
     ScriptedDialogs dialogs;
     RunningProgram program;
@@ -287,7 +288,7 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit_data() {
 void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     QFETCH(bool, heldByAnotherProgram);
 
-    PtyPair modem;
+    ModemLine modem;
     QVERIFY(modem.isValid());
     PortHolder holder;
     if (heldByAnotherProgram)
@@ -329,8 +330,8 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
 }
 
 void TestModemSetup::portNumberIgnoredWhileOpen() {
-    PtyPair com1;
-    PtyPair com2;
+    ModemLine com1;
+    ModemLine com2;
     QVERIFY(com1.isValid() && com2.isValid());
     ScriptedDialogs dialogs;
     RunningProgram program;
@@ -392,8 +393,8 @@ void TestModemSetup::storedIndexesChooseThePortAndSpeed() {
     QFETCH(int, device);
     QFETCH(int, speed);
 
-    PtyPair com1;
-    PtyPair com2;
+    ModemLine com1;
+    ModemLine com2;
     QVERIFY(com1.isValid() && com2.isValid());
     ScriptedDialogs dialogs;
     RunningProgram program;

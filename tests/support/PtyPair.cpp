@@ -1,5 +1,7 @@
 #include "support/PtyPair.h"
 
+#include "modemsim/SimulatedModem.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -22,10 +24,14 @@ void makeRaw(int fd) {
     }
 }
 
-// One short wait for input on fd, then whatever can be read of at most max bytes.
-QByteArray readSome(int fd, int max, int waitMs) {
+} // namespace
+
+// One short wait for input, then whatever can be read of at most max bytes.
+QByteArray PtyPair::readSome(int max, int waitMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    pollfd pfd{fd, POLLIN, 0};
+    if (m_modem)
+        answer(m_modem->due());
+    pollfd pfd{m_master, POLLIN, 0};
     const int ready = ::poll(&pfd, 1, waitMs);
     if (ready <= 0 || !(pfd.revents & POLLIN)) {
         if (ready > 0)
@@ -33,12 +39,23 @@ QByteArray readSome(int fd, int max, int waitMs) {
         return {};
     }
     QByteArray chunk(max, '\0');
-    const ssize_t n = ::read(fd, chunk.data(), static_cast<size_t>(max));
+    const ssize_t n = ::read(m_master, chunk.data(), static_cast<size_t>(max));
     chunk.resize(n > 0 ? static_cast<int>(n) : 0);
+    if (m_modem && !chunk.isEmpty())
+        answer(m_modem->receive(std::string_view(chunk.constData(), static_cast<size_t>(chunk.size()))));
     return chunk;
 }
 
-} // namespace
+void PtyPair::answer(const std::string& reply) {
+    size_t done = 0;
+    while (done < reply.size()) {
+        const ssize_t n = ::write(m_master, reply.data() + done, reply.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            break;
+    }
+}
 
 PtyPair::PtyPair(SlaveMode slaveMode) {
     char name[256] = {};
@@ -65,7 +82,7 @@ QByteArray PtyPair::read(int count, int timeoutMs) {
         return got;
     const QDeadlineTimer deadline(timeoutMs);
     while (got.size() < count) {
-        got += readSome(m_master, count - static_cast<int>(got.size()), 5);
+        got += readSome(count - static_cast<int>(got.size()), 5);
         if (deadline.hasExpired())
             break;
     }
@@ -78,7 +95,7 @@ QByteArray PtyPair::readFor(int waitMs) {
         return got;
     const QDeadlineTimer deadline(waitMs);
     do {
-        got += readSome(m_master, 4096, static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 5)));
+        got += readSome(4096, static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 5)));
     } while (!deadline.hasExpired());
     return got;
 }

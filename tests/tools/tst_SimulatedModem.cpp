@@ -110,7 +110,7 @@ void TestSimulatedModem::reportsEveryLineAndItsResult() {
 // The modem on the master of a real pseudo-terminal, the port on its slave: a dial comes back BUSY, the same dial
 // again CONNECT, each answer through the port's receive poll.
 void TestSimulatedModem::answersOverPseudoTerminal() {
-    PtyPair pty;
+    PtyPair pty(PtyPair::SlaveMode::Default);
     QVERIFY(pty.isValid());
     SimulatedModem modem;
     modem.setBusyCount(1);
