@@ -40,9 +40,12 @@ bool looksLikeText(const std::string& bytes) {
            std::all_of(bytes.begin(), bytes.end(), [](char c) { return isDigit(c) || (isBlank(c) && c != '\0'); });
 }
 
+// The id on the first line: Qt's lock files (QSerialPort's) have the program and host names on further lines.
 long textPid(const std::string& bytes) {
     size_t begin = 0;
-    size_t end = bytes.size();
+    while (begin < bytes.size() && bytes[begin] == ' ')
+        ++begin;
+    size_t end = std::min(bytes.find('\n', begin), bytes.size());
     while (begin < end && isBlank(bytes[begin]))
         ++begin;
     while (end > begin && isBlank(bytes[end - 1]))

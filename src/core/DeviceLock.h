@@ -14,7 +14,8 @@ std::string uucpLockName(const std::string& devicePath);
 std::string uucpLockText(long pid);
 
 // The process id a lock file's bytes name, in either form other programs write: exactly four bytes of a binary
-// int, or ASCII digits with blanks around them. 0 when the bytes name no process.
+// int, or ASCII digits with blanks around them on the first line (Qt's lock files add more lines). 0 when the
+// bytes name no process.
 long uucpLockPid(const std::string& bytes);
 
 // The lock files that keep a serial device to one program at a time, in a lock folder shared by every program

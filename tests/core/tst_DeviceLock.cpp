@@ -76,7 +76,8 @@ const PidCase PidCases[] = {
     {"digits and letters", "  12ab\n", 0},
     {"two numbers", " 12 34\n", 0},
     {"too long", "123456789012\n", 0},
-    {"Qt lock file", "1234\nprogram\nhost\n", 0},
+    {"Qt lock file", "1234\nprogram\nhost\n", 1234},
+    {"second line only", "\n1234\n", 0},
 };
 
 class LockPid : public testing::TestWithParam<PidCase> {};
