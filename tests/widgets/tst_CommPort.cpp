@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -42,6 +43,25 @@ QByteArray binaryLock(qint64 pid) {
     const std::int32_t value = static_cast<std::int32_t>(pid);
     return QByteArray(reinterpret_cast<const char*>(&value), 4);
 }
+
+// A pseudo-terminal reached through a link, with a lock folder of its own.
+struct LinkedLine {
+    bool isValid() const { return pty.isValid() && QFileInfo(link).isSymLink(); }
+    std::unique_ptr<CommPort> port() const {
+        auto port = std::make_unique<CommPort>();
+        port->setLockFolder(locks.path());
+        port->setDevicePaths({link, "", "", ""});
+        return port;
+    }
+    QStringList lockFiles() const { return QDir(locks.path()).entryList(QDir::Files, QDir::Name); }
+    QByteArray lockText(const QString& name) const { return QByteArray::fromStdString(locks.readFile(name)); }
+
+    PtyPair pty;
+    TempProgramFolder locks;
+    TempProgramFolder links;
+    QString link = links.path() + "/modem";
+    bool linked = QFile::link(pty.slavePath(), link);
+};
 
 qint64 cpuMs() {
     rusage usage{};
@@ -490,12 +510,8 @@ void TestCommPort::foreignLocks() {
     QFETCH(QString, form);
     QFETCH(bool, underLinkName);
     QFETCH(bool, opens);
-    PtyPair pty;
-    QVERIFY(pty.isValid());
-    TempProgramFolder locks;
-    TempProgramFolder links;
-    const QString link = links.path() + "/modem";
-    QVERIFY(QFile::link(pty.slavePath(), link));
+    LinkedLine line;
+    QVERIFY(line.isValid());
 
     QProcess other;
     qint64 pid = 0;
@@ -506,51 +522,43 @@ void TestCommPort::foreignLocks() {
         if (owner == "dead")
             QVERIFY(other.waitForFinished());
     }
-    const QString lockName = underLinkName ? QStringLiteral("LCK..modem") : lockNameOf(pty.slavePath());
+    const QString lockName = underLinkName ? QStringLiteral("LCK..modem") : lockNameOf(line.pty.slavePath());
     const QByteArray lock = owner == "none" ? QByteArray("\n") : form == "ascii" ? asciiLock(pid) : binaryLock(pid);
-    locks.writeFile(lockName, lock.toStdString());
+    line.locks.writeFile(lockName, lock.toStdString());
 
-    CommPort port;
-    port.setLockFolder(locks.path());
-    port.setDevicePaths({link, "", "", ""});
-    QCOMPARE(port.OpenPort(), opens);
-    QCOMPARE(port.PortOpen(), opens);
-    QVERIFY(QFile::exists(locks.path() + "/" + lockName));
+    const auto port = line.port();
+    QCOMPARE(port->OpenPort(), opens);
+    QCOMPARE(port->PortOpen(), opens);
+    QVERIFY(line.lockFiles().contains(lockName));
     if (opens) {
-        QCOMPARE(QByteArray::fromStdString(locks.readFile(lockName)), asciiLock(::getpid()));
+        QCOMPARE(line.lockText(lockName), asciiLock(::getpid()));
     } else {
-        QCOMPARE(QByteArray::fromStdString(locks.readFile(lockName)), lock);
+        QCOMPARE(line.lockText(lockName), lock);
         // Nothing was sent into the other program's session.
-        QCOMPARE(pty.readFor(100), QByteArray());
-        QCOMPARE(QDir(locks.path()).entryList(QDir::Files), QStringList{lockName});
+        QCOMPARE(line.pty.readFor(100), QByteArray());
+        QCOMPARE(line.lockFiles(), QStringList{lockName});
     }
-    port.ClosePort();
+    port->ClosePort();
     if (other.state() != QProcess::NotRunning) {
         other.kill();
         other.waitForFinished();
     }
-    QCOMPARE(QFile::exists(locks.path() + "/" + lockName), !opens);
+    QCOMPARE(line.lockFiles().contains(lockName), !opens);
 }
 
 // Written as other serial programs write and read it, under the link's name and the device's; gone at the close.
 void TestCommPort::ownLockIsAsciiAndGoesAtClose() {
-    PtyPair pty;
-    QVERIFY(pty.isValid());
-    TempProgramFolder locks;
-    TempProgramFolder links;
-    const QString link = links.path() + "/modem";
-    QVERIFY(QFile::link(pty.slavePath(), link));
-    CommPort port;
-    port.setLockFolder(locks.path());
-    port.setDevicePaths({link, "", "", ""});
-    QVERIFY(port.OpenPort());
-    QStringList expected{"LCK..modem", lockNameOf(pty.slavePath())};
+    LinkedLine line;
+    QVERIFY(line.isValid());
+    const auto port = line.port();
+    QVERIFY(port->OpenPort());
+    QStringList expected{"LCK..modem", lockNameOf(line.pty.slavePath())};
     expected.sort();
-    QCOMPARE(QDir(locks.path()).entryList(QDir::Files, QDir::Name), expected);
+    QCOMPARE(line.lockFiles(), expected);
     for (const QString& name : expected)
-        QCOMPARE(QByteArray::fromStdString(locks.readFile(name)), asciiLock(::getpid()));
-    port.ClosePort();
-    QCOMPARE(QDir(locks.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(line.lockText(name), asciiLock(::getpid()));
+    port->ClosePort();
+    QCOMPARE(line.lockFiles(), QStringList());
 }
 
 // A software modem leaves its slave in the default line mode. Were the port to put that mode back at its close,
