@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PhoneTable.h"
+#include "core/ProgramFiles.h"
 
 #include <QMainWindow>
 
@@ -29,7 +30,8 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // executablePath names the program file; the phone list and settings files lie beside it.
+    // executablePath names the program file; the phone list and settings files lie beside it, or in the user's
+    // folders when its folder cannot take them.
     explicit TForm1(const QString& executablePath, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -38,6 +40,8 @@ public:
 
     std::string PhoneListFileName() const;
     std::string SettingsFileName() const;
+    // A file in the user's folders may be the first there: its folders are made before it is written.
+    void prepareFolderFor(const std::string& fileName) const;
 
     // Menu bar.
     QMenu* FileMenu = nullptr;
@@ -185,6 +189,8 @@ private:
     void connectHandlers();
 
     QString m_executablePath;
+    // Chosen once at start, so a folder that changes while the program runs cannot split the files.
+    dialdex::ProgramFileNames m_files;
     // The phone list itself: the window owns it, the grid shows it.
     dialdex::PhoneTable m_phoneList;
     TForm2* m_aboutBox = nullptr;
