@@ -322,6 +322,13 @@ void TForm1::KeyPadBtnClick() {
         m_keyPad->exec();
 }
 
+void TForm1::bringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     TCloseAction action = TCloseAction::caFree;
     runGuarded([&] { FormClose(action); });

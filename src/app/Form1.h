@@ -118,6 +118,8 @@ public:
     void AboutClick();
     void HelpClick();
     void KeyPadBtnClick();
+    // Another start of the program asked for this window: it comes to the front, restored if minimised.
+    void bringToFront();
 
     // Phone list file and master list (phonelist/).
     void LoadPhoneList();
@@ -166,6 +168,9 @@ public:
 
     // Dialling (modem/).
     void TelBtnClick();
+    // Dials the number of a tel: or callto: link from another program the way the telephone button dials an
+    // entry. modemJustInitialised: the start-up has just initialised the modem, so it is not done again.
+    void dialLink(const std::string& link, bool modemJustInitialised = false);
     void RetryBtnClick();
     void RetryOn1Click();
     // What the modem dialog reports: an answer of the modem, and whether the dialling commands are usable.
@@ -181,6 +186,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool modemReadyToDial();
+    void dialNumber(const std::string& number);
     void EnterEditMode();
     void LeaveEditMode();
     void createMenus();
