@@ -32,15 +32,6 @@ bool peerIsThisUser(const QLocalSocket& socket) {
     return peer.uid == ::geteuid();
 }
 
-QByteArray framed(const QByteArray& request) {
-    const QByteArray payload = request.left(InstanceChannel::MaxRequestSize);
-    const auto size = static_cast<quint32>(payload.size());
-    QByteArray frame;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        frame += static_cast<char>((size >> shift) & 0xFF);
-    return frame + payload;
-}
-
 // The request once the whole frame is in; -1 while more is to come, -2 for a frame that is too long.
 int frameSize(const QByteArray& buffer) {
     if (buffer.size() < LengthBytes)
@@ -59,6 +50,15 @@ InstanceChannel::InstanceChannel(QString socketPath, QObject* parent)
     : QObject(parent), m_socketPath(std::move(socketPath)) {}
 
 InstanceChannel::~InstanceChannel() = default;
+
+QByteArray InstanceChannel::framed(const QByteArray& request) {
+    const QByteArray payload = request.left(InstanceChannel::MaxRequestSize);
+    const auto size = static_cast<quint32>(payload.size());
+    QByteArray frame;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        frame += static_cast<char>((size >> shift) & 0xFF);
+    return frame + payload;
+}
 
 QString InstanceChannel::socketPathFor(const QString& name) {
     // Qt makes the folder for the user alone when it has to, and gives nothing when it is someone else's.

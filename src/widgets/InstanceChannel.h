@@ -39,6 +39,10 @@ public:
 
     QString socketPath() const { return m_socketPath; }
 
+    // A request as it goes over the socket: its length in four bytes, high byte first, then its bytes, cut to
+    // MaxRequestSize.
+    static QByteArray framed(const QByteArray& request);
+
 signals:
     // A later start's request, as it was sent.
     void requested(const QByteArray& request);
