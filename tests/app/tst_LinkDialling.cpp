@@ -46,18 +46,7 @@ public:
     }
 
     // Plays the modem for ms and gives every line it has heard since the program started.
-    QStringList heardAfter(int ms = QuietMs) {
-        QElapsedTimer served;
-        served.start();
-        while (served.elapsed() < ms) {
-            modem.service(pty.masterFd());
-            QTest::qWait(5);
-        }
-        QStringList lines;
-        for (const std::string& line : modem.lines())
-            lines << QString::fromStdString(line);
-        return lines;
-    }
+    QStringList heardAfter(int ms = QuietMs) { return serveModem(modem, pty, ms); }
 
     TForm1& form() { return program.form(); }
     SerialLink& port() { return *form().ModemDlg->CommPortDrv; }

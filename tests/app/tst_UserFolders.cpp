@@ -33,11 +33,6 @@ public:
     RunningProgram program;
 };
 
-int modeOf(const QString& path) {
-    struct stat info {};
-    return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
-}
-
 } // namespace
 
 class TestUserFolders : public QObject {
@@ -59,12 +54,12 @@ void TestUserFolders::firstStartNamesTheUsersFileAndSaveMakesItsFolders() {
     QTest::mouseClick(rig.program.form().SaveBtn, Qt::LeftButton);
     QCOMPARE(rig.home.readFile("data/dialdex/dialdex.csv"), std::string("\"\"\r\n\"\"\r\n"));
     // Made for the user alone, as the user's data folders are meant to be.
-    QCOMPARE(modeOf(rig.home.path() + "/data/dialdex"), 0700);
-    QCOMPARE(modeOf(rig.home.path() + "/data"), 0700);
+    QCOMPARE(fileModeOf(rig.home.path() + "/data/dialdex"), 0700);
+    QCOMPARE(fileModeOf(rig.home.path() + "/data"), 0700);
 
     rig.program.closeMainWindow();
     QVERIFY(rig.home.readFile("config/dialdex/dialdex.INI").find("[Window]") != std::string::npos);
-    QCOMPARE(modeOf(rig.home.path() + "/config/dialdex"), 0700);
+    QCOMPARE(fileModeOf(rig.home.path() + "/config/dialdex"), 0700);
     QVERIFY(rig.program.folder().entries().empty());
     QCOMPARE(rig.dialogs.texts().size(), 1);
 }

@@ -134,18 +134,7 @@ public:
     }
 
     // Plays the modem until it has heard count lines or the time is up; every line heard so far.
-    QStringList hear(int count, int timeoutMs = 15000) {
-        QElapsedTimer served;
-        served.start();
-        while (static_cast<int>(modem.lines().size()) < count && served.elapsed() < timeoutMs) {
-            modem.service(pty.masterFd());
-            QTest::qWait(5);
-        }
-        QStringList lines;
-        for (const std::string& line : modem.lines())
-            lines << QString::fromStdString(line);
-        return lines;
-    }
+    QStringList hear(int count, int timeoutMs = 15000) { return serveModem(modem, pty, timeoutMs, count); }
 
     static bool ends(QProcess& process, int timeoutMs = 15000) {
         QElapsedTimer waited;

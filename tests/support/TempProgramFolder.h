@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The permission bits of a file or folder, -1 when there is none.
+int fileModeOf(const QString& path);
+
 // A fresh folder that plays the folder beside the executable: tests put the .csv and .INI there.
 // The core helper of the same name with the paths as QString, for the widget and window tests.
 class TempProgramFolder {

@@ -154,11 +154,6 @@ bool leaveStaleSocket(const QString& path) {
     return bound;
 }
 
-int modeOf(const QString& path) {
-    struct stat info {};
-    return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
-}
-
 } // namespace
 
 class TestInstanceChannel : public QObject {
@@ -211,7 +206,7 @@ void TestInstanceChannel::socketIsForTheUserAlone() {
     TempProgramFolder folder;
     InstanceChannel first(socketIn(folder));
     QCOMPARE(first.handOverOrListen({}), InstanceChannel::Outcome::Listening);
-    QCOMPARE(modeOf(socketIn(folder)) & 077, 0);
+    QCOMPARE(fileModeOf(socketIn(folder)) & 077, 0);
     // The lock that kept other starts out while the socket was taken is gone again.
     QCOMPARE(folder.entries(), std::vector<std::string>{"dialdex-test"});
 }
