@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "core/DialdexError.h"
 #include "core/ProgramFiles.h"
+#include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/InstanceChannel.h"
 
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -49,12 +51,17 @@ SingleInstance::SingleInstance(const QString& executablePath, const QStringList&
     case InstanceChannel::Outcome::HandedOver:
         m_finished = true;
         break;
-    case InstanceChannel::Outcome::NotAnswering:
-        std::fprintf(stderr, "Dialdex is running on this phone list but does not answer (%s)\n",
-                     qPrintable(m_channel->socketPath()));
+    case InstanceChannel::Outcome::NotAnswering: {
+        // A second copy on the same list could undo the first one's changes; the user hears of it instead.
+        const QString message =
+            QStringLiteral("Dialdex is already running on %1 but does not answer")
+                .arg(QString::fromStdString(dialdex::programFileNames(executablePath.toStdString()).phoneList));
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        showMessage(QStringLiteral("Warning"), message, MessageIcon::Warning);
         m_finished = true;
         m_exitCode = 1;
         break;
+    }
     case InstanceChannel::Outcome::Listening:
     case InstanceChannel::Outcome::Alone:
         break;
@@ -65,8 +72,15 @@ SingleInstance::~SingleInstance() = default;
 
 void SingleInstance::serve(TForm1& form) {
     m_form = &form;
+    // A window that has closed for good answers nobody: a start from then on is a copy of its own.
+    connect(&form, &TForm1::closed, this, [this] {
+        m_channel->stopListening();
+        m_form = nullptr;
+    });
     // Queued, so that the main window is shown before a message about the link.
     QTimer::singleShot(0, this, [this] {
+        if (!m_form)
+            return;
         carryOut(m_ownRequest, true);
         for (const QByteArray& request : std::exchange(m_waiting, {}))
             carryOut(request, false);

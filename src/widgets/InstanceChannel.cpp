@@ -120,6 +120,11 @@ bool InstanceChannel::listen() {
     return true;
 }
 
+void InstanceChannel::stopListening() {
+    delete m_server;
+    m_server = nullptr;
+}
+
 void InstanceChannel::acceptConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -39,6 +39,9 @@ public:
 
     QString socketPath() const { return m_socketPath; }
 
+    // Later starts no longer find this copy: its socket goes.
+    void stopListening();
+
     // A request as it goes over the socket: its length in four bytes, high byte first, then its bytes, cut to
     // MaxRequestSize.
     static QByteArray framed(const QByteArray& request);

@@ -46,7 +46,7 @@ public:
     }
 
     // Plays the modem for ms and gives every line it has heard since the program started.
-    QStringList heardAfter(int ms = QuietMs) { return serveModem(modem, pty, ms); }
+    QStringList heardAfter(int ms = QuietMs, int untilLines = -1) { return serveModem(modem, pty, ms, untilLines); }
 
     TForm1& form() { return program.form(); }
     SerialLink& port() { return *form().ModemDlg->CommPortDrv; }
@@ -72,7 +72,7 @@ public:
 
     // Starts it and lets the rig's program answer meanwhile; its exit code, or -1 when it did not end.
     int run(const QStringList& arguments) {
-        m_process.start(m_path, arguments);
+        start(arguments);
         QElapsedTimer waited;
         waited.start();
         while (m_process.state() != QProcess::NotRunning && waited.elapsed() < 20000)
@@ -80,6 +80,15 @@ public:
         if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
             return -1;
         return m_process.exitCode();
+    }
+    void start(const QStringList& arguments) { m_process.start(m_path, arguments); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // What it says on its error output within the time, while the rig's program gets no chance to answer.
+    QByteArray firstErrorWithoutAnswering(int timeoutMs) {
+        m_process.setReadChannel(QProcess::StandardError);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(timeoutMs)) {
+        }
+        return m_process.readLine();
     }
 
 private:
@@ -108,6 +117,8 @@ private slots:
     void laterPlainStartBringsTheWindowToTheFront();
     void laterStartWithBadArgumentsIsRefusedByTheRunningCopy_data();
     void laterStartWithBadArgumentsIsRefusedByTheRunningCopy();
+    void startAfterTheWindowClosedIsACopyOfItsOwn();
+    void copyThatDoesNotAnswerIsNamed();
 
 private:
     TempProgramFolder m_runtime;
@@ -328,6 +339,34 @@ void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy() {
     QCOMPARE(later.run(arguments), 0);
     QTRY_COMPARE(rig.dialogs.texts(), QStringList{message});
     QCOMPARE(rig.heardAfter(), StartLines);
+}
+
+void TestLinkDialling::startAfterTheWindowClosedIsACopyOfItsOwn() {
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    QCOMPARE(rig.heardAfter(), StartLines);
+    rig.program.closeMainWindow();
+
+    LaterStart later(rig);
+    later.start({"tel:+44-113-555-0160"});
+    QCOMPARE(rig.heardAfter(20000, 2 * StartLines.size() + 1),
+             StartLines + StartLines + QStringList{"ATDT+441135550160;H0"});
+    QVERIFY(later.isRunning());
+}
+
+void TestLinkDialling::copyThatDoesNotAnswerIsNamed() {
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+
+    // The rig's program is kept busy, as a hung copy would be.
+    LaterStart later(rig);
+    later.start({"tel:+44-113-555-0160"});
+    QCOMPARE(later.firstErrorWithoutAnswering(20000), "Dialdex is already running on " +
+                                                          rig.program.folder().phoneListPath().toUtf8() +
+                                                          " but does not answer\n");
+    QVERIFY(later.isRunning()); // its warning waits for the user
 }
 
 QTEST_MAIN(TestLinkDialling)
