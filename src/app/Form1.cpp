@@ -30,8 +30,7 @@ constexpr int TabStripHeight = 22;
 } // namespace
 
 TForm1::TForm1(const QString& executablePath, QWidget* parent)
-    : QMainWindow(parent), m_executablePath(executablePath),
-      m_files(dialdex::programFileNames(executablePath.toStdString())) {
+    : QMainWindow(parent), m_files(dialdex::programFileNames(executablePath.toStdString())) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Dialdex"));
     setWindowIcon(programIcon());

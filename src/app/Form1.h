@@ -195,7 +195,6 @@ private:
     void buildPopupMenu();
     void connectHandlers();
 
-    QString m_executablePath;
     // Chosen once at start, so a folder that changes while the program runs cannot split the files.
     dialdex::ProgramFileNames m_files;
     // The phone list itself: the window owns it, the grid shows it.
