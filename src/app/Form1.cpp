@@ -29,7 +29,8 @@ constexpr int TabStripHeight = 22;
 
 } // namespace
 
-TForm1::TForm1(const QString& executablePath, QWidget* parent) : QMainWindow(parent), m_executablePath(executablePath) {
+TForm1::TForm1(const QString& executablePath, QWidget* parent)
+    : QMainWindow(parent), m_files(dialdex::programFileNames(executablePath.toStdString())) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Dialdex"));
     setWindowIcon(programIcon());
@@ -86,11 +87,16 @@ void TForm1::setCompanions(TForm2* aboutBox, TKeyPad* keyPad) {
 }
 
 std::string TForm1::PhoneListFileName() const {
-    return dialdex::fileBesideExecutable(m_executablePath.toStdString(), ".csv");
+    return m_files.phoneList;
 }
 
 std::string TForm1::SettingsFileName() const {
-    return dialdex::fileBesideExecutable(m_executablePath.toStdString(), ".INI");
+    return m_files.settings;
+}
+
+void TForm1::prepareFolderFor(const std::string& fileName) const {
+    if (m_files.inUserFolders)
+        dialdex::createFoldersFor(fileName);
 }
 
 void TForm1::createMenus() {
@@ -313,6 +319,13 @@ void TForm1::HelpClick() {
 void TForm1::KeyPadBtnClick() {
     if (m_keyPad)
         m_keyPad->exec();
+}
+
+void TForm1::bringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PhoneTable.h"
+#include "core/ProgramFiles.h"
 
 #include <QMainWindow>
 
@@ -29,7 +30,8 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // executablePath names the program file; the phone list and settings files lie beside it.
+    // executablePath names the program file; the phone list and settings files lie beside it, or in the user's
+    // folders when its folder cannot take them.
     explicit TForm1(const QString& executablePath, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -38,6 +40,8 @@ public:
 
     std::string PhoneListFileName() const;
     std::string SettingsFileName() const;
+    // A file in the user's folders may be the first there: its folders are made before it is written.
+    void prepareFolderFor(const std::string& fileName) const;
 
     // Menu bar.
     QMenu* FileMenu = nullptr;
@@ -114,6 +118,8 @@ public:
     void AboutClick();
     void HelpClick();
     void KeyPadBtnClick();
+    // Another start of the program asked for this window: it comes to the front, restored if minimised.
+    void bringToFront();
 
     // Phone list file and master list (phonelist/).
     void LoadPhoneList();
@@ -162,6 +168,9 @@ public:
 
     // Dialling (modem/).
     void TelBtnClick();
+    // Dials the number of a tel: or callto: link from another program the way the telephone button dials an
+    // entry. modemJustInitialised: the start-up has just initialised the modem, so it is not done again.
+    void dialLink(const std::string& link, bool modemJustInitialised = false);
     void RetryBtnClick();
     void RetryOn1Click();
     // What the modem dialog reports: an answer of the modem, and whether the dialling commands are usable.
@@ -177,6 +186,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool modemReadyToDial();
+    void dialNumber(const std::string& number);
     void EnterEditMode();
     void LeaveEditMode();
     void createMenus();
@@ -184,7 +195,8 @@ private:
     void buildPopupMenu();
     void connectHandlers();
 
-    QString m_executablePath;
+    // Chosen once at start, so a folder that changes while the program runs cannot split the files.
+    dialdex::ProgramFileNames m_files;
     // The phone list itself: the window owns it, the grid shows it.
     dialdex::PhoneTable m_phoneList;
     TForm2* m_aboutBox = nullptr;

@@ -209,8 +209,11 @@ void TModemDlg::InitModem() {
     if (m_modemReady)
         m_modemReady = WriteModem("AT" + TextOf(InitBox));
     if (!m_modemReady)
-        showMessage(QStringLiteral("Warning"), QStringLiteral("Com port could not be initialised"),
-                    MessageIcon::Warning);
+        warnPortNotInitialised();
+}
+
+void TModemDlg::warnPortNotInitialised() {
+    showMessage(QStringLiteral("Warning"), QStringLiteral("Com port could not be initialised"), MessageIcon::Warning);
 }
 
 // Whether to dial again is the main window's business: it knows the redial state and the last dial line.

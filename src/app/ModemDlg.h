@@ -69,6 +69,8 @@ public:
     bool WriteModem(const std::string& text);
     bool Write2Modem(const std::string& text);
     void InitModem();
+    // The warning a failed initialisation gives; dialling a link gives it too when the modem cannot dial.
+    void warnPortNotInitialised();
 
     // A control's text as the bytes that go to the modem and the settings file.
     static std::string TextOf(const QLineEdit* edit);

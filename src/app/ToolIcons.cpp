@@ -366,6 +366,18 @@ QPixmap AboutBadge() {
 QIcon programIcon() {
     QIcon icon;
     for (int pixels : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(renderSquare(drawEmblem, pixels, 32)));
+        icon.addPixmap(QPixmap::fromImage(programIconImage(pixels)));
     return icon;
+}
+
+QImage programIconImage(int pixels) {
+    return renderSquare(drawEmblem, pixels, 32);
+}
+
+void paintProgramIcon(QPainter& painter, qreal size) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32, size / 32);
+    drawEmblem(painter);
+    painter.restore();
 }

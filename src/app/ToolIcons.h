@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
+
+class QPainter;
 
 // The pictures of the tool buttons, in the order the buttons stand on the bar.
 enum class ToolPicture { Save, Dial, Redial, KeyPad, Edit, Sort, Find };
@@ -17,3 +20,9 @@ QPixmap AboutBadge();
 
 // The program's emblem at the sizes window managers and task bars ask for.
 QIcon programIcon();
+
+// The emblem as one image of pixels x pixels, as programIcon() holds it and as it is installed for the desktop.
+QImage programIconImage(int pixels);
+
+// The emblem drawn on any paint device (an SVG file too), filling a square of size units from the origin.
+void paintProgramIcon(QPainter& painter, qreal size);

@@ -1,6 +1,12 @@
 #include "core/ProgramFiles.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <string_view>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dialdex {
 
@@ -8,6 +14,29 @@ namespace {
 
 // Backslash and colon still end a name so that a path in the old drive-letter form keeps its folders.
 constexpr std::string_view nameStops = ":\\/";
+
+// The files in the user's folders have the program's name whatever the executable is called.
+constexpr std::string_view UserFileStem = "/dialdex/dialdex";
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string homeFolder() {
+    const std::string home = variable("HOME");
+    if (!home.empty())
+        return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::string baseFolder(const std::string& value, const std::string& home, std::string_view fallback) {
+    if (!value.empty() && value.front() == '/')
+        return value;
+    return home.empty() ? std::string() : home + std::string(fallback);
+}
 
 } // namespace
 
@@ -19,6 +48,47 @@ std::string fileBesideExecutable(const std::string& executablePath, const std::s
     if (dotStartsName)
         return executablePath + extension;
     return executablePath.substr(0, found) + extension;
+}
+
+ProgramFileNames programFileNames(const std::string& executablePath, bool folderWritable, const UserFolders& folders) {
+    const ProgramFileNames beside{fileBesideExecutable(executablePath, ".csv"),
+                                  fileBesideExecutable(executablePath, ".INI"), false};
+    if (folderWritable)
+        return beside;
+    const std::string data = baseFolder(folders.dataHome, folders.home, "/.local/share");
+    const std::string config = baseFolder(folders.configHome, folders.home, "/.config");
+    if (data.empty() || config.empty())
+        return beside;
+    return {data + std::string(UserFileStem) + ".csv", config + std::string(UserFileStem) + ".INI", true};
+}
+
+ProgramFileNames programFileNames(const std::string& executablePath) {
+    const UserFolders folders{variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), homeFolder()};
+    return programFileNames(executablePath, folderIsWritable(folderOf(executablePath)), folders);
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool folderIsWritable(const std::string& folder) {
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+void createFoldersFor(const std::string& fileName) {
+    const std::string folder = folderOf(fileName);
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+        if (end == std::string::npos)
+            return;
+    }
 }
 
 } // namespace dialdex

@@ -10,4 +10,40 @@ namespace dialdex {
 // part of the name. The path is never shortened.
 std::string fileBesideExecutable(const std::string& executablePath, const std::string& extension);
 
+// Where the user's own files go when the program's folder cannot take them: the values of XDG_DATA_HOME,
+// XDG_CONFIG_HOME and the home folder.
+struct UserFolders {
+    std::string dataHome;
+    std::string configHome;
+    std::string home;
+};
+
+// The phone list and the settings file the program works on.
+struct ProgramFileNames {
+    std::string phoneList;
+    std::string settings;
+    // True when they are in the user's folders, which a save may have to create first.
+    bool inUserFolders = false;
+};
+
+// Beside the executable, named after it, when its folder is writable (the build tree, a copy in a home folder).
+// Otherwise (a system install) the list is dialdex/dialdex.csv in the data folder and the settings
+// dialdex/dialdex.INI in the configuration folder; an XDG variable that is unset, empty or not an absolute path
+// falls back to ~/.local/share and ~/.config. Without any home folder the files stay beside the executable.
+ProgramFileNames programFileNames(const std::string& executablePath, bool folderWritable, const UserFolders& folders);
+
+// The same for this process: the executable's folder is tested and the environment read.
+ProgramFileNames programFileNames(const std::string& executablePath);
+
+// The folder part of a path: "." for a bare name, "/" for a file in the root.
+std::string folderOf(const std::string& path);
+
+// Whether the program may keep its files in the folder. A folder without any write permission counts as locked
+// even for a user who could override that, as a read-only list file does.
+bool folderIsWritable(const std::string& folder);
+
+// Makes the missing folders above fileName, each readable by the user alone as XDG folders are meant to be. A
+// failure is left to the write that follows, which names the file.
+void createFoldersFor(const std::string& fileName);
+
 } // namespace dialdex

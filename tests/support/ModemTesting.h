@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -9,6 +10,13 @@
 // section "Modem" with the given key lines, each ended by CR LF.
 std::string modemSettings(const QString& com1, const std::string& modemKeys = "Enabled=1\r\n",
                           const QString& com2 = QString());
+
+class PtyPair;
+class SimulatedModem;
+
+// Plays the simulated modem on the pseudo-terminal for up to ms, running the event loop meanwhile, and stops early
+// once it has heard untilLines lines (never, for -1); every line it has heard since it was made.
+QStringList serveModem(SimulatedModem& modem, PtyPair& pty, int ms, int untilLines = -1);
 
 // What InitModem sends with the default initialisation text.
 inline const QByteArray defaultInitLines("AT\rAT\rATZ\rATC0\r");

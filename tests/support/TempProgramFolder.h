@@ -5,6 +5,10 @@
 #include <QString>
 
 #include <string>
+#include <vector>
+
+// The permission bits of a file or folder, -1 when there is none.
+int fileModeOf(const QString& path);
 
 // A fresh folder that plays the folder beside the executable: tests put the .csv and .INI there.
 // The core helper of the same name with the paths as QString, for the widget and window tests.
@@ -22,6 +26,10 @@ public:
     }
     std::string readFile(const QString& name) const { return m_folder.readFile(name.toStdString()); }
     bool exists(const QString& name) const { return m_folder.exists(name.toStdString()); }
+    bool makeFolder(const QString& name) const { return m_folder.makeFolder(name.toStdString()); }
+    std::vector<std::string> entries(const QString& subfolder = {}) const {
+        return m_folder.entries(subfolder.toStdString());
+    }
 
 private:
     testsupport::TempProgramFolder m_folder;

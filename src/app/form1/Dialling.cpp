@@ -1,7 +1,8 @@
-// Dialling the selected entry, and redial on "BUSY".
+// Dialling the selected entry or a link from another program, and redial on "BUSY".
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "core/DialLine.h"
+#include "core/TelLink.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
 
@@ -10,12 +11,25 @@
 
 using dialdex::PhoneTable;
 
+bool TForm1::modemReadyToDial() {
+    if (!ModemDlg->Settings().initialiseOnlyAtStart)
+        ModemDlg->InitModem();
+    return ModemDlg->ModemReady();
+}
+
+void TForm1::dialNumber(const std::string& number) {
+    const dialdex::ModemSettings modem = ModemDlg->Settings();
+    DialCommand = dialdex::buildDialLine(modem.dialText, modem.prefix, number);
+    if (RetryBtn->isChecked())
+        ModemDlg->Write2Modem(DialCommand);
+    else
+        ModemDlg->WriteModem(dialdex::joinCommand({DialCommand, modem.commandModeText, modem.hangUpText}));
+}
+
 void TForm1::TelBtnClick() {
     if (EditBtn->isChecked())
         return;
-    if (!ModemDlg->Settings().initialiseOnlyAtStart)
-        ModemDlg->InitModem();
-    if (!ModemDlg->ModemReady())
+    if (!modemReadyToDial())
         return;
     const dialdex::ModemSettings modem = ModemDlg->Settings();
     if (modem.phoneColumn < 0) {
@@ -23,12 +37,27 @@ void TForm1::TelBtnClick() {
         return;
     }
     const PhoneTable& grid = DataGrid->table();
-    const std::string& number = grid.CellText(modem.phoneColumn, grid.SelectionRect().Bottom);
-    DialCommand = dialdex::buildDialLine(modem.dialText, modem.prefix, number);
-    if (RetryBtn->isChecked())
-        ModemDlg->Write2Modem(DialCommand);
-    else
-        ModemDlg->WriteModem(dialdex::joinCommand({DialCommand, modem.commandModeText, modem.hangUpText}));
+    dialNumber(grid.CellText(modem.phoneColumn, grid.SelectionRect().Bottom));
+}
+
+// The link is refused before anything is sent. Unlike the telephone button, a link always says why it was not
+// dialled: it comes from another program, where nothing shows that the modem is off.
+void TForm1::dialLink(const std::string& link, bool modemJustInitialised) {
+    const std::string number = dialdex::telLinkNumber(link);
+    if (!TelBtn->isEnabled()) {
+        ModemDlg->warnPortNotInitialised();
+        return;
+    }
+    if (!modemJustInitialised && !ModemDlg->Settings().initialiseOnlyAtStart) {
+        if (!modemReadyToDial())
+            return;
+    } else if (!ModemDlg->ModemReady()) {
+        // A failed initialisation at start-up has just warned about itself.
+        if (!modemJustInitialised)
+            ModemDlg->warnPortNotInitialised();
+        return;
+    }
+    dialNumber(number);
 }
 
 void TForm1::RetryBtnClick() {

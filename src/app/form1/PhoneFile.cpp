@@ -24,6 +24,7 @@ void TForm1::SaveBtnClick() {
         EditBtnClick();
     }
     TabSet->SetTabIndex(0);
+    prepareFolderFor(PhoneListFileName());
     try {
         dialdex::WriteCsvFile(DataGrid->table(), PhoneListFileName());
     } catch (const WriteError& error) {

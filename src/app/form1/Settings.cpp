@@ -35,6 +35,7 @@ void TForm1::ReadSortSettings(const TIniFilePlus& ini) {
 }
 
 void TForm1::WriteSettings() {
+    prepareFolderFor(SettingsFileName());
     TIniFilePlus ini(SettingsFileName());
     ini.WriteInteger("Window", "Top", y());
     ini.WriteInteger("Window", "Left", x());

@@ -1,0 +1,374 @@
+#include "app/Form1.h"
+#include "app/ModemDlg.h"
+#include "app/SingleInstance.h"
+#include "modemsim/SimulatedModem.h"
+#include "support/ModemTesting.h"
+#include "support/PtyPair.h"
+#include "support/RunningProgram.h"
+#include "support/ScriptedDialogs.h"
+#include "widgets/ErrorBoundary.h"
+#include "widgets/SerialLink.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int PollMs = 50;
+// Long enough for the program to have sent whatever it was going to send.
+constexpr int QuietMs = 6 * PollMs;
+
+const QStringList StartLines{"AT", "AT", "ATZ", "ATC0"};
+
+// The program on a line to the simulated modem, which answers every line; the test reads what the modem heard.
+class LinkRig {
+public:
+    explicit LinkRig(const std::string& modemKeys = "Enabled=1\r\n", const QString& com1 = QString()) {
+        program.writePhoneList("Name,Phone\r\nZoe,0123 456\r\n");
+        program.writeSettings(modemSettings(com1.isEmpty() ? pty.slavePath() : com1, modemKeys));
+    }
+
+    // Started as the program's entry does: this start's own arguments first, then the windows.
+    void start(const QStringList& arguments = {}) {
+        instance = std::make_unique<SingleInstance>(program.folder().executablePath(),
+                                                    QStringList{program.folder().executablePath()} + arguments);
+        program.start();
+        port().SetComPortPollingDelay(PollMs);
+        instance->serve(form());
+    }
+
+    // Plays the modem for ms and gives every line it has heard since the program started.
+    QStringList heardAfter(int ms = QuietMs, int untilLines = -1) { return serveModem(modem, pty, ms, untilLines); }
+
+    TForm1& form() { return program.form(); }
+    SerialLink& port() { return *form().ModemDlg->CommPortDrv; }
+
+    PtyPair pty;
+    SimulatedModem modem;
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    std::unique_ptr<SingleInstance> instance;
+};
+
+// A later start of the program on the same list: the real program, copied to where the rig's program runs from.
+class LaterStart {
+public:
+    explicit LaterStart(LinkRig& rig) : m_path(rig.program.folder().executablePath()) {
+        if (!QFile::exists(m_path))
+            QFile::copy(QStringLiteral(DIALDEX_PROGRAM), m_path);
+    }
+    ~LaterStart() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Starts it and lets the rig's program answer meanwhile; its exit code, or -1 when it did not end.
+    int run(const QStringList& arguments) {
+        start(arguments);
+        QElapsedTimer waited;
+        waited.start();
+        while (m_process.state() != QProcess::NotRunning && waited.elapsed() < 20000)
+            QTest::qWait(10);
+        if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+    void start(const QStringList& arguments) { m_process.start(m_path, arguments); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // What it says on its error output within the time, while the rig's program gets no chance to answer.
+    QByteArray firstErrorWithoutAnswering(int timeoutMs) {
+        m_process.setReadChannel(QProcess::StandardError);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(timeoutMs)) {
+        }
+        return m_process.readLine();
+    }
+
+private:
+    QString m_path;
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestLinkDialling : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void linkDialsLikeAnEntry_data();
+    void linkDialsLikeAnEntry();
+    void hostileLinkSendsNothing_data();
+    void hostileLinkSendsNothing();
+    void modemThatCannotDialIsReported_data();
+    void modemThatCannotDialIsReported();
+    void linkRedialsOnBusy();
+    void linkDialsInEditMode();
+    void startWithALinkDialsOnceTheModemIsReady_data();
+    void startWithALinkDialsOnceTheModemIsReady();
+    void laterStartHandsItsLinkToTheRunningCopy();
+    void laterPlainStartBringsTheWindowToTheFront();
+    void laterStartWithBadArgumentsIsRefusedByTheRunningCopy_data();
+    void laterStartWithBadArgumentsIsRefusedByTheRunningCopy();
+    void startAfterTheWindowClosedIsACopyOfItsOwn();
+    void copyThatDoesNotAnswerIsNamed();
+
+private:
+    TempProgramFolder m_runtime;
+};
+
+void TestLinkDialling::initTestCase() {
+    // The copies of these tests find each other here, never a Dialdex the user runs.
+    QVERIFY(::chmod(m_runtime.path().toLocal8Bit().constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+}
+
+void TestLinkDialling::linkDialsLikeAnEntry_data() {
+    QTest::addColumn<std::string>("modemKeys");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("global number") << std::string() << "tel:+44-113-555-0160"
+                                   << "ATDT+441135550160;H0";
+    QTest::newRow("local number gets the prefix") << std::string("Prefix=9\r\n") << "tel:0113-555-0160"
+                                                  << "ATDT901135550160;H0";
+    QTest::newRow("global number gets none") << std::string("Prefix=9\r\n") << "tel:+44-113-555-0160"
+                                             << "ATDT+441135550160;H0";
+    QTest::newRow("callto with extension") << std::string() << "callto://+44 113 555 0160;ext=42"
+                                           << "ATDT+441135550160,,42;H0";
+    QTest::newRow("number context") << std::string("Prefix=9\r\n") << "tel:555-0160;phone-context=+44-113"
+                                    << "ATDT+441135550160;H0";
+    QTest::newRow("dial, command-mode and hang-up texts")
+        << std::string("Start=DP\r\nCommandMode=;;\r\nEnd=H1\r\n") << "tel:0113%20555%200160"
+        << "ATDP01135550160;;H1";
+}
+
+void TestLinkDialling::linkDialsLikeAnEntry() {
+    QFETCH(std::string, modemKeys);
+    QFETCH(QString, link);
+    QFETCH(QString, line);
+    LinkRig rig("Enabled=1\r\n" + modemKeys);
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    QCOMPARE(rig.heardAfter(), StartLines);
+
+    rig.form().dialLink(link.toStdString());
+    QCOMPARE(rig.heardAfter(), StartLines + QStringList{line});
+    QVERIFY(!rig.port().PortOpen());
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+void TestLinkDialling::hostileLinkSendsNothing_data() {
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("command after a semicolon")
+        << QByteArray("tel:123;H0") << "Cannot dial tel:123;H0: the parameter \"H0\" is not supported.";
+    QTest::newRow("escaped semicolon") << QByteArray("tel:123%3BATH1")
+                                       << "Cannot dial tel:123%3BATH1: \";\" is not a dial character.";
+    QTest::newRow("carriage return") << QByteArray("tel:123\rATZ")
+                                     << "Cannot dial tel:123%0DATZ: \"%0D\" is not a dial character.";
+    QTest::newRow("escaped carriage return")
+        << QByteArray("tel:1%0DAT&F") << "Cannot dial tel:1%0DAT&F: \"%0D\" is not a dial character.";
+    QTest::newRow("letters") << QByteArray("tel:0800-FLOWERS")
+                             << "Cannot dial tel:0800-FLOWERS: \"F\" is not a dial character.";
+    QTest::newRow("over-long number") << QByteArray("tel:" + QByteArray(41, '7'))
+                                      << "Cannot dial tel:" + QString(41, '7') +
+                                             ": the number is longer than 40 dial characters.";
+    QTest::newRow("command in the extension") << QByteArray("tel:123;ext=9%0DATH")
+                                              << "Cannot dial tel:123;ext=9%0DATH: the extension \"9%0DATH\" is not a "
+                                                 "number.";
+    QTest::newRow("not a phone link") << QByteArray("https://example.org/")
+                                      << "Cannot dial https://example.org/: it is not a tel: or callto: link.";
+}
+
+void TestLinkDialling::hostileLinkSendsNothing() {
+    QFETCH(QByteArray, link);
+    QFETCH(QString, message);
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    QCOMPARE(rig.heardAfter(), StartLines);
+
+    runGuarded([&] { rig.form().dialLink(link.toStdString()); });
+    QCOMPARE(rig.dialogs.texts(), QStringList{message});
+    QCOMPARE(rig.dialogs.messages().first().caption, QStringLiteral("Dialdex"));
+    QCOMPARE(rig.heardAfter(), StartLines);
+    QCOMPARE(rig.form().DialCommand, std::string());
+}
+
+void TestLinkDialling::modemThatCannotDialIsReported_data() {
+    QTest::addColumn<std::string>("modemKeys");
+    QTest::addColumn<bool>("portAvailable");
+    QTest::addColumn<QStringList>("startMessages");
+    const QString warning = QStringLiteral("Com port could not be initialised");
+    QTest::newRow("modem disabled") << std::string("Enabled=0\r\n") << true << QStringList();
+    QTest::newRow("port unavailable") << std::string("Enabled=1\r\n") << false << QStringList{warning};
+    // Initialised for the dial, which warns once, not twice.
+    QTest::newRow("port unavailable, initialised at each dial")
+        << std::string("Enabled=1\r\nStartInit=0\r\n") << false << QStringList{warning};
+}
+
+void TestLinkDialling::modemThatCannotDialIsReported() {
+    QFETCH(std::string, modemKeys);
+    QFETCH(bool, portAvailable);
+    QFETCH(QStringList, startMessages);
+    LinkRig rig(modemKeys, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    QCOMPARE(rig.dialogs.texts(), startMessages);
+    rig.dialogs.clear();
+
+    rig.form().dialLink("tel:+44-113-555-0160");
+    QCOMPARE(rig.dialogs.texts(), QStringList{"Com port could not be initialised"});
+    QCOMPARE(rig.dialogs.messages().first().caption, QStringLiteral("Warning"));
+    QCOMPARE(rig.dialogs.messages().first().icon, MessageIcon::Warning);
+    QCOMPARE(rig.heardAfter(), QStringList());
+}
+
+void TestLinkDialling::linkRedialsOnBusy() {
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT0123 456"});
+
+    // The link's line replaces the entry's, and "BUSY" dials it again until the modem connects.
+    rig.modem.setBusyCount(2);
+    rig.form().dialLink("tel:+44-113-555-0160");
+    const QStringList dialled{"ATDT0123 456", "ATDT+441135550160", "ATDT+441135550160", "ATDT+441135550160"};
+    QCOMPARE(rig.heardAfter(20 * PollMs), StartLines + dialled);
+    QVERIFY(rig.port().PortOpen());
+    QCOMPARE(rig.form().DialCommand, std::string("ATDT+441135550160"));
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+void TestLinkDialling::linkDialsInEditMode() {
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
+    QVERIFY(rig.form().EditBtn->isChecked());
+
+    // The telephone button does nothing while the list is edited; a link from outside does not depend on it.
+    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.form().dialLink("tel:0113-555-0160");
+    QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT01135550160;H0"});
+}
+
+void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady_data() {
+    QTest::addColumn<std::string>("modemKeys");
+    QTest::addColumn<bool>("portAvailable");
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("initialised at start")
+        << std::string("Enabled=1\r\n") << true << StartLines + QStringList{"ATDT+441135550160;H0"} << QStringList();
+    QTest::newRow("not initialised twice") << std::string("Enabled=1\r\nStartInit=0\r\n") << true
+                                           << StartLines + QStringList{"ATDT+441135550160;H0"} << QStringList();
+    QTest::newRow("port unavailable warns once")
+        << std::string("Enabled=1\r\n") << false << QStringList() << QStringList{"Com port could not be initialised"};
+    QTest::newRow("modem disabled warns")
+        << std::string("Enabled=0\r\n") << true << QStringList() << QStringList{"Com port could not be initialised"};
+}
+
+void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
+    QFETCH(std::string, modemKeys);
+    QFETCH(bool, portAvailable);
+    QFETCH(QStringList, heard);
+    QFETCH(QStringList, messages);
+    LinkRig rig(modemKeys, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
+    QVERIFY(rig.pty.isValid());
+    rig.start({"tel:+44-113-555-0160"});
+    QVERIFY(!rig.instance->finished());
+    QCOMPARE(rig.heardAfter(), heard);
+    QCOMPARE(rig.dialogs.texts(), messages);
+}
+
+void TestLinkDialling::laterStartHandsItsLinkToTheRunningCopy() {
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    QCOMPARE(rig.heardAfter(), StartLines);
+    rig.form().showMinimized();
+
+    LaterStart later(rig);
+    QCOMPARE(later.run({"tel:+44-113-555-0160"}), 0);
+    QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT+441135550160;H0"});
+    QVERIFY(!rig.form().isMinimized());
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+void TestLinkDialling::laterPlainStartBringsTheWindowToTheFront() {
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    rig.form().showMinimized();
+    QVERIFY(rig.form().isMinimized());
+
+    LaterStart later(rig);
+    QCOMPARE(later.run({}), 0);
+    QTRY_VERIFY(!rig.form().isMinimized());
+    QVERIFY(rig.form().isVisible());
+    QCOMPARE(rig.heardAfter(), StartLines);
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("command in the link") << QStringList{"tel:5550160;H0"}
+                                         << "Cannot dial tel:5550160;H0: the parameter \"H0\" is not supported.";
+    QTest::newRow("carriage return") << QStringList{"tel:1\rATZ"}
+                                     << "Cannot dial tel:1%0DATZ: \"%0D\" is not a dial character.";
+    QTest::newRow("two links") << QStringList{"tel:1", "tel:2"} << "Dialdex dials one link at a time.";
+}
+
+void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+
+    LaterStart later(rig);
+    QCOMPARE(later.run(arguments), 0);
+    QTRY_COMPARE(rig.dialogs.texts(), QStringList{message});
+    QCOMPARE(rig.heardAfter(), StartLines);
+}
+
+void TestLinkDialling::startAfterTheWindowClosedIsACopyOfItsOwn() {
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+    QCOMPARE(rig.heardAfter(), StartLines);
+    rig.program.closeMainWindow();
+
+    LaterStart later(rig);
+    later.start({"tel:+44-113-555-0160"});
+    QCOMPARE(rig.heardAfter(20000, 2 * StartLines.size() + 1),
+             StartLines + StartLines + QStringList{"ATDT+441135550160;H0"});
+    QVERIFY(later.isRunning());
+}
+
+void TestLinkDialling::copyThatDoesNotAnswerIsNamed() {
+    LinkRig rig;
+    QVERIFY(rig.pty.isValid());
+    rig.start();
+
+    // The rig's program is kept busy, as a hung copy would be.
+    LaterStart later(rig);
+    later.start({"tel:+44-113-555-0160"});
+    QCOMPARE(later.firstErrorWithoutAnswering(20000), "Dialdex is already running on " +
+                                                          rig.program.folder().phoneListPath().toUtf8() +
+                                                          " but does not answer\n");
+    QVERIFY(later.isRunning()); // its warning waits for the user
+}
+
+QTEST_MAIN(TestLinkDialling)
+
+#include "tst_LinkDialling.moc"
