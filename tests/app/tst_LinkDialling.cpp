@@ -235,10 +235,13 @@ void TestLinkDialling::linkRedialsOnBusy() {
     LinkRig rig;
     QVERIFY(rig.pty.isValid());
     rig.start();
+    // The entry's call goes unanswered, so the link's dial is a call of its own rather than more digits.
+    rig.modem.setAnswer(SimulatedModem::Result::NoAnswer);
     QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT0123 456"});
 
     // The link's line replaces the entry's, and "BUSY" dials it again until the modem connects.
+    rig.modem.setAnswer(SimulatedModem::Result::Connect);
     rig.modem.setBusyCount(2);
     rig.form().dialLink("tel:+44-113-555-0160");
     const QStringList dialled{"ATDT0123 456", "ATDT+441135550160", "ATDT+441135550160", "ATDT+441135550160"};

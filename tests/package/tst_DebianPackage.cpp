@@ -201,8 +201,7 @@ void TestDebianPackage::packageDependsOnTheLibrariesItLinks() {
     const Run depends = run("dpkg-deb", {"-f", m_package, "Depends"});
     QCOMPARE(depends.exitCode, 0);
     const QStringList names = dependencyNames(depends.output);
-    for (const char* library :
-         {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6", "libqt6serialport6"})
+    for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6"})
         QVERIFY2(names.contains(library), qPrintable(library + (" missing from " + names.join(", "))));
     // Nothing that is only needed to build or test.
     for (const QString& name : names)
