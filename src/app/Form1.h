@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
 
 #include <QMainWindow>
@@ -86,7 +87,7 @@ public:
     std::unique_ptr<TModemDlg> ModemDlg;
 
     // The full list as it stood at the last SaveGrid, row by row, titles first.
-    std::vector<std::string> MasterList;
+    dialdex::MasterCopy MasterList;
     bool ListChanged = false;
     bool SortActive = false;
     int16_t SavedSortColumn = 0;
@@ -179,6 +180,8 @@ protected:
 private:
     void EnterEditMode();
     void LeaveEditMode();
+    void showMasterRows(int NewTab);
+    void showMasterTexts(int NewTab);
     void createMenus();
     void createToolBar();
     void buildPopupMenu();

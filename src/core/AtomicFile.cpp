@@ -78,6 +78,12 @@ void syncFolder(const std::string& folder) {
 } // namespace
 
 void replaceFile(const std::string& fileName, std::string_view content) {
+    replaceFileStreamed(fileName,
+                        [content](const std::function<bool(std::string_view)>& write) { return write(content); });
+}
+
+void replaceFileStreamed(const std::string& fileName,
+                         const std::function<bool(const std::function<bool(std::string_view)>& write)>& produce) {
     const std::string target = resolvedTarget(fileName);
 
     struct stat old {};
@@ -98,7 +104,7 @@ void replaceFile(const std::string& fileName, std::string_view content) {
             (void)::fchown(fd, old.st_uid, old.st_gid); // only possible with privileges; the content matters more
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
-    ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
+    ok = ok && produce([fd](std::string_view piece) { return writeAll(fd, piece); }) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tempName.c_str(), target.c_str()) == 0;
     if (!ok) {
