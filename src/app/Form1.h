@@ -34,6 +34,10 @@ public:
     explicit TForm1(const QString& executablePath, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // For the program entry once the window has closed: the settings are written and the list is saved or not
+    // wanted, so the process ends without freeing the list row by row.
+    void abandonListForExit();
+
     // The About box and keypad are created after the main window, by the program entry.
     void setCompanions(TForm2* aboutBox, TKeyPad* keyPad);
 

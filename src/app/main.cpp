@@ -8,5 +8,7 @@ int main(int argc, char** argv) {
     Program program(QCoreApplication::applicationFilePath());
     QObject::connect(&program.Form1(), &TForm1::closed, &app, &QCoreApplication::quit);
     program.show();
-    return app.exec();
+    const int exitCode = app.exec();
+    program.Form1().abandonListForExit();
+    return exitCode;
 }
