@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 using dialdex::DesignedGridFont;
 using dialdex::FontValue;
@@ -105,7 +106,11 @@ void GridView::SetColWidths(int32_t col, int width) {
     if (static_cast<size_t>(col) >= m_colWidths.size())
         m_colWidths.resize(static_cast<size_t>(col) + 1, DefaultColWidth());
     m_colWidths[static_cast<size_t>(col)] = std::max(width, 0);
-    applySizes();
+    const int32_t fixedCols = m_table.FixedCols();
+    if (col < fixedCols)
+        applySizes();
+    else if (col < m_table.ColCount())
+        m_colHeader->resizeSection(col - fixedCols, sectionWidth(col));
 }
 
 void GridView::SetAllColWidths(const std::vector<int>& widths) {
@@ -474,9 +479,21 @@ void GridView::applySizes() {
     m_rowHeader->setDefaultSectionSize(m_defaultRowHeight + line);
     m_colHeader->setDefaultSectionSize(DefaultColWidth() + line);
     if (fixedCols > 0)
-        m_rowHeader->setFixedWidth(ColWidths(0) + line);
+        m_rowHeader->setFixedWidth(sectionWidth(0));
+    // A header that is not updating takes a new section size without walking all its sections, so setting every
+    // width costs only as much as the columns there are; the view is updated once afterwards.
+    const bool updating = m_colHeader->updatesEnabled();
+    m_colHeader->setUpdatesEnabled(false);
     for (int32_t col = fixedCols; col < m_table.ColCount(); ++col)
-        m_colHeader->resizeSection(col - fixedCols, ColWidths(col) + line);
+        m_colHeader->resizeSection(col - fixedCols, sectionWidth(col));
+    m_colHeader->setUpdatesEnabled(updating);
+    viewport()->update();
+}
+
+int GridView::sectionWidth(int32_t col) const {
+    // A width so large that adding the grid line would overflow is as wide as the header can make a section.
+    return static_cast<int>(
+        std::min<int64_t>(int64_t{ColWidths(col)} + GridLineWidth(), std::numeric_limits<int>::max()));
 }
 
 void GridView::showCurrentCell() {
