@@ -92,6 +92,60 @@ Data* makeData(const std::string_view* texts, size_t count) {
     return narrow ? packInto<uint16_t>(block, texts, count) : packInto<uint32_t>(block, texts, count);
 }
 
+template <typename Offset> size_t endAt(const Data* d, size_t col) {
+    return col == 0 ? 0 : endsOf<Offset>(d)[col - 1];
+}
+
+// A packed row from an old packed one with cells first..first+removed-1 replaced by the inserted texts (cells missing
+// before first read as empty). The old bytes are copied in two runs, so the cost is one copy of the row.
+template <typename Old>
+Data* splicePacked(const Data* old, size_t first, size_t removed, const std::string_view* inserted,
+                   size_t insertedCount) {
+    const size_t n = old->count;
+    const size_t keepBefore = std::min(first, n);
+    const size_t afterFirst = std::min(first + removed, n);
+    const size_t prefixBytes = endAt<Old>(old, keepBefore);
+    const size_t suffixStart = endAt<Old>(old, afterFirst);
+    const size_t suffixBytes = endAt<Old>(old, n) - suffixStart;
+    size_t insertedBytes = 0;
+    for (size_t i = 0; i < insertedCount; ++i)
+        insertedBytes += inserted[i].size();
+    const size_t count = first + insertedCount + (n - afterFirst);
+    const size_t total = prefixBytes + insertedBytes + suffixBytes;
+    if (count > TableRow::LooseAbove || total > 0xFFFF || (sizeof(Old) == 4))
+        return nullptr; // the general way
+    void* block = std::malloc(sizeof(Data) + count * 2 + total);
+    if (!block)
+        throw std::bad_alloc();
+    auto* d = static_cast<Data*>(block);
+    d->refs = 1;
+    d->count = static_cast<uint32_t>(count);
+    d->kind = Packed16;
+    auto* ends = reinterpret_cast<uint16_t*>(static_cast<char*>(block) + sizeof(Data));
+    char* bytes = reinterpret_cast<char*>(ends + count);
+    const Old* oldEnds = endsOf<Old>(old);
+    const char* oldBytes = bytesOf<Old>(old);
+    for (size_t i = 0; i < keepBefore; ++i)
+        ends[i] = static_cast<uint16_t>(oldEnds[i]);
+    for (size_t i = keepBefore; i < first; ++i)
+        ends[i] = static_cast<uint16_t>(prefixBytes);
+    std::memcpy(bytes, oldBytes, prefixBytes);
+    size_t end = prefixBytes;
+    for (size_t i = 0; i < insertedCount; ++i) {
+        if (!inserted[i].empty())
+            std::memcpy(bytes + end, inserted[i].data(), inserted[i].size());
+        end += inserted[i].size();
+        ends[first + i] = static_cast<uint16_t>(end);
+    }
+    if (suffixBytes > 0)
+        std::memcpy(bytes + end, oldBytes + suffixStart, suffixBytes);
+    // Unsigned arithmetic: the suffix may move left, and the sums below come out right modulo the word size.
+    const size_t shift = end - suffixStart;
+    for (size_t i = afterFirst; i < n; ++i)
+        ends[first + insertedCount + (i - afterFirst)] = static_cast<uint16_t>(oldEnds[i] + shift);
+    return d;
+}
+
 void freeData(Data* d) noexcept {
     if (d->kind == Loose)
         delete looseOf(d);
@@ -164,6 +218,17 @@ void TableRow::rebuild(const std::vector<std::string_view>& texts) {
     *this = std::move(fresh);
 }
 
+bool TableRow::trySplice(size_t first, size_t removed, const std::string_view* inserted, size_t count) {
+    if (!m_data || m_data->kind != Packed16)
+        return false;
+    Data* fresh = splicePacked<uint16_t>(m_data, first, removed, inserted, count);
+    if (!fresh)
+        return false;
+    TableRow row(fresh);
+    *this = std::move(row);
+    return true;
+}
+
 bool TableRow::ownLoose() const noexcept {
     return m_data && m_data->kind == Loose && m_data->refs == 1;
 }
@@ -188,6 +253,8 @@ void TableRow::setCell(size_t col, std::string_view text) {
     }
     if (col >= size() && text.empty())
         return;
+    if (trySplice(col, col < size() ? 1 : 0, &text, 1))
+        return;
     std::vector<std::string_view> texts = views(col + 1);
     texts[col] = text;
     rebuild(texts);
@@ -199,6 +266,8 @@ void TableRow::setCells(const std::string_view* texts, size_t count) {
         *this = std::move(fresh);
         return;
     }
+    if (trySplice(0, count, texts, count))
+        return;
     std::vector<std::string_view> all = views(count);
     std::copy(texts, texts + count, all.begin());
     rebuild(all);
@@ -213,6 +282,9 @@ void TableRow::insertCell(size_t col) {
         m_data->count = static_cast<uint32_t>(cells.size());
         return;
     }
+    const std::string_view none;
+    if (trySplice(col, 0, &none, 1))
+        return;
     std::vector<std::string_view> texts = views(0);
     texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(col), std::string_view());
     // Keeps the count, trailing empty cell included, like a stored row of strings would.
@@ -231,6 +303,8 @@ void TableRow::removeCell(size_t col) {
             release();
         return;
     }
+    if (trySplice(col, 1, nullptr, 0))
+        return;
     std::vector<std::string_view> texts = views(0);
     texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(col));
     TableRow fresh(makeData(texts.data(), texts.size()));

@@ -99,6 +99,9 @@ private:
     std::vector<std::string_view> views(size_t atLeast) const;
     // Replaces the row by one built from the texts, which may point into the row itself.
     void rebuild(const std::vector<std::string_view>& texts);
+    // Replaces cells first..first+removed-1 by the inserted texts when the row is packed and stays so; false
+    // when the general way must do it.
+    bool trySplice(size_t first, size_t removed, const std::string_view* inserted, size_t count);
     // True when the row is one string per cell and held here alone, so it can be changed where it is.
     bool ownLoose() const noexcept;
     std::vector<std::string>& looseCells() noexcept;
