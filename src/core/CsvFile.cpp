@@ -171,7 +171,7 @@ namespace {
 
 // Writes the table's lines through a buffer: each cell is looked at once, for a comma, while it is copied.
 template <typename Flush> void writeCsv(const PhoneTable& table, Flush&& flush) {
-    constexpr size_t BufferSize = 1 << 18;
+    constexpr size_t BufferSize = 1 << 20;
     // The most one cell adds: a comma, two quotes and its bytes.
     constexpr size_t CellRoom = MaxTextLength + 3;
     std::vector<char> buffer(BufferSize + CellRoom + 2);
@@ -181,18 +181,21 @@ template <typename Flush> void writeCsv(const PhoneTable& table, Flush&& flush) 
     const auto cols = static_cast<size_t>(table.ColCount());
     for (int32_t r = 0; r < rows; ++r) {
         const TableRow& cells = table.RowCells(r);
-        for (size_t c = 0; c < cols; ++c) {
+        // Most rows hold no comma at all; then no cell needs looking at for one.
+        const bool commas = cells.containsByte(comma);
+        bool first = true;
+        cells.forEachCell(cols, [&](std::string_view cell) {
             if (static_cast<size_t>(out - begin) >= BufferSize) {
                 flush(std::string_view(begin, static_cast<size_t>(out - begin)));
                 out = begin;
             }
-            if (c > 0)
+            if (!first)
                 *out++ = comma;
-            const std::string_view cell = cells[c];
+            first = false;
             if (cell.empty()) {
                 *out++ = quote;
                 *out++ = quote;
-            } else if (std::memchr(cell.data(), comma, cell.size())) {
+            } else if (commas && std::memchr(cell.data(), comma, cell.size())) {
                 *out++ = quote;
                 std::memcpy(out, cell.data(), cell.size());
                 out += cell.size();
@@ -201,7 +204,7 @@ template <typename Flush> void writeCsv(const PhoneTable& table, Flush&& flush) 
                 std::memcpy(out, cell.data(), cell.size());
                 out += cell.size();
             }
-        }
+        });
         *out++ = carriageReturn;
         *out++ = lineFeed;
     }

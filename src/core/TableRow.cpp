@@ -202,6 +202,33 @@ CellView TableRow::operator[](size_t col) const noexcept {
     }
 }
 
+TableRow::Packed TableRow::packed() const noexcept {
+    Packed p;
+    if (!m_data)
+        return p;
+    p.count = m_data->count;
+    if (m_data->kind == Packed16) {
+        p.ends16 = endsOf<uint16_t>(m_data);
+        p.bytes = bytesOf<uint16_t>(m_data);
+    } else if (m_data->kind == Packed32) {
+        p.ends32 = endsOf<uint32_t>(m_data);
+        p.bytes = bytesOf<uint32_t>(m_data);
+    }
+    return p;
+}
+
+bool TableRow::containsByte(char byte) const noexcept {
+    const Packed p = packed();
+    if (p.ends16 || p.ends32) {
+        const size_t total = p.count == 0 ? 0 : (p.ends16 ? p.ends16[p.count - 1] : p.ends32[p.count - 1]);
+        return total > 0 && std::memchr(p.bytes, byte, total) != nullptr;
+    }
+    for (size_t c = 0; c < size(); ++c)
+        if ((*this)[c].find(byte) != std::string_view::npos)
+            return true;
+    return false;
+}
+
 std::vector<std::string_view> TableRow::views(size_t atLeast) const {
     std::vector<std::string_view> texts(std::max(size(), atLeast));
     for (size_t i = 0; i < size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -54,6 +55,11 @@ public:
     CellView operator[](size_t col) const noexcept;
     bool sameAs(const TableRow& other) const noexcept { return m_data == other.m_data; }
 
+    // Calls visit with cells 0..count-1 in order (empty beyond the stored ones), reading the storage once.
+    template <typename Visit> void forEachCell(size_t count, Visit&& visit) const;
+    // True when a cell holds the byte.
+    bool containsByte(char byte) const noexcept;
+
     void setCell(size_t col, std::string_view text);
     // Cells 0..count-1 take the texts; the cells after them keep theirs.
     void setCells(const std::string_view* texts, size_t count);
@@ -91,6 +97,15 @@ public:
 
     // The storage, defined beside the code that lays it out.
     struct Data;
+    // Where a packed row keeps its cells, for reading them in one go: ends16 or ends32 (the other is null) and
+    // bytes; nothing for a row that is not packed.
+    struct Packed {
+        const uint16_t* ends16 = nullptr;
+        const uint32_t* ends32 = nullptr;
+        const char* bytes = nullptr;
+        size_t count = 0;
+    };
+    Packed packed() const noexcept;
 
 private:
     explicit TableRow(Data* data) noexcept : m_data(data) {}
@@ -108,5 +123,23 @@ private:
 
     Data* m_data = nullptr;
 };
+
+template <typename Visit> void TableRow::forEachCell(size_t count, Visit&& visit) const {
+    const Packed p = packed();
+    const size_t stored = std::min(count, size());
+    if (p.ends16 || p.ends32) {
+        size_t start = 0;
+        for (size_t c = 0; c < stored; ++c) {
+            const size_t end = p.ends16 ? p.ends16[c] : p.ends32[c];
+            visit(std::string_view(p.bytes + start, end - start));
+            start = end;
+        }
+    } else {
+        for (size_t c = 0; c < stored; ++c)
+            visit(std::string_view((*this)[c]));
+    }
+    for (size_t c = stored; c < count; ++c)
+        visit(std::string_view());
+}
 
 } // namespace dialdex
