@@ -2,6 +2,7 @@
 
 #include "core/ClipboardText.h"
 #include "core/MoveItem.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/CellCodec.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/GridFont.h"
@@ -260,6 +261,7 @@ void GridView::SetSortShow(bool show) {
 }
 
 void GridView::SortRows() {
+    const BusyCursor busy;
     dialdex::SortRows(m_table, m_sort);
 }
 
@@ -271,10 +273,12 @@ void GridView::sortOnTitleClick(int32_t col, int32_t row) {
 }
 
 std::optional<GridCoord> GridView::FindFirstCell(const std::string& text, uint8_t options) {
+    const BusyCursor busy;
     return m_finder.FindFirstCell(m_table, text, options);
 }
 
 std::optional<GridCoord> GridView::FindNextCell() {
+    const BusyCursor busy;
     return m_finder.FindNextCell(m_table);
 }
 

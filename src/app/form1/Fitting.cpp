@@ -1,6 +1,7 @@
 // Column widths, the row height and the fitting of the main window to the columns.
 #include "app/Form1.h"
 #include "core/ColumnFitting.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/CellTextMeasure.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridFont.h"
@@ -13,6 +14,7 @@ using dialdex::FitInput;
 using dialdex::FitResult;
 
 void TForm1::Resize() {
+    const BusyCursor busy;
     // The widths fit every row of the list, not only those of the tab shown.
     const int rememberedTab = TabSet->TabIndex();
     TabSet->SetTabIndex(0);
