@@ -12,22 +12,37 @@ namespace {
 
 constexpr int64_t NoBound = -1;
 
+// The step tables with every byte that has no bound (not printable ASCII, or no glyph) made so negative that a sum
+// holding one stays below zero: the loop over a text then needs no test per byte.
+struct StepTables {
+    explicit StepTables(const AsciiWidthBounds& bounds) : first(bounds.first), next(bounds.next) {
+        constexpr int32_t Unbounded = std::numeric_limits<int32_t>::min() / 2;
+        for (unsigned c = 0; c < 128; ++c) {
+            if (c >= 0x20 && c <= 0x7E && bounds.first[c] >= 0)
+                continue;
+            first[c] = Unbounded;
+            for (unsigned p = 0; p < 128; ++p)
+                next[p * 128 + c] = Unbounded;
+        }
+    }
+    std::array<int32_t, 128> first;
+    std::vector<int32_t> next;
+};
+
 // The bound of a text of printable ASCII, or NoBound when a byte is outside it or lacks a glyph.
-int64_t asciiBound(const AsciiWidthBounds& bounds, std::string_view text) {
+int64_t asciiBound(const StepTables& steps, std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     unsigned prev = bytes[0];
-    if (prev < 0x20 || prev > 0x7E || bounds.first[prev] < 0)
-        return NoBound;
-    int64_t sum = bounds.first[prev];
-    const int32_t* next = bounds.next.data();
+    unsigned high = prev;
+    int64_t sum = steps.first[prev & 0x7F];
+    const int32_t* next = steps.next.data();
     for (size_t i = 1; i < text.size(); ++i) {
         const unsigned c = bytes[i];
-        if (c < 0x20 || c > 0x7E || bounds.first[c] < 0)
-            return NoBound;
-        sum += next[prev * 128 + c];
+        high |= c;
+        sum += next[(prev & 0x7F) * 128 + (c & 0x7F)];
         prev = c;
     }
-    return sum;
+    return (high & 0x80) || sum < 0 ? NoBound : sum;
 }
 
 int saturated(int64_t value) {
@@ -40,6 +55,8 @@ std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure&
     const auto colCount = static_cast<size_t>(table.ColCount());
     std::vector<int64_t> widest(colCount, 0);
     std::unordered_map<std::string_view, int> measured;
+    const std::optional<StepTables> steps =
+        measure.ascii ? std::optional<StepTables>(*measure.ascii) : std::optional<StepTables>();
     const auto widthOf = [&](std::string_view text) {
         const auto [place, added] = measured.try_emplace(text, 0);
         if (added)
@@ -48,19 +65,19 @@ std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure&
     };
     for (int32_t r = 0; r < table.RowCount(); ++r) {
         const TableRow& cells = table.RowCells(r);
-        const size_t n = std::min(cells.size(), colCount);
-        for (size_t c = 0; c < n; ++c) {
-            const std::string_view text = cells[c];
+        size_t c = 0;
+        cells.forEachCell(std::min(cells.size(), colCount), [&](std::string_view text) {
+            const size_t col = c++;
             if (text.empty())
-                continue;
-            int64_t bound = measure.ascii ? asciiBound(*measure.ascii, text) : NoBound;
+                return;
+            int64_t bound = steps ? asciiBound(*steps, text) : NoBound;
             if (bound == NoBound && measure.otherBound)
                 bound = measure.otherBound(text).value_or(NoBound);
             // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
-            if (bound != NoBound && ((bound + 32) >> 6) <= widest[c])
-                continue;
-            widest[c] = std::max<int64_t>(widest[c], widthOf(text));
-        }
+            if (bound != NoBound && ((bound + 32) >> 6) <= widest[col])
+                return;
+            widest[col] = std::max<int64_t>(widest[col], widthOf(text));
+        });
     }
     std::vector<int> widths(colCount);
     for (size_t c = 0; c < colCount; ++c)

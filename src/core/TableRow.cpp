@@ -15,13 +15,8 @@ enum Kind : uint8_t { Packed16, Packed32, Loose };
 
 } // namespace
 
-// A packed row is this header, then where each cell ends (16-bit offsets while the bytes fit them), then the
-// bytes of all cells one after the other. A loose row is this header followed by one string per cell.
-struct TableRow::Data {
-    uint32_t refs;
-    uint32_t count;
-    uint8_t kind;
-};
+// A packed row is the header, then where each cell ends (16-bit offsets while the bytes fit them), then the
+// bytes of all cells one after the other. A loose row is the header followed by one string per cell.
 
 namespace {
 
@@ -183,10 +178,6 @@ void TableRow::release() noexcept {
     if (m_data && --m_data->refs == 0)
         freeData(m_data);
     m_data = nullptr;
-}
-
-size_t TableRow::size() const noexcept {
-    return m_data ? m_data->count : 0;
 }
 
 CellView TableRow::operator[](size_t col) const noexcept {

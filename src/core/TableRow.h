@@ -50,7 +50,7 @@ public:
     ~TableRow() { release(); }
 
     // Cells stored, empty ones included; a cell beyond them reads as empty.
-    size_t size() const noexcept;
+    size_t size() const noexcept { return m_data ? m_data->count : 0; }
     bool empty() const noexcept { return size() == 0; }
     CellView operator[](size_t col) const noexcept;
     bool sameAs(const TableRow& other) const noexcept { return m_data == other.m_data; }
@@ -95,8 +95,12 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    // The storage, defined beside the code that lays it out.
-    struct Data;
+    // The header of the storage; the code beside it lays out the cells after it.
+    struct Data {
+        uint32_t refs;
+        uint32_t count;
+        uint8_t kind;
+    };
     // Where a packed row keeps its cells, for reading them in one go: ends16 or ends32 (the other is null) and
     // bytes; nothing for a row that is not packed.
     struct Packed {

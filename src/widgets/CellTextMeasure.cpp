@@ -100,6 +100,25 @@ int32_t otherAdvance(CellTextMeasure::Tables& tables, const QFontMetricsF& metri
     return advance;
 }
 
+// The characters of a text that is ASCII and two-byte UTF-8 sequences only (so valid UTF-8, shown as such), without
+// building a QString; false for any other text.
+bool decodeShortUtf8(std::string_view text, std::vector<char16_t>& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out.push_back(b);
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            out.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F)));
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CellTextMeasure::CellTextMeasure(const QFont& font, const QPaintDevice* device)
@@ -112,17 +131,20 @@ int CellTextMeasure::width(std::string_view text) const {
 }
 
 std::optional<int64_t> CellTextMeasure::otherBound(std::string_view text) {
-    const QString shown = cellDisplayText(text);
+    static thread_local std::vector<char16_t> chars;
+    if (!decodeShortUtf8(text, chars)) {
+        const QString shown = cellDisplayText(text);
+        chars.assign(shown.utf16(), shown.utf16() + shown.size());
+    }
     int64_t sum = 0;
-    for (const QChar ch : shown) {
-        const char16_t c = ch.unicode();
+    for (const char16_t c : chars) {
         const int32_t advance = c < 0x80 ? (c >= 0x20 && c <= 0x7E ? m_tables->ascii.first[c] : -1)
                                          : otherAdvance(*m_tables, m_metricsF, c);
         if (advance < 0)
             return std::nullopt;
         sum += advance;
     }
-    return sum + int64_t{m_tables->pairSlack} * std::max<qsizetype>(shown.size() - 1, 0);
+    return sum + int64_t{m_tables->pairSlack} * static_cast<int64_t>(chars.empty() ? 0 : chars.size() - 1);
 }
 
 TextMeasure CellTextMeasure::measure() {
