@@ -23,7 +23,7 @@ void check(bool holds) {
 bool scanCells(const PhoneTable& table) {
     bool quoted = false;
     for (int32_t r = 0; r < table.RowCount(); ++r)
-        for (const std::string& cell : table.RowCells(r)) {
+        for (const std::string_view cell : table.RowCells(r)) {
             check(cell.size() <= MaxTextLength);
             check(cell.find_first_of("\r\x1A") == std::string::npos);
             quoted = quoted || cell.find('"') != std::string::npos;

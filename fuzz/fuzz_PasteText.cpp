@@ -27,7 +27,7 @@ void pasteAt(std::string_view text, GridCoord start, int32_t cols, int32_t rows)
     check(table.ColCount() >= cols && table.RowCount() >= rows);
     check(table.ColCount() > start.col);
     for (int32_t r = 0; r < table.RowCount(); ++r)
-        for (const std::string& cell : table.RowCells(r))
+        for (const std::string_view cell : table.RowCells(r))
             check(cell.size() <= MaxTextLength);
 
     const GridRect block{start.col, start.row, table.ColCount() - 1, table.RowCount() - 1};

@@ -81,6 +81,13 @@ TForm1::~TForm1() {
     delete centralWidget();
 }
 
+void TForm1::abandonListForExit() {
+    // Freeing a list of a million rows one row at a time takes longer than all the rest of the exit; the system
+    // takes the memory back at once when the process ends.
+    m_phoneList.abandonRows();
+    MasterList.abandonRows();
+}
+
 void TForm1::setCompanions(TForm2* aboutBox, TKeyPad* keyPad) {
     m_aboutBox = aboutBox;
     m_keyPad = keyPad;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
 #include "core/ProgramFiles.h"
 
@@ -34,6 +35,10 @@ public:
     // folders when its folder cannot take them.
     explicit TForm1(const QString& executablePath, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // For the program entry once the window has closed: the settings are written and the list is saved or not
+    // wanted, so the process ends without freeing the list row by row.
+    void abandonListForExit();
 
     // The About box and keypad are created after the main window, by the program entry.
     void setCompanions(TForm2* aboutBox, TKeyPad* keyPad);
@@ -90,7 +95,7 @@ public:
     std::unique_ptr<TModemDlg> ModemDlg;
 
     // The full list as it stood at the last SaveGrid, row by row, titles first.
-    std::vector<std::string> MasterList;
+    dialdex::MasterCopy MasterList;
     bool ListChanged = false;
     bool SortActive = false;
     int16_t SavedSortColumn = 0;
@@ -190,6 +195,8 @@ private:
     void dialNumber(const std::string& number);
     void EnterEditMode();
     void LeaveEditMode();
+    void showMasterRows(int NewTab);
+    void showMasterTexts(int NewTab);
     void createMenus();
     void createToolBar();
     void buildPopupMenu();

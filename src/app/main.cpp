@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
     QObject::connect(&program.Form1(), &TForm1::closed, &app, &QCoreApplication::quit);
     program.show();
     instance.serve(program.Form1());
-    return app.exec();
+    const int exitCode = app.exec();
+    program.Form1().abandonListForExit();
+    return exitCode;
 }

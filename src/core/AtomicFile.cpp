@@ -3,8 +3,13 @@
 #include "core/WriteError.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,7 +82,105 @@ void syncFolder(const std::string& folder) {
 
 } // namespace
 
+namespace {
+
+// Writes pieces to the file on a second thread, in their order, while the caller makes the next ones; the disk is
+// asked to start on each piece at once, so the flush at the end has little left to do.
+class PieceWriter {
+public:
+    explicit PieceWriter(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~PieceWriter() { finish(); }
+    PieceWriter(const PieceWriter&) = delete;
+    PieceWriter& operator=(const PieceWriter&) = delete;
+
+    // False once a write has failed.
+    bool write(std::string_view piece) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queued.size() < MaxQueued || m_failed; });
+        if (m_failed)
+            return false;
+        std::string copy;
+        if (!m_spare.empty()) {
+            copy = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        copy.assign(piece.data(), piece.size());
+        m_queued.push_back(std::move(copy));
+        m_changed.notify_all();
+        return true;
+    }
+
+    // Waits until every piece is written; true when all were.
+    bool finish() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closing = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        return !m_failed;
+    }
+
+private:
+    static constexpr size_t MaxQueued = 2;
+
+    void run() {
+        off_t written = 0;
+        for (;;) {
+            std::string piece;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_queued.empty() || m_closing; });
+                if (m_queued.empty())
+                    return;
+                piece = std::move(m_queued.front());
+                m_queued.pop_front();
+            }
+            const bool ok = writeAll(m_fd, piece);
+#ifdef SYNC_FILE_RANGE_WRITE
+            if (ok)
+                (void)::sync_file_range(m_fd, written, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+#endif
+            written += static_cast<off_t>(piece.size());
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failed = m_failed || !ok;
+            m_spare.push_back(std::move(piece));
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_queued;
+    std::vector<std::string> m_spare;
+    bool m_closing = false;
+    bool m_failed = false;
+    std::thread m_thread;
+};
+
+// The one way a file is replaced; writeContent puts the whole content into the new file.
+void replaceWith(const std::string& fileName, const std::function<bool(int fd)>& writeContent);
+
+} // namespace
+
 void replaceFile(const std::string& fileName, std::string_view content) {
+    replaceWith(fileName, [content](int fd) { return writeAll(fd, content); });
+}
+
+void replaceFileStreamed(const std::string& fileName,
+                         const std::function<bool(const std::function<bool(std::string_view)>& write)>& produce) {
+    replaceWith(fileName, [&produce](int fd) {
+        PieceWriter writer(fd);
+        const bool made = produce([&writer](std::string_view piece) { return writer.write(piece); });
+        return writer.finish() && made;
+    });
+}
+
+namespace {
+
+void replaceWith(const std::string& fileName, const std::function<bool(int fd)>& writeContent) {
     const std::string target = resolvedTarget(fileName);
 
     struct stat old {};
@@ -98,7 +201,7 @@ void replaceFile(const std::string& fileName, std::string_view content) {
             (void)::fchown(fd, old.st_uid, old.st_gid); // only possible with privileges; the content matters more
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
-    ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
+    ok = ok && writeContent(fd) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tempName.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -107,5 +210,7 @@ void replaceFile(const std::string& fileName, std::string_view content) {
     }
     syncFolder(folderOf(target));
 }
+
+} // namespace
 
 } // namespace dialdex

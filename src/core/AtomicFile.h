@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,10 @@ namespace dialdex {
 // link is followed, so the link itself stays. A file without any write permission is not replaced, even where the
 // process could override that. Throws WriteError naming fileName when the file is not replaced.
 void replaceFile(const std::string& fileName, std::string_view content);
+
+// The same, with the content handed over in pieces: produce calls write with each piece in order and returns false
+// when it has to stop (write itself returns false once the file cannot take more).
+void replaceFileStreamed(const std::string& fileName,
+                         const std::function<bool(const std::function<bool(std::string_view)>& write)>& produce);
 
 } // namespace dialdex

@@ -2,91 +2,95 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string_view>
+#include <unordered_map>
 
 namespace dialdex {
 
 namespace {
 
-// Widths of the texts measured so far. Lists repeat their texts (towns, tab names) and measuring in a font is
-// the slow part; an open-addressing table keeps the look-up itself cheap for a hundred thousand rows.
-class WidthCache {
-public:
-    explicit WidthCache(const std::function<int(const std::string&)>& textWidth) : m_textWidth(textWidth) {
-        m_slots.resize(1024);
-    }
+constexpr int64_t NoBound = -1;
 
-    static size_t hashOf(const std::string& text) { return std::hash<std::string_view>()(text); }
-
-    // Starts loading the slot a later width() call with this hash will look at first.
-    void prefetch(size_t hash) const {
-#if defined(__GNUC__)
-        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-#else
-        (void)hash;
-#endif
-    }
-
-    int width(const std::string& text, size_t hash) {
-        size_t i = hash & (m_slots.size() - 1);
-        for (; m_slots[i].text; i = (i + 1) & (m_slots.size() - 1))
-            if (m_slots[i].hash == hash && *m_slots[i].text == text)
-                return m_slots[i].width;
-        const int w = m_textWidth(text);
-        m_slots[i] = {hash, &text, w};
-        if (++m_used * 2 > m_slots.size())
-            grow();
-        return w;
-    }
-
-private:
-    struct Slot {
-        size_t hash = 0;
-        const std::string* text = nullptr;
-        int width = 0;
-    };
-
-    void grow() {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);
-        for (const Slot& s : old) {
-            if (!s.text)
+// The step tables with every byte that has no bound (not printable ASCII, or no glyph) made so negative that a sum
+// holding one stays below zero: the loop over a text then needs no test per byte.
+struct StepTables {
+    explicit StepTables(const AsciiWidthBounds& bounds) : first(bounds.first), next(bounds.next) {
+        constexpr int32_t Unbounded = std::numeric_limits<int32_t>::min() / 2;
+        for (unsigned c = 0; c < 128; ++c) {
+            if (c >= 0x20 && c <= 0x7E && bounds.first[c] >= 0)
                 continue;
-            size_t i = s.hash & (m_slots.size() - 1);
-            while (m_slots[i].text)
-                i = (i + 1) & (m_slots.size() - 1);
-            m_slots[i] = s;
+            first[c] = Unbounded;
+            for (unsigned p = 0; p < 128; ++p)
+                next[p * 128 + c] = Unbounded;
         }
     }
-
-    const std::function<int(const std::string&)>& m_textWidth;
-    std::vector<Slot> m_slots;
-    size_t m_used = 0;
+    std::array<int32_t, 128> first;
+    std::vector<int32_t> next;
 };
+
+// The bound of a text of printable ASCII, or NoBound when a byte is outside it or lacks a glyph.
+int64_t asciiBound(const StepTables& steps, std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned prev = bytes[0];
+    unsigned high = prev;
+    int64_t sum = steps.first[prev & 0x7F];
+    const int32_t* next = steps.next.data();
+    for (size_t i = 1; i < text.size(); ++i) {
+        const unsigned c = bytes[i];
+        high |= c;
+        sum += next[(prev & 0x7F) * 128 + (c & 0x7F)];
+        prev = c;
+    }
+    return (high & 0x80) || sum < 0 ? NoBound : sum;
+}
+
+int saturated(int64_t value) {
+    return static_cast<int>(std::min<int64_t>(value, std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
-std::vector<int> measureColumnWidths(const PhoneTable& table, const std::function<int(const std::string&)>& textWidth) {
+std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure& measure) {
     const auto colCount = static_cast<size_t>(table.ColCount());
-    std::vector<int> widest(colCount, 0);
-    WidthCache cache(textWidth);
-    // A row's look-ups are issued together so that their memory loads overlap.
-    std::vector<size_t> hashes(colCount);
+    std::vector<int64_t> widest(colCount, 0);
+    std::unordered_map<std::string_view, int> measured;
+    const std::optional<StepTables> steps =
+        measure.ascii ? std::optional<StepTables>(*measure.ascii) : std::optional<StepTables>();
+    const auto widthOf = [&](std::string_view text) {
+        const auto [place, added] = measured.try_emplace(text, 0);
+        if (added)
+            place->second = measure.width(text);
+        return place->second;
+    };
     for (int32_t r = 0; r < table.RowCount(); ++r) {
-        const auto& cells = table.RowCells(r);
-        const size_t n = std::min(cells.size(), colCount);
-        for (size_t c = 0; c < n; ++c) {
-            hashes[c] = WidthCache::hashOf(cells[c]);
-            cache.prefetch(hashes[c]);
-        }
-        for (size_t c = 0; c < n; ++c)
-            if (!cells[c].empty())
-                widest[c] = std::max(widest[c], cache.width(cells[c], hashes[c]));
+        const TableRow& cells = table.RowCells(r);
+        size_t c = 0;
+        cells.forEachCell(std::min(cells.size(), colCount), [&](std::string_view text) {
+            const size_t col = c++;
+            if (text.empty())
+                return;
+            int64_t bound = steps ? asciiBound(*steps, text) : NoBound;
+            if (bound == NoBound && measure.otherBound)
+                bound = measure.otherBound(text).value_or(NoBound);
+            // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
+            if (bound != NoBound && ((bound + 32) >> 6) <= widest[col])
+                return;
+            widest[col] = std::max<int64_t>(widest[col], widthOf(text));
+        });
     }
-    for (int& w : widest)
-        w += 10;
-    return widest;
+    std::vector<int> widths(colCount);
+    for (size_t c = 0; c < colCount; ++c)
+        widths[c] = saturated(widest[c] + 10);
+    return widths;
 }
+
+std::vector<int> measureColumnWidths(const PhoneTable& table, const std::function<int(const std::string&)>& textWidth) {
+    TextMeasure measure;
+    measure.width = [&textWidth](std::string_view text) { return textWidth(std::string(text)); };
+    return measureColumnWidths(table, measure);
+}
+
 FitResult fitWindowToColumns(const FitInput& input) {
     const auto widthOf = [&input](int col) {
         if (col == input.lastCol)
@@ -94,18 +98,20 @@ FitResult fitWindowToColumns(const FitInput& input) {
         return col >= 0 && static_cast<size_t>(col) < input.colWidths.size() ? input.colWidths[static_cast<size_t>(col)]
                                                                              : 0;
     };
-    int sum = 0;
+    // Pixel widths are summed wide enough that no number of columns or size of font can wrap the sum.
+    int64_t sum = 0;
     for (int c = std::max(input.leftVisibleCol, 0); static_cast<size_t>(c) < input.colWidths.size(); ++c)
-        sum += widthOf(c) + input.gridLineWidth;
+        sum += int64_t{widthOf(c)} + input.gridLineWidth;
     for (int c = 0; c < input.fixedCols; ++c)
-        sum += widthOf(c) + input.gridLineWidth;
+        sum += int64_t{widthOf(c)} + input.gridLineWidth;
 
     FitResult result;
-    if (sum < input.windowWidth - 25) {
+    // Below the window's width, so the results fit an int.
+    if (sum < int64_t{input.windowWidth} - 25) {
         if (input.leftVisibleCol != input.fixedCols)
-            result.pad = input.windowWidth - sum - 25;
+            result.pad = static_cast<int>(input.windowWidth - sum - 25);
         else
-            result.newWindowWidth = sum + 25;
+            result.newWindowWidth = static_cast<int>(sum + 25);
     }
     if (!input.scrollBarShown)
         result.pad += 15;

@@ -2,16 +2,39 @@
 
 #include "core/PhoneTable.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dialdex {
 
-// For every column 0..ColCount-1: the widest textWidth of its cells in rows 0..RowCount-1 (an empty cell counts 0)
-// plus 10. Each distinct text is measured once.
+// Upper bounds of text widths in a font, in 1/64 pixel, for texts made of printable ASCII (0x20..0x7E) alone.
+struct AsciiWidthBounds {
+    // The advance of each printable character alone, or -1 where the font has no glyph for it.
+    std::array<int32_t, 128> first{};
+    // The most a character adds after the one before it (its advance and any kerning that widens the pair), at
+    // 128 * before + character.
+    std::vector<int32_t> next = std::vector<int32_t>(128 * 128, 0);
+};
+
+// How texts are measured: width is exact (what the columns must show); the bounds only let most texts go
+// unmeasured, so a bound must never be less than the width. Without any bound every distinct text is measured.
+struct TextMeasure {
+    std::function<int(std::string_view)> width;
+    const AsciiWidthBounds* ascii = nullptr;
+    // For the other texts: a bound in 1/64 pixel, or none to have the text measured.
+    std::function<std::optional<int64_t>(std::string_view)> otherBound;
+};
+
+// For every column 0..ColCount-1: the widest width of its cells in rows 0..RowCount-1 (an empty cell counts 0)
+// plus 10, exactly as if every text were measured. A text is measured only when its bound could beat the widest
+// so far, and each distinct text at most once.
+std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure& measure);
+// Measures each distinct text once.
 std::vector<int> measureColumnWidths(const PhoneTable& table, const std::function<int(const std::string&)>& textWidth);
 
 // What the window fitting after a scroll or resize works from.

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/DialdexError.h"
+#include "core/ShortText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -63,8 +64,7 @@ public:
             m_fields.push_back(collapse(rest));
         }
 
-        for (size_t c = m_fields.size(); c-- > 0;)
-            m_table.SetCellText(static_cast<int32_t>(c), row, m_fields[c]);
+        m_table.setRowTexts(row, m_fields);
         if (static_cast<int64_t>(m_fields.size()) > m_table.ColCount())
             m_table.SetColCount(static_cast<int32_t>(m_fields.size()));
     }
@@ -167,41 +167,65 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
     readCsvText(table, text);
 }
 
-std::string csvText(const PhoneTable& table) {
+namespace {
+
+// Writes the table's lines through a buffer: each cell is looked at once, for a comma, while it is copied.
+template <typename Flush> void writeCsv(const PhoneTable& table, Flush&& flush) {
+    constexpr size_t BufferSize = 1 << 20;
+    // The most one cell adds: a comma, two quotes and its bytes.
+    constexpr size_t CellRoom = MaxTextLength + 3;
+    std::vector<char> buffer(BufferSize + CellRoom + 2);
+    char* const begin = buffer.data();
+    char* out = begin;
     const int32_t rows = table.RowCount();
-    const size_t cols = static_cast<size_t>(table.ColCount());
-    std::string out;
-    size_t estimate = 0;
+    const auto cols = static_cast<size_t>(table.ColCount());
     for (int32_t r = 0; r < rows; ++r) {
-        estimate += cols * 3 + 2;
-        for (const std::string& cell : table.RowCells(r))
-            estimate += cell.size();
-    }
-    out.reserve(estimate);
-    for (int32_t r = 0; r < rows; ++r) {
-        const std::vector<std::string>& cells = table.RowCells(r);
-        for (size_t c = 0; c < cols; ++c) {
-            if (c > 0)
-                out.push_back(comma);
-            const std::string_view cell = c < cells.size() ? std::string_view(cells[c]) : std::string_view();
-            if (cell.empty()) {
-                out.append(2, quote);
-            } else if (cell.find(comma) != std::string_view::npos) {
-                out.push_back(quote);
-                out.append(cell);
-                out.push_back(quote);
-            } else {
-                out.append(cell);
+        const TableRow& cells = table.RowCells(r);
+        // Most rows hold no comma at all; then no cell needs looking at for one.
+        const bool commas = cells.containsByte(comma);
+        bool first = true;
+        cells.forEachCell(cols, [&](std::string_view cell) {
+            if (static_cast<size_t>(out - begin) >= BufferSize) {
+                flush(std::string_view(begin, static_cast<size_t>(out - begin)));
+                out = begin;
             }
-        }
-        out.push_back(carriageReturn);
-        out.push_back(lineFeed);
+            if (!first)
+                *out++ = comma;
+            first = false;
+            if (cell.empty()) {
+                *out++ = quote;
+                *out++ = quote;
+            } else if (commas && std::memchr(cell.data(), comma, cell.size())) {
+                *out++ = quote;
+                std::memcpy(out, cell.data(), cell.size());
+                out += cell.size();
+                *out++ = quote;
+            } else {
+                std::memcpy(out, cell.data(), cell.size());
+                out += cell.size();
+            }
+        });
+        *out++ = carriageReturn;
+        *out++ = lineFeed;
     }
+    if (out != begin)
+        flush(std::string_view(begin, static_cast<size_t>(out - begin)));
+}
+
+} // namespace
+
+std::string csvText(const PhoneTable& table) {
+    std::string out;
+    writeCsv(table, [&out](std::string_view chunk) { out.append(chunk); });
     return out;
 }
 
 void WriteCsvFile(const PhoneTable& table, const std::string& fileName) {
-    replaceFile(fileName, csvText(table));
+    replaceFileStreamed(fileName, [&table](const std::function<bool(std::string_view)>& write) {
+        bool ok = true;
+        writeCsv(table, [&](std::string_view chunk) { ok = ok && write(chunk); });
+        return ok;
+    });
 }
 
 } // namespace dialdex

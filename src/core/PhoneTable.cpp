@@ -11,8 +11,7 @@ namespace dialdex {
 
 namespace {
 
-const std::string emptyText;
-const std::vector<std::string> emptyRow;
+const TableRow emptyRow;
 
 using Kind = TableChange::Kind;
 
@@ -80,13 +79,10 @@ void PhoneTable::SetFixedRows(int32_t n) {
     });
 }
 
-const std::string& PhoneTable::CellText(int32_t col, int32_t row) const {
+CellView PhoneTable::CellText(int32_t col, int32_t row) const {
     if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size())
-        return emptyText;
-    const auto& cells = m_rows[static_cast<size_t>(row)];
-    if (static_cast<size_t>(col) >= cells.size())
-        return emptyText;
-    return cells[static_cast<size_t>(col)];
+        return {};
+    return m_rows[static_cast<size_t>(row)][static_cast<size_t>(col)];
 }
 
 void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
@@ -96,22 +92,28 @@ void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
     if (text.empty() && CellText(col, row).empty())
         return;
     ensureRowStored(row);
-    auto& cells = m_rows[static_cast<size_t>(row)];
-    if (static_cast<size_t>(col) >= cells.size())
-        cells.resize(static_cast<size_t>(col) + 1);
-    cells[static_cast<size_t>(col)].assign(text);
+    m_rows[static_cast<size_t>(row)].setCell(static_cast<size_t>(col), text);
     notifyCell(col, row);
+}
+
+void PhoneTable::setRowTexts(int32_t row, const std::vector<std::string_view>& texts) {
+    if (row < 0)
+        throw DialdexError("Grid index out of range");
+    if (texts.empty())
+        return;
+    std::vector<std::string_view> cut(texts);
+    for (std::string_view& text : cut)
+        text = text.substr(0, MaxTextLength);
+    ensureRowStored(row);
+    reshape(TableChange{Kind::RowsChanged, row, 1},
+            [&] { m_rows[static_cast<size_t>(row)].setCells(cut.data(), cut.size()); });
 }
 
 void PhoneTable::ClearCells() {
     reshape(TableChange{Kind::RowsChanged, 0, m_rowCount}, [&] {
         const size_t rows = std::min(m_rows.size(), static_cast<size_t>(m_rowCount));
-        for (size_t r = 0; r < rows; ++r) {
-            auto& cells = m_rows[r];
-            const size_t cols = std::min(cells.size(), static_cast<size_t>(m_colCount));
-            for (size_t c = 0; c < cols; ++c)
-                cells[c].clear();
-        }
+        for (size_t r = 0; r < rows; ++r)
+            m_rows[r].clearFirst(static_cast<size_t>(m_colCount));
     });
 }
 
@@ -146,7 +148,7 @@ void PhoneTable::InsertRows(int32_t index, int32_t count) {
         index < m_fixedRows ? TableChange{Kind::Reset} : TableChange{Kind::InsertRows, index, count};
     reshape(notice, [&] {
         if (static_cast<size_t>(index) < m_rows.size())
-            m_rows.insert(m_rows.begin() + index, static_cast<size_t>(count), std::vector<std::string>());
+            m_rows.insert(m_rows.begin() + index, static_cast<size_t>(count), TableRow());
         m_rowCount += count;
     });
 }
@@ -155,9 +157,8 @@ void PhoneTable::InsertCol(int32_t index) {
     index = clampIndex(index, 0, m_colCount);
     const TableChange notice = index < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, index, 1};
     reshape(notice, [&] {
-        for (auto& cells : m_rows)
-            if (static_cast<size_t>(index) < cells.size())
-                cells.insert(cells.begin() + index, std::string());
+        for (TableRow& cells : m_rows)
+            cells.insertCell(static_cast<size_t>(index));
         ++m_colCount;
     });
 }
@@ -185,9 +186,8 @@ void PhoneTable::RemoveCol(int32_t index) {
     const int32_t remaining = std::max<int32_t>(m_colCount - 1, 1);
     const bool plain = index >= m_fixedCols && m_colCount > 1 && m_fixedCols < remaining;
     reshape(plain ? TableChange{Kind::RemoveCols, index, 1} : TableChange{Kind::Reset}, [&] {
-        for (auto& cells : m_rows)
-            if (static_cast<size_t>(index) < cells.size())
-                cells.erase(cells.begin() + index);
+        for (TableRow& cells : m_rows)
+            cells.removeCell(static_cast<size_t>(index));
         if (m_fixedCols >= remaining)
             m_fixedCols = remaining - 1;
         m_colCount = remaining;
@@ -210,14 +210,8 @@ void PhoneTable::MoveCol(int32_t from, int32_t to) {
         return;
     const bool plain = from >= m_fixedCols && to >= m_fixedCols;
     reshape(plain ? TableChange{Kind::MoveCol, from, 1, to} : TableChange{Kind::Reset}, [&] {
-        const size_t needed = static_cast<size_t>(std::max(from, to)) + 1;
-        for (auto& cells : m_rows) {
-            if (cells.size() <= static_cast<size_t>(std::min(from, to)))
-                continue;
-            if (cells.size() < needed)
-                cells.resize(needed);
-            MoveItem(cells, static_cast<size_t>(from), static_cast<size_t>(to));
-        }
+        for (TableRow& cells : m_rows)
+            cells.moveCell(static_cast<size_t>(from), static_cast<size_t>(to));
     });
 }
 
@@ -239,10 +233,52 @@ void PhoneTable::ExchangeRows(int32_t a, int32_t b) {
             observer->tableChanged(TableChange{Kind::RowsChanged, row, 1});
 }
 
-const std::vector<std::string>& PhoneTable::RowCells(int32_t row) const {
+void PhoneTable::reorderRows(int32_t first, const std::vector<int32_t>& from) {
+    if (from.empty() || first < 0)
+        return;
+    ensureRowStored(first + static_cast<int32_t>(from.size()) - 1);
+    reshape(TableChange{Kind::RowsChanged, first, static_cast<int32_t>(from.size())}, [&] {
+        std::vector<TableRow> taken(from.size());
+        for (size_t i = 0; i < from.size(); ++i)
+            taken[i] = std::move(m_rows[static_cast<size_t>(first) + static_cast<size_t>(from[i])]);
+        std::move(taken.begin(), taken.end(), m_rows.begin() + first);
+    });
+}
+
+const TableRow& PhoneTable::RowCells(int32_t row) const {
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
         return emptyRow;
     return m_rows[static_cast<size_t>(row)];
+}
+
+void PhoneTable::assignRows(int32_t first, const TableRow* rows, size_t count) {
+    if (count == 0 || first < 0)
+        return;
+    const auto cols = static_cast<size_t>(m_colCount);
+    reshape(TableChange{Kind::RowsChanged, first, static_cast<int32_t>(count)}, [&] {
+        ensureRowStored(first + static_cast<int32_t>(count) - 1);
+        for (size_t i = 0; i < count; ++i) {
+            TableRow& mine = m_rows[static_cast<size_t>(first) + i];
+            const TableRow& given = rows[i];
+            if (mine.sameAs(given))
+                continue;
+            // Cells beyond the column count are the table's own, so only a row without any is simply shared.
+            if (mine.size() <= cols && given.size() <= cols) {
+                mine = given;
+                continue;
+            }
+            std::vector<std::string_view> texts(cols);
+            for (size_t c = 0; c < cols; ++c)
+                texts[c] = given[c];
+            mine.setCells(texts.data(), texts.size());
+        }
+    });
+}
+
+void PhoneTable::abandonRows() {
+    // Moved out of reach rather than destroyed: no row is freed one by one.
+    new std::vector<TableRow>(std::move(m_rows));
+    m_rows = std::vector<TableRow>();
 }
 
 void PhoneTable::addObserver(TableObserver* observer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TableObserver.h"
+#include "core/TableRow.h"
 
 #include <cstdint>
 #include <string>
@@ -43,8 +44,10 @@ public:
     void SetFixedCols(int32_t n);
     void SetFixedRows(int32_t n);
 
-    const std::string& CellText(int32_t col, int32_t row) const;
+    CellView CellText(int32_t col, int32_t row) const;
     void SetCellText(int32_t col, int32_t row, std::string_view text);
+    // Cells 0..texts.size()-1 of the row take the texts (each cut to 255 bytes); its later cells keep theirs.
+    void setRowTexts(int32_t row, const std::vector<std::string_view>& texts);
     void ClearCells();
 
     int32_t Tag() const { return m_tag; }
@@ -67,8 +70,15 @@ public:
     void MoveCol(int32_t from, int32_t to);
     // Swaps whole rows by their handles, so it costs the same for any column count.
     void ExchangeRows(int32_t a, int32_t b);
-    // The cells of one row as stored (may be shorter or longer than ColCount).
-    const std::vector<std::string>& RowCells(int32_t row) const;
+    // Row first + i takes the row that stood at first + from[i]; from holds each of 0..from.size()-1 once.
+    void reorderRows(int32_t first, const std::vector<int32_t>& from);
+    // The cells of one row as stored (may be fewer or more than ColCount).
+    const TableRow& RowCells(int32_t row) const;
+    // Cells 0..ColCount-1 of rows first.. take the cells of the given rows, as SetCellText would set them one by
+    // one (cells beyond ColCount keep their text), but a row is shared rather than copied wherever it can be.
+    void assignRows(int32_t first, const TableRow* rows, size_t count);
+    // Lets go of every row without freeing it, for a process that is about to end.
+    void abandonRows();
 
     // Observers are not owned; one that goes away removes itself first.
     void addObserver(TableObserver* observer);
@@ -96,7 +106,7 @@ private:
     void notifyCell(int32_t col, int32_t row);
     void notifySelection();
 
-    std::vector<std::vector<std::string>> m_rows;
+    std::vector<TableRow> m_rows;
     int32_t m_colCount = 1;
     int32_t m_rowCount = 2;
     int32_t m_fixedCols = 0;

@@ -1,27 +1,21 @@
 #include "core/Sorting.h"
 
-#include <string>
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dialdex {
 
 namespace {
 
-using Cells = std::vector<std::string>;
-
-std::string_view cellOf(const Cells& cells, int column) {
-    if (static_cast<size_t>(column) >= cells.size())
-        return {};
-    return cells[static_cast<size_t>(column)];
-}
-
-int compareCells(const Cells& a, const Cells& b, int sortColumn, int32_t colCount, SortDirection direction) {
+int compareCells(const TableRow& a, const TableRow& b, int sortColumn, int32_t colCount, SortDirection direction) {
     if (sortColumn < 0 || sortColumn >= colCount)
         return 0;
     for (int c = sortColumn;; ++c) {
         // std::string_view compares through char_traits<char>, which orders bytes as unsigned char.
-        const int result = cellOf(a, c).compare(cellOf(b, c));
+        const int result = a[static_cast<size_t>(c)].compare(b[static_cast<size_t>(c)]);
         if (result != 0)
             return direction == SortDirection::sdDescending ? -result : result;
         if (c >= colCount - 2)
@@ -29,61 +23,83 @@ int compareCells(const Cells& a, const Cells& b, int sortColumn, int32_t colCoun
     }
 }
 
-class RowSorter {
+// One row of the range being sorted: its place before the sort and its sort-column text, with the first eight
+// bytes of that text as a number that orders like the bytes, so most comparisons touch no row at all.
+struct SortKey {
+    uint64_t head;
+    const char* text;
+    uint32_t length;
+    int32_t from;
+};
+
+uint64_t headOf(std::string_view text) {
+    uint64_t head = 0;
+    for (size_t i = 0; i < 8; ++i)
+        head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return head;
+}
+
+// The grid's quicksort over keys instead of rows: the same pivots, the same scans and the same exchanges, so
+// equal rows end where the row-by-row sort puts them. The rows themselves move once, at the end.
+class KeySorter {
 public:
-    RowSorter(PhoneTable& table, const GridSortState& state, int32_t currentRow)
-        : m_table(table), m_column(state.SortColumn), m_direction(state.direction), m_current(currentRow) {}
+    KeySorter(const PhoneTable& table, const GridSortState& state, int32_t lo)
+        : m_table(table), m_column(state.SortColumn), m_colCount(table.ColCount()),
+          m_descending(state.direction == SortDirection::sdDescending), m_lo(lo) {}
 
     // Recurses into the smaller part and loops over the larger one, so the depth stays logarithmic; the two parts
     // are disjoint, so the order in which they are sorted does not change the result.
-    void sort(int32_t lo, int32_t hi) {
+    void sort(std::vector<SortKey>& keys, int32_t lo, int32_t hi) const {
         while (lo < hi) {
-            const Cells pivot = m_table.RowCells(lo + (hi - lo) / 2);
+            const SortKey pivot = keys[static_cast<size_t>(lo + (hi - lo) / 2)];
             int32_t i = lo;
             int32_t j = hi;
             do {
-                while (compare(m_table.RowCells(i), pivot) < 0)
+                while (compare(keys[static_cast<size_t>(i)], pivot) < 0)
                     ++i;
-                while (compare(m_table.RowCells(j), pivot) > 0)
+                while (compare(keys[static_cast<size_t>(j)], pivot) > 0)
                     --j;
                 if (i <= j) {
                     if (i != j)
-                        exchange(i, j);
+                        std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
                     ++i;
                     --j;
                 }
             } while (i <= j);
             if (j - lo < hi - i) {
                 if (lo < j)
-                    sort(lo, j);
+                    sort(keys, lo, j);
                 lo = i;
             } else {
                 if (i < hi)
-                    sort(i, hi);
+                    sort(keys, i, hi);
                 hi = j;
             }
         }
     }
 
-    int32_t currentRow() const { return m_current; }
-
 private:
-    int compare(const Cells& a, const Cells& b) const {
-        return compareCells(a, b, m_column, m_table.ColCount(), m_direction);
+    int compare(const SortKey& a, const SortKey& b) const {
+        if (!m_sortable)
+            return 0;
+        int result = a.head < b.head ? -1 : a.head > b.head ? 1 : 0;
+        if (result == 0)
+            result = std::string_view(a.text, a.length).compare(std::string_view(b.text, b.length));
+        if (result == 0) {
+            if (m_column >= m_colCount - 2)
+                return 0;
+            return compareCells(m_table.RowCells(m_lo + a.from), m_table.RowCells(m_lo + b.from), m_column + 1,
+                                m_colCount, m_descending ? SortDirection::sdDescending : SortDirection::sdAscending);
+        }
+        return m_descending ? -result : result;
     }
 
-    void exchange(int32_t a, int32_t b) {
-        m_table.ExchangeRows(a, b);
-        if (m_current == a)
-            m_current = b;
-        else if (m_current == b)
-            m_current = a;
-    }
-
-    PhoneTable& m_table;
+    const PhoneTable& m_table;
     int m_column;
-    SortDirection m_direction;
-    int32_t m_current;
+    int32_t m_colCount;
+    bool m_descending;
+    int32_t m_lo;
+    bool m_sortable = m_column >= 0 && m_column < m_colCount;
 };
 
 } // namespace
@@ -95,9 +111,27 @@ int compareRows(const PhoneTable& table, int32_t rowA, int32_t rowB, int sortCol
 void SortRows(PhoneTable& table, const GridSortState& state) {
     PhoneTable::UpdateHold hold(table);
     const GridCoord current = table.Current();
-    RowSorter sorter(table, state, current.row);
-    sorter.sort(table.FixedRows(), table.RowCount() - 1);
-    table.SelectCell(current.col, sorter.currentRow());
+    const int32_t lo = table.FixedRows();
+    const int32_t hi = table.RowCount() - 1;
+    int32_t currentRow = current.row;
+    if (lo < hi) {
+        std::vector<SortKey> keys(static_cast<size_t>(hi - lo + 1));
+        const auto column = static_cast<size_t>(std::max<int>(state.SortColumn, 0));
+        for (int32_t r = lo; r <= hi; ++r) {
+            const std::string_view text = table.RowCells(r)[column];
+            keys[static_cast<size_t>(r - lo)] = {headOf(text), text.data(), static_cast<uint32_t>(text.size()), r - lo};
+        }
+        KeySorter(table, state, lo).sort(keys, 0, hi - lo);
+        std::vector<int32_t> from(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            from[i] = keys[i].from;
+            // The current record stays current wherever it went.
+            if (lo + keys[i].from == current.row)
+                currentRow = lo + static_cast<int32_t>(i);
+        }
+        table.reorderRows(lo, from);
+    }
+    table.SelectCell(current.col, currentRow);
 }
 
 bool titleClick(GridSortState& state, const PhoneTable& table, int32_t col, int32_t row) {

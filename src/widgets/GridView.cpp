@@ -2,6 +2,7 @@
 
 #include "core/ClipboardText.h"
 #include "core/MoveItem.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/CellCodec.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/GridFont.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 using dialdex::DesignedGridFont;
 using dialdex::FontValue;
@@ -105,7 +107,11 @@ void GridView::SetColWidths(int32_t col, int width) {
     if (static_cast<size_t>(col) >= m_colWidths.size())
         m_colWidths.resize(static_cast<size_t>(col) + 1, DefaultColWidth());
     m_colWidths[static_cast<size_t>(col)] = std::max(width, 0);
-    applySizes();
+    const int32_t fixedCols = m_table.FixedCols();
+    if (col < fixedCols)
+        applySizes();
+    else if (col < m_table.ColCount())
+        m_colHeader->resizeSection(col - fixedCols, sectionWidth(col));
 }
 
 void GridView::SetAllColWidths(const std::vector<int>& widths) {
@@ -255,6 +261,7 @@ void GridView::SetSortShow(bool show) {
 }
 
 void GridView::SortRows() {
+    const BusyCursor busy;
     dialdex::SortRows(m_table, m_sort);
 }
 
@@ -266,10 +273,12 @@ void GridView::sortOnTitleClick(int32_t col, int32_t row) {
 }
 
 std::optional<GridCoord> GridView::FindFirstCell(const std::string& text, uint8_t options) {
+    const BusyCursor busy;
     return m_finder.FindFirstCell(m_table, text, options);
 }
 
 std::optional<GridCoord> GridView::FindNextCell() {
+    const BusyCursor busy;
     return m_finder.FindNextCell(m_table);
 }
 
@@ -474,9 +483,21 @@ void GridView::applySizes() {
     m_rowHeader->setDefaultSectionSize(m_defaultRowHeight + line);
     m_colHeader->setDefaultSectionSize(DefaultColWidth() + line);
     if (fixedCols > 0)
-        m_rowHeader->setFixedWidth(ColWidths(0) + line);
+        m_rowHeader->setFixedWidth(sectionWidth(0));
+    // A header that is not updating takes a new section size without walking all its sections, so setting every
+    // width costs only as much as the columns there are; the view is updated once afterwards.
+    const bool updating = m_colHeader->updatesEnabled();
+    m_colHeader->setUpdatesEnabled(false);
     for (int32_t col = fixedCols; col < m_table.ColCount(); ++col)
-        m_colHeader->resizeSection(col - fixedCols, ColWidths(col) + line);
+        m_colHeader->resizeSection(col - fixedCols, sectionWidth(col));
+    m_colHeader->setUpdatesEnabled(updating);
+    viewport()->update();
+}
+
+int GridView::sectionWidth(int32_t col) const {
+    // A width so large that adding the grid line would overflow is as wide as the header can make a section.
+    return static_cast<int>(
+        std::min<int64_t>(int64_t{ColWidths(col)} + GridLineWidth(), std::numeric_limits<int>::max()));
 }
 
 void GridView::showCurrentCell() {

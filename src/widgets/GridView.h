@@ -128,6 +128,7 @@ protected:
 
 private:
     void applySizes();
+    int sectionWidth(int32_t col) const;
     void sortOnTitleClick(int32_t col, int32_t row);
     bool handleClipboardKey(QKeyEvent* event);
     bool cornerEvent(QEvent* event);

@@ -516,7 +516,7 @@ void TestRowColCommands::clipboardKeys() {
     if (editMode)
         QTest::mouseClick(form.EditBtn, Qt::LeftButton);
     const bool listChanged = form.ListChanged;
-    const std::vector<std::string> master = form.MasterList;
+    const dialdex::MasterCopy master = form.MasterList;
 
     program.clickCell(0 + shift, 1 + shift);
     program.clickCell(1 + shift, 2 + shift, Qt::LeftButton, Qt::ShiftModifier);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@ TEST(ColumnFitting, MeasuresTheWidestCellOfEachColumn) {
     const std::vector<int> widths = dialdex::measureColumnWidths(t, sevenPerByte);
     // Widest entry, widest title, and an empty column with an empty title.
     EXPECT_EQ(widths, (std::vector<int>{7 * 11 + 10, 7 * 17 + 10, 10}));
+}
+
+TEST(ColumnFitting, WidestTextPlusTenDoesNotWrap) {
+    PhoneTable t = testsupport::tableFromRows({"Name", "x"});
+    const std::vector<int> widths =
+        dialdex::measureColumnWidths(t, [](const std::string&) { return std::numeric_limits<int>::max(); });
+    EXPECT_EQ(widths, (std::vector<int>{std::numeric_limits<int>::max()}));
 }
 
 TEST(ColumnFitting, MeasuresEachTextOnce) {
@@ -73,6 +81,10 @@ const FitCase FitCases[] = {
     // Edit mode: a 29-pixel numbering column is fixed and always counted.
     {"fixed column counted", {29, 99, 99, 99}, 1, 1, 99, 0, 600, true, 355, 0, false},
     {"fixed column counted when scrolled", {29, 99, 99, 99}, 1, 2, 99, 0, 600, true, -1, 600 - 230 - 25, true},
+    // A huge font on a wide list: the sum passes the int range and must not wrap round to a small width.
+    {"sum beyond the int range", {2000000000, 2000000000, 2000000000}, 0, 0, 2000000000, 0, 600, true, -1, 0, false},
+    {"sum beyond the int range, no scroll bar", std::vector<int>(5, 1073741823), 0, 0, 1073741823, 0, 600, false, -1,
+     15, true},
 };
 
 class FitWindow : public testing::TestWithParam<FitCase> {};

@@ -164,6 +164,114 @@ TEST(Sorting, LargeListIsOrderedPermutation) {
     }
 }
 
+// The grid's sort as the classic grid does it, row by row on plain strings: the middle row copied aside as the
+// pivot, i up while a row comes before it, j down while one comes after it, exchanges through a scratch row.
+class ReferenceQuicksort {
+public:
+    ReferenceQuicksort(std::vector<Texts>& rows, int sortColumn, int32_t colCount, bool descending, int32_t current)
+        : m_rows(rows), m_column(sortColumn), m_colCount(colCount), m_descending(descending), m_current(current) {}
+
+    void sort(int32_t lo, int32_t hi) {
+        const Texts pivot = m_rows[static_cast<size_t>((lo + hi) / 2)];
+        int32_t i = lo;
+        int32_t j = hi;
+        do {
+            while (compare(m_rows[static_cast<size_t>(i)], pivot) < 0)
+                ++i;
+            while (compare(m_rows[static_cast<size_t>(j)], pivot) > 0)
+                --j;
+            if (i <= j) {
+                if (i != j) {
+                    const Texts scratch = m_rows[static_cast<size_t>(i)];
+                    m_rows[static_cast<size_t>(i)] = m_rows[static_cast<size_t>(j)];
+                    m_rows[static_cast<size_t>(j)] = scratch;
+                    m_current = m_current == i ? j : m_current == j ? i : m_current;
+                }
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (lo < j)
+            sort(lo, j);
+        if (i < hi)
+            sort(i, hi);
+    }
+
+    int32_t current() const { return m_current; }
+
+private:
+    static std::string cell(const Texts& row, int c) {
+        return static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)] : std::string();
+    }
+
+    int compare(const Texts& a, const Texts& b) const {
+        if (m_column < 0 || m_column >= m_colCount)
+            return 0;
+        for (int c = m_column;; ++c) {
+            const std::string x = cell(a, c);
+            const std::string y = cell(b, c);
+            if (x != y) {
+                const int less =
+                    std::lexicographical_compare(
+                        x.begin(), x.end(), y.begin(), y.end(),
+                        [](char p, char q) { return static_cast<unsigned char>(p) < static_cast<unsigned char>(q); })
+                        ? -1
+                        : 1;
+                return m_descending ? -less : less;
+            }
+            if (c >= m_colCount - 2)
+                return 0;
+        }
+    }
+
+    std::vector<Texts>& m_rows;
+    int m_column;
+    int32_t m_colCount;
+    bool m_descending;
+    int32_t m_current;
+};
+
+// Random rows with few distinct values, so most comparisons tie; the last column numbers the rows and never breaks a
+// tie, so the order the sort leaves equal rows in shows in it.
+TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
+    std::mt19937 random(7);
+    const char* values[] = {"", "a", "A", "ab", "b", "\xC3\xA9", "Smith", "Smith "};
+    for (int round = 0; round < 40; ++round) {
+        const int32_t cols = 2 + static_cast<int32_t>(random() % 4);
+        const int32_t rows = 2 + static_cast<int32_t>(random() % 300);
+        PhoneTable t;
+        t.SetColCount(cols);
+        t.SetRowCount(rows);
+        std::vector<Texts> expected;
+        for (int32_t r = 0; r < rows; ++r) {
+            Texts row;
+            for (int32_t c = 0; c + 1 < cols; ++c)
+                row.push_back(values[random() % (round % 2 ? 3 : 8)]);
+            row.push_back(std::to_string(r));
+            for (int32_t c = 0; c < cols; ++c)
+                t.SetCellText(c, r, row[static_cast<size_t>(c)]);
+            expected.push_back(row);
+        }
+        GridSortState state;
+        state.SortColumn = static_cast<int16_t>(random() % (cols + 1)); // now and then beyond the columns
+        state.direction = direction(random() % 2 == 0);
+        const int32_t current = static_cast<int32_t>(random() % rows);
+        t.SelectCell(0, current);
+
+        ReferenceQuicksort reference(expected, state.SortColumn, cols, state.direction == SortDirection::sdDescending,
+                                     current);
+        if (rows > 2)
+            reference.sort(1, rows - 1);
+        dialdex::SortRows(t, state);
+
+        std::vector<std::string> expectedOrder;
+        for (const Texts& row : expected)
+            expectedOrder.push_back(row.back());
+        EXPECT_EQ(testsupport::columnOf(t, cols - 1), expectedOrder) << "round " << round;
+        EXPECT_EQ(t.Current().row, reference.current()) << "round " << round;
+    }
+}
+
 TEST(Sorting, CurrentRecordStaysCurrent) {
     PhoneTable t = tableFromRows({"Name|Town|Phone", "apple|X|1", "Zebra|Y|2", "|Z|3", "Bob|W|4"});
     t.SetAnchorAndCurrent({0, 1}, {1, 2}); // a range ending on Zebra's row

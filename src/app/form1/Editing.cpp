@@ -2,6 +2,7 @@
 // list, the tabs and the Phone Column choices.
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
 
@@ -20,6 +21,7 @@ constexpr uint16_t EditModeOptions = GridView::goRowMoving | GridView::goColMovi
 } // namespace
 
 void TForm1::EditBtnClick() {
+    const BusyCursor busy;
     if (EditBtn->isChecked())
         EnterEditMode();
     else

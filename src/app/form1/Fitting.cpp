@@ -1,7 +1,8 @@
 // Column widths, the row height and the fitting of the main window to the columns.
 #include "app/Form1.h"
 #include "core/ColumnFitting.h"
-#include "widgets/CellCodec.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/CellTextMeasure.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridFont.h"
 #include "widgets/GridView.h"
@@ -13,15 +14,15 @@ using dialdex::FitInput;
 using dialdex::FitResult;
 
 void TForm1::Resize() {
+    const BusyCursor busy;
     // The widths fit every row of the list, not only those of the tab shown.
     const int rememberedTab = TabSet->TabIndex();
     TabSet->SetTabIndex(0);
 
     const QFontMetrics metrics(DataGrid->font(), DataGrid);
     DataGrid->SetDefaultRowHeight(metrics.size(Qt::TextSingleLine, QStringLiteral("Ip!$")).height() + 4);
-    DataGrid->SetAllColWidths(dialdex::measureColumnWidths(DataGrid->table(), [&metrics](const std::string& text) {
-        return metrics.horizontalAdvance(cellDisplayText(text));
-    }));
+    CellTextMeasure measure(DataGrid->font(), DataGrid);
+    DataGrid->SetAllColWidths(dialdex::measureColumnWidths(DataGrid->table(), measure.measure()));
     LastCol = static_cast<int16_t>(DataGrid->table().ColCount() - 1);
     LastColWidth = static_cast<int16_t>(DataGrid->ColWidths(LastCol));
     LastColPad = 0;

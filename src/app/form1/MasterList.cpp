@@ -8,16 +8,31 @@
 
 #include <QToolButton>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 using dialdex::PhoneTable;
+using dialdex::TableRow;
+
+namespace {
+
+std::string foldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = dialdex::upperAscii(c);
+    return folded;
+}
+
+} // namespace
 
 void TForm1::SaveGrid() {
     PhoneTable& grid = DataGrid->table();
     grid.SetTag(grid.RowCount());
-    MasterList.clear();
-    MasterList.reserve(static_cast<size_t>(grid.RowCount()) * static_cast<size_t>(grid.ColCount()));
-    for (int32_t r = 0; r < grid.RowCount(); ++r)
-        for (int32_t c = 0; c < grid.ColCount(); ++c)
-            MasterList.push_back(grid.CellText(c, r));
+    // The master list shares the grid's rows: nothing is copied until one side changes a row.
+    MasterList = dialdex::MasterCopy(grid);
 }
 
 void TForm1::RefreshTabs() {
@@ -29,15 +44,12 @@ void TForm1::RefreshTabs() {
     TabSet->ClearTabs();
     TabSet->AddTab("All");
     if (TabSet->Tag() >= 0) {
+        // The names listed so far, folded as they are compared.
+        std::unordered_set<std::string> listed{"ALL"};
         for (int32_t r = 1; r < grid.RowCount(); ++r) {
-            const std::string& name = grid.CellText(TabSet->Tag(), r);
-            if (name.empty())
-                continue;
-            bool listed = false;
-            for (const std::string& tab : TabSet->Tabs())
-                listed = listed || dialdex::equalIgnoringAsciiCase(tab, name);
-            if (!listed)
-                TabSet->AddTab(name);
+            const std::string_view name = grid.CellText(TabSet->Tag(), r);
+            if (!name.empty() && listed.insert(foldedName(name)).second)
+                TabSet->AddTab(std::string(name));
         }
     }
     TabSet->SetTabIndex(0);
@@ -68,37 +80,74 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
     PhoneTable& grid = DataGrid->table();
     {
         const PhoneTable::UpdateHold hold(grid);
-        const auto cols = static_cast<size_t>(grid.ColCount());
-        const auto entries = MasterList.size();
-        if (NewTab == 0) {
-            grid.SetRowCount(grid.Tag());
-            size_t k = 0;
-            for (int32_t r = 0; r < grid.RowCount(); ++r)
-                for (int32_t c = 0; c < grid.ColCount(); ++c, ++k)
-                    grid.SetCellText(c, r, k < entries ? MasterList[k] : std::string());
-        } else {
-            grid.ClearCells();
-            for (int32_t c = 0; c < grid.ColCount(); ++c)
-                grid.SetCellText(c, 0, static_cast<size_t>(c) < entries ? MasterList[static_cast<size_t>(c)] : "");
-            const std::string& name = TabSet->Tabs()[static_cast<size_t>(NewTab)];
-            const auto tabColumn = static_cast<size_t>(TabSet->Tag());
-            size_t k = cols;
-            int32_t j = 1;
-            while (k < entries) {
-                if (k + tabColumn < entries && MasterList[k + tabColumn] == name) {
-                    for (int32_t c = 0; c < grid.ColCount(); ++c, ++k)
-                        grid.SetCellText(c, j, k < entries ? MasterList[k] : std::string());
-                    ++j;
-                } else {
-                    k += cols;
-                }
-            }
-            grid.SetRowCount(j);
-        }
+        if (MasterList.colCount() == grid.ColCount())
+            showMasterRows(NewTab);
+        else
+            showMasterTexts(NewTab);
     }
     if (SortActive)
         DataGrid->SortRows();
     FormResize();
+}
+
+// The view of a tab when the master list has the grid's columns, as whole rows shared with the master list.
+void TForm1::showMasterRows(int NewTab) {
+    PhoneTable& grid = DataGrid->table();
+    const std::vector<TableRow>& rows = MasterList.rows();
+    if (NewTab == 0) {
+        grid.SetRowCount(grid.Tag());
+        const auto shown = static_cast<size_t>(grid.RowCount());
+        grid.assignRows(0, rows.data(), std::min(shown, rows.size()));
+        // Rows the master list does not have are emptied, as their texts would be read past its end.
+        if (shown > rows.size()) {
+            const std::vector<TableRow> none(shown - rows.size());
+            grid.assignRows(static_cast<int32_t>(rows.size()), none.data(), none.size());
+        }
+        return;
+    }
+    grid.ClearCells();
+    const std::string& name = TabSet->Tabs()[static_cast<size_t>(NewTab)];
+    const auto tabColumn = static_cast<size_t>(TabSet->Tag());
+    std::vector<TableRow> view{rows.front()};
+    for (size_t r = 1; r < rows.size(); ++r)
+        if (rows[r][tabColumn] == name)
+            view.push_back(rows[r]);
+    grid.assignRows(0, view.data(), view.size());
+    grid.SetRowCount(static_cast<int32_t>(view.size()));
+}
+
+// The same, text by text, for a grid whose column count has changed since the last SaveGrid (the clipboard keys
+// can widen it): the texts are then read at their places in the master list as it is laid out.
+void TForm1::showMasterTexts(int NewTab) {
+    PhoneTable& grid = DataGrid->table();
+    const auto cols = static_cast<size_t>(grid.ColCount());
+    const auto entries = MasterList.size();
+    if (NewTab == 0) {
+        grid.SetRowCount(grid.Tag());
+        size_t k = 0;
+        for (int32_t r = 0; r < grid.RowCount(); ++r)
+            for (int32_t c = 0; c < grid.ColCount(); ++c, ++k)
+                grid.SetCellText(c, r, k < entries ? MasterList[k] : std::string_view());
+        return;
+    }
+    grid.ClearCells();
+    for (int32_t c = 0; c < grid.ColCount(); ++c)
+        grid.SetCellText(c, 0,
+                         static_cast<size_t>(c) < entries ? MasterList[static_cast<size_t>(c)] : std::string_view());
+    const std::string& name = TabSet->Tabs()[static_cast<size_t>(NewTab)];
+    const auto tabColumn = static_cast<size_t>(TabSet->Tag());
+    size_t k = cols;
+    int32_t j = 1;
+    while (k < entries) {
+        if (k + tabColumn < entries && MasterList[k + tabColumn] == name) {
+            for (int32_t c = 0; c < grid.ColCount(); ++c, ++k)
+                grid.SetCellText(c, j, k < entries ? MasterList[k] : std::string_view());
+            ++j;
+        } else {
+            k += cols;
+        }
+    }
+    grid.SetRowCount(j);
 }
 
 void TForm1::TabsClick() {

@@ -3,6 +3,7 @@
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
 #include "core/WriteError.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -15,7 +16,10 @@ using dialdex::WriteError;
 void TForm1::LoadPhoneList() {
     // A missing list (the first start) is reported, and start-up goes on with the empty table so that a
     // new list can be built and saved.
-    runGuarded([this] { dialdex::ReadCsvFile(DataGrid->table(), PhoneListFileName()); });
+    runGuarded([this] {
+        const BusyCursor busy;
+        dialdex::ReadCsvFile(DataGrid->table(), PhoneListFileName());
+    });
 }
 
 void TForm1::SaveBtnClick() {
@@ -26,6 +30,7 @@ void TForm1::SaveBtnClick() {
     TabSet->SetTabIndex(0);
     prepareFolderFor(PhoneListFileName());
     try {
+        const BusyCursor busy;
         dialdex::WriteCsvFile(DataGrid->table(), PhoneListFileName());
     } catch (const WriteError& error) {
         // Nothing is lost silently: the list stays changed, so closing asks again.

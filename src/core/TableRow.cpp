@@ -1,0 +1,367 @@
+#include "core/TableRow.h"
+
+#include "core/MoveItem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace dialdex {
+
+namespace {
+
+enum Kind : uint8_t { Packed16, Packed32, Loose };
+
+} // namespace
+
+// A packed row is the header, then where each cell ends (16-bit offsets while the bytes fit them), then the
+// bytes of all cells one after the other. A loose row is the header followed by one string per cell.
+
+namespace {
+
+using Data = TableRow::Data;
+
+struct LooseData {
+    Data head;
+    std::vector<std::string> cells;
+};
+
+template <typename Offset> const Offset* endsOf(const Data* d) {
+    return reinterpret_cast<const Offset*>(reinterpret_cast<const char*>(d) + sizeof(Data));
+}
+
+template <typename Offset> const char* bytesOf(const Data* d) {
+    return reinterpret_cast<const char*>(endsOf<Offset>(d) + d->count);
+}
+
+template <typename Offset> CellView packedCell(const Data* d, size_t col) {
+    const Offset* ends = endsOf<Offset>(d);
+    const size_t start = col == 0 ? 0 : ends[col - 1];
+    return std::string_view(bytesOf<Offset>(d) + start, ends[col] - start);
+}
+
+LooseData* looseOf(Data* d) {
+    return reinterpret_cast<LooseData*>(d);
+}
+
+const LooseData* looseOf(const Data* d) {
+    return reinterpret_cast<const LooseData*>(d);
+}
+
+template <typename Offset> Data* packInto(void* block, const std::string_view* texts, size_t count) {
+    auto* d = static_cast<Data*>(block);
+    d->refs = 1;
+    d->count = static_cast<uint32_t>(count);
+    d->kind = sizeof(Offset) == 2 ? Packed16 : Packed32;
+    auto* ends = reinterpret_cast<Offset*>(static_cast<char*>(block) + sizeof(Data));
+    char* bytes = reinterpret_cast<char*>(ends + count);
+    size_t end = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!texts[i].empty())
+            std::memcpy(bytes + end, texts[i].data(), texts[i].size());
+        end += texts[i].size();
+        ends[i] = static_cast<Offset>(end);
+    }
+    return d;
+}
+
+Data* makeData(const std::string_view* texts, size_t count) {
+    if (count == 0)
+        return nullptr;
+    if (count > TableRow::LooseAbove) {
+        auto* loose = new LooseData{{1, static_cast<uint32_t>(count), Loose}, {}};
+        loose->cells.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            loose->cells.emplace_back(texts[i]);
+        return &loose->head;
+    }
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i)
+        total += texts[i].size();
+    const bool narrow = total <= 0xFFFF;
+    const size_t size = sizeof(Data) + count * (narrow ? 2 : 4) + total;
+    void* block = std::malloc(size);
+    if (!block)
+        throw std::bad_alloc();
+    return narrow ? packInto<uint16_t>(block, texts, count) : packInto<uint32_t>(block, texts, count);
+}
+
+template <typename Offset> size_t endAt(const Data* d, size_t col) {
+    return col == 0 ? 0 : endsOf<Offset>(d)[col - 1];
+}
+
+// A packed row from an old packed one with cells first..first+removed-1 replaced by the inserted texts (cells missing
+// before first read as empty). The old bytes are copied in two runs, so the cost is one copy of the row.
+template <typename Old>
+Data* splicePacked(const Data* old, size_t first, size_t removed, const std::string_view* inserted,
+                   size_t insertedCount) {
+    const size_t n = old->count;
+    const size_t keepBefore = std::min(first, n);
+    const size_t afterFirst = std::min(first + removed, n);
+    const size_t prefixBytes = endAt<Old>(old, keepBefore);
+    const size_t suffixStart = endAt<Old>(old, afterFirst);
+    const size_t suffixBytes = endAt<Old>(old, n) - suffixStart;
+    size_t insertedBytes = 0;
+    for (size_t i = 0; i < insertedCount; ++i)
+        insertedBytes += inserted[i].size();
+    const size_t count = first + insertedCount + (n - afterFirst);
+    const size_t total = prefixBytes + insertedBytes + suffixBytes;
+    if (count > TableRow::LooseAbove || total > 0xFFFF || (sizeof(Old) == 4))
+        return nullptr; // the general way
+    void* block = std::malloc(sizeof(Data) + count * 2 + total);
+    if (!block)
+        throw std::bad_alloc();
+    auto* d = static_cast<Data*>(block);
+    d->refs = 1;
+    d->count = static_cast<uint32_t>(count);
+    d->kind = Packed16;
+    auto* ends = reinterpret_cast<uint16_t*>(static_cast<char*>(block) + sizeof(Data));
+    char* bytes = reinterpret_cast<char*>(ends + count);
+    const Old* oldEnds = endsOf<Old>(old);
+    const char* oldBytes = bytesOf<Old>(old);
+    for (size_t i = 0; i < keepBefore; ++i)
+        ends[i] = static_cast<uint16_t>(oldEnds[i]);
+    for (size_t i = keepBefore; i < first; ++i)
+        ends[i] = static_cast<uint16_t>(prefixBytes);
+    std::memcpy(bytes, oldBytes, prefixBytes);
+    size_t end = prefixBytes;
+    for (size_t i = 0; i < insertedCount; ++i) {
+        if (!inserted[i].empty())
+            std::memcpy(bytes + end, inserted[i].data(), inserted[i].size());
+        end += inserted[i].size();
+        ends[first + i] = static_cast<uint16_t>(end);
+    }
+    if (suffixBytes > 0)
+        std::memcpy(bytes + end, oldBytes + suffixStart, suffixBytes);
+    // Unsigned arithmetic: the suffix may move left, and the sums below come out right modulo the word size.
+    const size_t shift = end - suffixStart;
+    for (size_t i = afterFirst; i < n; ++i)
+        ends[first + insertedCount + (i - afterFirst)] = static_cast<uint16_t>(oldEnds[i] + shift);
+    return d;
+}
+
+void freeData(Data* d) noexcept {
+    if (d->kind == Loose)
+        delete looseOf(d);
+    else
+        std::free(d);
+}
+
+} // namespace
+
+TableRow::TableRow(const std::string_view* texts, size_t count) : m_data(makeData(texts, count)) {}
+
+TableRow::TableRow(const TableRow& other) noexcept : m_data(other.m_data) {
+    if (m_data)
+        ++m_data->refs;
+}
+
+TableRow& TableRow::operator=(const TableRow& other) noexcept {
+    if (other.m_data)
+        ++other.m_data->refs;
+    release();
+    m_data = other.m_data;
+    return *this;
+}
+
+TableRow& TableRow::operator=(TableRow&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_data = other.m_data;
+        other.m_data = nullptr;
+    }
+    return *this;
+}
+
+void TableRow::release() noexcept {
+    if (m_data && --m_data->refs == 0)
+        freeData(m_data);
+    m_data = nullptr;
+}
+
+CellView TableRow::operator[](size_t col) const noexcept {
+    if (!m_data || col >= m_data->count)
+        return {};
+    switch (m_data->kind) {
+    case Packed16:
+        return packedCell<uint16_t>(m_data, col);
+    case Packed32:
+        return packedCell<uint32_t>(m_data, col);
+    default:
+        return std::string_view(looseOf(static_cast<const Data*>(m_data))->cells[col]);
+    }
+}
+
+TableRow::Packed TableRow::packed() const noexcept {
+    Packed p;
+    if (!m_data)
+        return p;
+    p.count = m_data->count;
+    if (m_data->kind == Packed16) {
+        p.ends16 = endsOf<uint16_t>(m_data);
+        p.bytes = bytesOf<uint16_t>(m_data);
+    } else if (m_data->kind == Packed32) {
+        p.ends32 = endsOf<uint32_t>(m_data);
+        p.bytes = bytesOf<uint32_t>(m_data);
+    }
+    return p;
+}
+
+bool TableRow::containsByte(char byte) const noexcept {
+    const Packed p = packed();
+    if (p.ends16 || p.ends32) {
+        const size_t total = p.count == 0 ? 0 : (p.ends16 ? p.ends16[p.count - 1] : p.ends32[p.count - 1]);
+        return total > 0 && std::memchr(p.bytes, byte, total) != nullptr;
+    }
+    for (size_t c = 0; c < size(); ++c)
+        if ((*this)[c].find(byte) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string_view> TableRow::views(size_t atLeast) const {
+    std::vector<std::string_view> texts(std::max(size(), atLeast));
+    for (size_t i = 0; i < size(); ++i)
+        texts[i] = (*this)[i];
+    return texts;
+}
+
+void TableRow::rebuild(const std::vector<std::string_view>& texts) {
+    size_t count = texts.size();
+    // Trailing empty cells need no room: they read as empty anyway.
+    while (count > 0 && texts[count - 1].empty())
+        --count;
+    TableRow fresh(makeData(texts.data(), count));
+    *this = std::move(fresh);
+}
+
+bool TableRow::trySplice(size_t first, size_t removed, const std::string_view* inserted, size_t count) {
+    if (!m_data || m_data->kind != Packed16)
+        return false;
+    Data* fresh = splicePacked<uint16_t>(m_data, first, removed, inserted, count);
+    if (!fresh)
+        return false;
+    TableRow row(fresh);
+    *this = std::move(row);
+    return true;
+}
+
+bool TableRow::ownLoose() const noexcept {
+    return m_data && m_data->kind == Loose && m_data->refs == 1;
+}
+
+std::vector<std::string>& TableRow::looseCells() noexcept {
+    return looseOf(m_data)->cells;
+}
+
+void TableRow::setCell(size_t col, std::string_view text) {
+    if (ownLoose()) {
+        std::vector<std::string>& cells = looseCells();
+        if (col >= cells.size()) {
+            // Growing may move the strings the text points into.
+            const std::string copy(text);
+            cells.resize(col + 1);
+            cells[col] = copy;
+        } else {
+            cells[col].assign(text.data(), text.size());
+        }
+        m_data->count = static_cast<uint32_t>(cells.size());
+        return;
+    }
+    if (col >= size() && text.empty())
+        return;
+    if (trySplice(col, col < size() ? 1 : 0, &text, 1))
+        return;
+    std::vector<std::string_view> texts = views(col + 1);
+    texts[col] = text;
+    rebuild(texts);
+}
+
+void TableRow::setCells(const std::string_view* texts, size_t count) {
+    if (count >= size()) {
+        TableRow fresh(texts, count);
+        *this = std::move(fresh);
+        return;
+    }
+    if (trySplice(0, count, texts, count))
+        return;
+    std::vector<std::string_view> all = views(count);
+    std::copy(texts, texts + count, all.begin());
+    rebuild(all);
+}
+
+void TableRow::insertCell(size_t col) {
+    if (col >= size())
+        return;
+    if (ownLoose()) {
+        std::vector<std::string>& cells = looseCells();
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(col), std::string());
+        m_data->count = static_cast<uint32_t>(cells.size());
+        return;
+    }
+    const std::string_view none;
+    if (trySplice(col, 0, &none, 1))
+        return;
+    std::vector<std::string_view> texts = views(0);
+    texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(col), std::string_view());
+    // Keeps the count, trailing empty cell included, like a stored row of strings would.
+    TableRow fresh(makeData(texts.data(), texts.size()));
+    *this = std::move(fresh);
+}
+
+void TableRow::removeCell(size_t col) {
+    if (col >= size())
+        return;
+    if (ownLoose()) {
+        std::vector<std::string>& cells = looseCells();
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(col));
+        m_data->count = static_cast<uint32_t>(cells.size());
+        if (cells.empty())
+            release();
+        return;
+    }
+    if (trySplice(col, 1, nullptr, 0))
+        return;
+    std::vector<std::string_view> texts = views(0);
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(col));
+    TableRow fresh(makeData(texts.data(), texts.size()));
+    *this = std::move(fresh);
+}
+
+void TableRow::moveCell(size_t from, size_t to) {
+    if (size() <= std::min(from, to))
+        return;
+    const size_t needed = std::max(from, to) + 1;
+    if (ownLoose()) {
+        std::vector<std::string>& cells = looseCells();
+        if (cells.size() < needed)
+            cells.resize(needed);
+        MoveItem(cells, from, to);
+        m_data->count = static_cast<uint32_t>(cells.size());
+        return;
+    }
+    std::vector<std::string_view> texts = views(needed);
+    MoveItem(texts, from, to);
+    TableRow fresh(makeData(texts.data(), texts.size()));
+    *this = std::move(fresh);
+}
+
+void TableRow::clearFirst(size_t count) {
+    if (count >= size()) {
+        release();
+        return;
+    }
+    std::vector<std::string_view> texts = views(0);
+    std::fill(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(count), std::string_view());
+    rebuild(texts);
+}
+
+TableRow TableRow::firstCells(size_t count) const {
+    if (count >= size())
+        return *this;
+    const std::vector<std::string_view> texts = views(0);
+    return TableRow(texts.data(), count);
+}
+
+} // namespace dialdex
