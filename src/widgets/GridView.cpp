@@ -47,6 +47,8 @@ GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_t
     setFocusPolicy(Qt::StrongFocus);
 
     m_colWidths = {737};
+    // A typed search finds what the cells show, an old list's Windows-1252 cells included.
+    m_finder.setShownText(cellShownAsUtf8);
     SetGridFont(DesignedGridFont);
     m_colHeader->setSortMarkProvider([this](int section) {
         if (!m_sort.SortShow || section + m_table.FixedCols() != m_sort.SortColumn)
@@ -275,11 +277,7 @@ std::optional<GridCoord> GridView::FindNextCell() {
 
 void GridView::CopySelection() {
     // Each cell is decoded on its own: an old list's Windows-1252 cells may stand beside typed UTF-8 ones.
-    const std::string text = dialdex::selectionText(m_table, m_table.SelectionRect(), [](std::string_view cell) {
-        if (QByteArrayView(cell.data(), static_cast<qsizetype>(cell.size())).isValidUtf8())
-            return std::string(cell);
-        return cellFromTyped(cellDisplayText(cell), std::string::npos);
-    });
+    const std::string text = dialdex::selectionText(m_table, m_table.SelectionRect(), cellShownAsUtf8);
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 

@@ -52,7 +52,13 @@ public:
         QLineEdit* field = dialog().textField();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
+        // Letters outside ASCII arrive as their text, as an input method delivers them.
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(field, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
         QCOMPARE(field->text(), text);
     }
     void setBox(QCheckBox* box, bool ticked) {
@@ -97,6 +103,8 @@ private slots:
     void viewDoesNotMoveSideways();
     void dialogIsModelessWithItsOwnTexts();
     void enterPressesFindNext();
+    void findsWhatOldCellsShow_data();
+    void findsWhatOldCellsShow();
 };
 
 void TestFind::smithAndSmithers_data() {
@@ -420,6 +428,48 @@ void TestFind::enterPressesFindNext() {
     QTest::keyClick(find.dialog().textField(), Qt::Key_Return);
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(0, 7));
     QVERIFY(find.dialog().isVisible());
+}
+
+void TestFind::findsWhatOldCellsShow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<QList<int>>("rows"); // row of the hit at each press; 0 for "not found"
+    QTest::newRow("as shown") << QString::fromUtf8("M\u00fcller") << false << false << QList<int>{1, 3, 1};
+    QTest::newRow("whole word, a-z folded") << QString::fromUtf8("m\u00fcller") << false << true << QList<int>{1, 3};
+    QTest::newRow("accented letters are not folded")
+        << QString::fromUtf8("M\u00dcLLER") << false << false << QList<int>{0};
+    QTest::newRow("match case, inside the name")
+        << QString::fromUtf8("\u00fcl") << true << false << QList<int>{1, 3, 1};
+    QTest::newRow("a Windows-1252 sign") << QString::fromUtf8("\u20ac 5") << false << false << QList<int>{2, 2};
+}
+
+// An old list keeps its names in Windows-1252 (0xFC for the u with two dots, 0x80 for the euro sign); the find text
+// is typed as the user sees those cells, and as UTF-8 cells of the same name show.
+void TestFind::findsWhatOldCellsShow() {
+    QFETCH(QString, text);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWord);
+    QFETCH(QList<int>, rows);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    start(program, "Name,Price\r\nM\xfcller,\r\nBrown,\x80 5\r\nM\xc3\xbcller,\r\n");
+    QCOMPARE(program.cellText(0, 1), QString::fromUtf8("M\u00fcller"));
+    FindDriver find(program);
+    find.open();
+    find.setText(text);
+    find.setBox(find.dialog().matchCaseBox(), matchCase);
+    find.setBox(find.dialog().wholeWordBox(), wholeWord);
+    for (const int row : rows) {
+        find.findNext();
+        if (row == 0) {
+            QCOMPARE(dialogs.texts(), QStringList{'"' + text + "\" not found"});
+            continue;
+        }
+        QCOMPARE(program.grid().table().SelectionRect().Top, row);
+    }
+    if (!rows.contains(0))
+        QVERIFY(dialogs.messages().isEmpty());
 }
 
 QTEST_MAIN(TestFind)
