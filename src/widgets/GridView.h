@@ -127,6 +127,9 @@ protected:
     void keyboardSearch(const QString& search) override;
 
 private:
+    void pressAt(const QMouseEvent* event, const QPoint& pos);
+    void dragTo(QPoint pos);
+    bool handleKey(QKeyEvent* event);
     void applySizes();
     void sortOnTitleClick(int32_t col, int32_t row);
     bool handleClipboardKey(QKeyEvent* event);

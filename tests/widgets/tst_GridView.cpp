@@ -1,8 +1,11 @@
+#include "support/ScriptedDialogs.h"
 #include "widgets/CellCodec.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -57,6 +60,8 @@ private slots:
     void tableChangesReachTheModelPrecisely_data();
     void tableChangesReachTheModelPrecisely();
     void twoViewsFollowOneTable();
+    void failedKeyIsReportedNotThrown_data();
+    void failedKeyIsReportedNotThrown();
 };
 
 void TestGridView::titleRowIsTheFixedHeader() {
@@ -280,6 +285,35 @@ void TestGridView::twoViewsFollowOneTable() {
         QCOMPARE(view->model()->columnCount(), 2);
         QCOMPARE(view->model()->index(1, 1).data().toString(), QStringLiteral("both"));
     }
+}
+
+void TestGridView::failedKeyIsReportedNotThrown_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+}
+
+// The selection may name a cell outside the table (setting it does no range check); a paste there fails, and the
+// failure reaches the error box like any other command's instead of tearing through the event loop.
+void TestGridView::failedKeyIsReportedNotThrown() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ScriptedDialogs dialogs;
+    ShownGrid shown(3);
+    GridView& grid = shown.grid;
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    grid.table().SetSelectionRect({-1, -1, -1, -1});
+    QTest::keyClick(&grid, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(dialogs.texts(), QStringList{"Grid index out of range."});
+    QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Dialdex"));
+    QCOMPARE(dialogs.messages().first().icon, MessageIcon::Stop);
+    // Nothing was pasted, and the grid goes on answering keys.
+    QCOMPARE(grid.table().CellText(0, 1), std::string("r1c0"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, shown.centre(1, 2));
+    QTest::keyClick(&grid, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(grid.table().CellText(1, 2), std::string("pasted"));
+    QCOMPARE(dialogs.messages().size(), 1);
 }
 
 QTEST_MAIN(TestGridView)
