@@ -479,6 +479,20 @@ bool GridView::handleKey(QKeyEvent* event) {
 
 void GridView::keyboardSearch(const QString&) {}
 
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Tab and Shift+Tab in an editor go on editing the next or previous cell: the table's current cell, and with it
+    // the highlight, moves there too.
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)
+        return;
+    const QModelIndex index = currentIndex();
+    if (index.isValid())
+        runGuarded([&] {
+            const GridCoord cell = m_model->tableCoord(index);
+            m_table.SelectCell(cell.col, cell.row);
+        });
+}
+
 void GridView::applySizes() {
     const int line = GridLineWidth();
     const int32_t fixedCols = m_table.FixedCols();

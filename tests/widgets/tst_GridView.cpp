@@ -60,6 +60,8 @@ private slots:
     void tableChangesReachTheModelPrecisely_data();
     void tableChangesReachTheModelPrecisely();
     void twoViewsFollowOneTable();
+    void tabInAnEditorMovesTheCurrentCell_data();
+    void tabInAnEditorMovesTheCurrentCell();
     void failedKeyIsReportedNotThrown_data();
     void failedKeyIsReportedNotThrown();
 };
@@ -285,6 +287,47 @@ void TestGridView::twoViewsFollowOneTable() {
         QCOMPARE(view->model()->columnCount(), 2);
         QCOMPARE(view->model()->index(1, 1).data().toString(), QStringLiteral("both"));
     }
+}
+
+void TestGridView::tabInAnEditorMovesTheCurrentCell_data() {
+    QTest::addColumn<GridCoord>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<GridCoord>("next");
+    QTest::newRow("Tab") << GridCoord{0, 2} << int(Qt::Key_Tab) << GridCoord{1, 2};
+    QTest::newRow("Tab at the end of a row") << GridCoord{1, 2} << int(Qt::Key_Tab) << GridCoord{0, 3};
+    QTest::newRow("Shift+Tab") << GridCoord{1, 2} << int(Qt::Key_Backtab) << GridCoord{0, 2};
+}
+
+// Typing goes on in the next cell after Tab; the highlight and the current cell go with it and stay there after
+// Enter.
+void TestGridView::tabInAnEditorMovesTheCurrentCell() {
+    QFETCH(GridCoord, start);
+    QFETCH(int, key);
+    QFETCH(GridCoord, next);
+    ShownGrid shown(3);
+    GridView& grid = shown.grid;
+    PhoneTable& table = grid.table();
+    grid.SetOptions(grid.Options() | GridView::goEditing);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, shown.centre(start.col, start.row));
+    QTest::keyClick(&grid, 'a');
+    QTest::keyClicks(QApplication::focusWidget(), "bc");
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key),
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(table.CellText(start.col, start.row), std::string("abc"));
+    QCOMPARE(table.Current(), next);
+    QCOMPARE(table.SelectionRect(), (GridRect{next.col, next.row, next.col, next.row}));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor, "the next cell is being edited");
+    QCOMPARE(grid.gridModel()->tableCoord(grid.indexAt(editor->geometry().center())), next);
+
+    QTest::keyClicks(editor, "xyz");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(table.CellText(next.col, next.row).substr(0, 3), std::string("xyz"));
+    QCOMPARE(table.Current(), next);
+    QCOMPARE(table.SelectionRect(), (GridRect{next.col, next.row, next.col, next.row}));
+    QCOMPARE(grid.currentIndex(), grid.gridModel()->modelIndex(next.col, next.row));
 }
 
 void TestGridView::failedKeyIsReportedNotThrown_data() {
