@@ -137,6 +137,12 @@ void GridView::SetTopVisibleRow(int32_t row) {
     verticalScrollBar()->setValue(value);
 }
 
+void GridView::scrollToFirstRow() {
+    m_extendedTop = -1;
+    updateGeometries();
+    verticalScrollBar()->setValue(0);
+}
+
 void GridView::updateGeometries() {
     QScrollBar* bar = verticalScrollBar();
     const int value = bar->value();

@@ -71,6 +71,8 @@ public:
     int32_t TopVisibleRow() const;
     // Makes the row the first non-fixed row shown, also the last one (the rest of the view is then empty).
     void SetTopVisibleRow(int32_t row);
+    // Shows the table from its first non-fixed row, as a view built afresh starts.
+    void scrollToFirstRow();
 
     // The cell under a point in the grid's own coordinates; (-1, -1) where no cell lies.
     dialdex::GridCoord MouseCoord(const QPoint& gridPos) const;

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -93,6 +94,7 @@ private slots:
     void namedTabShowsItsRowsOnly();
     void allRestoresTheMasterOrderThenSorts();
     void editModeRefusesNamedTabs();
+    void newViewStartsAtItsFirstRow();
     void tabNamesShowAsWritten();
     void everyWayToATabAsksTheChangeHandler_data();
     void everyWayToATabAsksTheChangeHandler();
@@ -178,6 +180,33 @@ void TestTabViews::editModeRefusesNamedTabs() {
     clickTab(*form.TabSet, 1);
     QCOMPARE(form.TabSet->TabIndex(), 0);
     QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTabViews::newViewStartsAtItsFirstRow() {
+    std::string list = "Name,Tab\r\n";
+    for (int i = 1; i <= 400; ++i)
+        list += "Name " + std::to_string(i) + (i % 2 ? ",Odd\r\n" : ",Even\r\n");
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list);
+    program.start();
+    TForm1& form = program.form();
+    GridView& grid = program.grid();
+    grid.verticalScrollBar()->setValue(299);
+    QCOMPARE(grid.TopVisibleRow(), 300);
+
+    clickTab(*form.TabSet, 1);
+    QCOMPARE(program.cellText(0, 1), QStringLiteral("Name 1"));
+    QCOMPARE(grid.TopVisibleRow(), 1);
+    QCOMPARE(grid.CellRect(0, 1).top(), grid.viewport()->geometry().top());
+
+    grid.verticalScrollBar()->setValue(150);
+    clickTab(*form.TabSet, 2);
+    QCOMPARE(program.cellText(0, 1), QStringLiteral("Name 2"));
+    QCOMPARE(grid.TopVisibleRow(), 1);
+    grid.verticalScrollBar()->setValue(150);
+    clickTab(*form.TabSet, 0);
+    QCOMPARE(grid.TopVisibleRow(), 1);
 }
 
 void TestTabViews::tabNamesShowAsWritten() {

@@ -96,6 +96,8 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
             grid.SetRowCount(j);
         }
     }
+    // The new view starts at its first row, not where the last one was scrolled to.
+    DataGrid->scrollToFirstRow();
     if (SortActive)
         DataGrid->SortRows();
     FormResize();
