@@ -4,6 +4,7 @@
 #include "widgets/CentreOnScreen.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -78,6 +79,14 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm2::mousePressEvent(QMouseEvent*) {
     Panel1Click();
+}
+
+// Escape hides the box as a click does.
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        Panel1Click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void TForm2::showEvent(QShowEvent* event) {

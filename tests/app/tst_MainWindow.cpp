@@ -65,6 +65,8 @@ private slots:
     void toolButtons();
     void aboutBoxShowsAndHides();
     void helpOpensAtItsContents();
+    void helpIsOnScreenAndClosesByKey_data();
+    void helpIsOnScreenAndClosesByKey();
     void screenReadersReadTheCells();
 };
 
@@ -391,6 +393,11 @@ void TestMainWindow::aboutBoxShowsAndHides() {
     QVERIFY(about.isVisible());
     QTest::mouseClick(about.Image1, Qt::LeftButton);
     QVERIFY(!about.isVisible());
+    // Escape hides it too.
+    program.form().About->trigger();
+    QVERIFY(about.isVisible());
+    QTest::keyClick(&about, Qt::Key_Escape);
+    QVERIFY(!about.isVisible());
 }
 
 void TestMainWindow::helpOpensAtItsContents() {
@@ -405,6 +412,39 @@ void TestMainWindow::helpOpensAtItsContents() {
     QVERIFY(viewer->browser()->toPlainText().contains("Contents"));
     QVERIFY(viewer->browser()->toPlainText().contains("Save Phone file ?"));
     QCOMPARE(viewer->browser()->verticalScrollBar()->value(), 0);
+}
+
+void TestMainWindow::helpIsOnScreenAndClosesByKey_data() {
+    QTest::addColumn<QString>("window"); // the main window's stored bounds
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("low on the screen, Escape")
+        << "Left=20\r\nTop=560\r\nWidth=400\r\nHeight=220" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("at the right edge, Ctrl+W")
+        << "Left=600\r\nTop=100\r\nWidth=190\r\nHeight=220" << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void TestMainWindow::helpIsOnScreenAndClosesByKey() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(sampleList);
+    program.writeSettings("[Window]\r\n" + window.toStdString() + "\r\n");
+    program.start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int opening = 0; opening < 2; ++opening) {
+        program.form().Help->trigger();
+        auto* viewer = program.form().findChild<HelpViewer*>("HelpViewer");
+        QVERIFY(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QCoreApplication::processEvents();
+        QVERIFY2(screen.contains(viewer->frameGeometry()),
+                 qPrintable(QString::number(viewer->frameGeometry().bottom())));
+        QTest::keyClick(viewer->browser(), static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+        QVERIFY(!viewer->isVisible());
+    }
 }
 
 void TestMainWindow::screenReadersReadTheCells() {
