@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
@@ -103,6 +105,8 @@ private slots:
     void viewDoesNotMoveSideways();
     void dialogIsModelessWithItsOwnTexts();
     void enterPressesFindNext();
+    void dialogLeavesTheListInView_data();
+    void dialogLeavesTheListInView();
     void findsWhatOldCellsShow_data();
     void findsWhatOldCellsShow();
 };
@@ -428,6 +432,66 @@ void TestFind::enterPressesFindNext() {
     QTest::keyClick(find.dialog().textField(), Qt::Key_Return);
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(0, 7));
     QVERIFY(find.dialog().isVisible());
+}
+
+void TestFind::dialogLeavesTheListInView_data() {
+    QTest::addColumn<QString>("window"); // the main window's stored bounds on the 800 x 800 test screen
+    QTest::addColumn<QString>("side");   // where the dialog opens: right, left, below, or over the window
+    QTest::newRow("room on the right") << "Left=20\r\nTop=100\r\nWidth=400\r\nHeight=300"
+                                       << "right";
+    QTest::newRow("room on the left only") << "Left=430\r\nTop=100\r\nWidth=360\r\nHeight=300"
+                                           << "left";
+    QTest::newRow("room below only") << "Left=0\r\nTop=0\r\nWidth=790\r\nHeight=420"
+                                     << "below";
+    QTest::newRow("no room beside") << "Left=0\r\nTop=0\r\nWidth=790\r\nHeight=740"
+                                    << "over";
+}
+
+// The dialog opens where it hides none of the list's top rows, where every hit is scrolled to; where the screen
+// leaves no room for that, it moves off each hit's row.
+void TestFind::dialogLeavesTheListInView() {
+    QFETCH(QString, window);
+    QFETCH(QString, side);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings("[Window]\r\n" + window.toStdString() + "\r\n");
+    // Columns wider than the screen, so the window keeps the width it is given.
+    std::string list = "Name,Town\r\n";
+    for (int i = 1; i <= 60; ++i)
+        list += "Name " + std::to_string(i) + "." + std::string(70, 'W') + ",Town " + std::to_string(i) + "\r\n";
+    program.writePhoneList(list);
+    program.start();
+    TForm1& form = program.form();
+    GridView& grid = program.grid();
+    FindDriver find(program);
+    find.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&find.dialog()));
+    QCoreApplication::processEvents();
+    const QRect dialog = find.dialog().frameGeometry();
+    const QRect main = form.frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.contains(dialog));
+    const QRect topRows(grid.mapToGlobal(QPoint(0, 0)), QSize(grid.width(), grid.CellRect(0, 4).bottom()));
+    QVERIFY(!dialog.intersects(topRows));
+    if (side == "right")
+        QVERIFY(dialog.left() > main.right());
+    else if (side == "left")
+        QVERIFY(dialog.right() < main.left());
+    else if (side == "below")
+        QVERIFY(dialog.top() > main.bottom());
+    else
+        QVERIFY(main.contains(dialog));
+
+    for (const int hit : {30, 2, 45}) {
+        find.setText("Name " + QString::number(hit) + ".");
+        find.findNext();
+        QCOMPARE(grid.table().SelectionRect(), cellAt(0, hit));
+        const QRect cell = grid.CellRect(0, hit);
+        const QRect row(grid.mapToGlobal(QPoint(0, cell.top())), QSize(grid.width(), cell.height()));
+        QVERIFY2(!find.dialog().frameGeometry().intersects(row), qPrintable(QString::number(hit)));
+        QVERIFY(screen.contains(find.dialog().frameGeometry()));
+    }
+    QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestFind::findsWhatOldCellsShow_data() {
