@@ -95,6 +95,7 @@ private slots:
     void allRestoresTheMasterOrderThenSorts();
     void editModeRefusesNamedTabs();
     void newViewStartsAtItsFirstRow();
+    void saveOnANamedTabWritesTheWholeList();
     void tabNamesShowAsWritten();
     void everyWayToATabAsksTheChangeHandler_data();
     void everyWayToATabAsksTheChangeHandler();
@@ -179,6 +180,21 @@ void TestTabViews::editModeRefusesNamedTabs() {
     QCOMPARE(program.grid().table().RowCount(), 8);
     clickTab(*form.TabSet, 1);
     QCOMPARE(form.TabSet->TabIndex(), 0);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTabViews::saveOnANamedTabWritesTheWholeList() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    clickTab(*form.TabSet, 2);
+    QCOMPARE(names(program.grid()), QStringList{"Bob"});
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QCOMPARE(program.phoneList(), groupedList);
+    // The save went back to "All".
+    verifyStripAndGridAgree(program, 0, QStringList{"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"});
     QVERIFY(dialogs.messages().isEmpty());
 }
 
