@@ -68,6 +68,12 @@ public:
             QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
         QCOMPARE(box->isChecked(), ticked);
     }
+    // The text and both boxes of a request.
+    void fill(const QString& text, bool matchCase, bool wholeWord) {
+        setText(text);
+        setBox(dialog().matchCaseBox(), matchCase);
+        setBox(dialog().wholeWordBox(), wholeWord);
+    }
     void findNext() { QTest::mouseClick(dialog().findNextButton(), Qt::LeftButton); }
     void cancel() { QTest::mouseClick(dialog().findChild<QPushButton*>("Cancel"), Qt::LeftButton); }
 
@@ -136,9 +142,7 @@ void TestFind::smithAndSmithers() {
     start(program, smithList);
     FindDriver find(program);
     find.open();
-    find.setText(text);
-    find.setBox(find.dialog().matchCaseBox(), matchCase);
-    find.setBox(find.dialog().wholeWordBox(), wholeWord);
+    find.fill(text, matchCase, wholeWord);
 
     int notFound = 0;
     for (const int row : rows) {
@@ -521,9 +525,7 @@ void TestFind::findsWhatOldCellsShow() {
     QCOMPARE(program.cellText(0, 1), QString::fromUtf8("M\u00fcller"));
     FindDriver find(program);
     find.open();
-    find.setText(text);
-    find.setBox(find.dialog().matchCaseBox(), matchCase);
-    find.setBox(find.dialog().wholeWordBox(), wholeWord);
+    find.fill(text, matchCase, wholeWord);
     for (const int row : rows) {
         find.findNext();
         if (row == 0) {
