@@ -13,6 +13,7 @@
 #include "widgets/HelpViewer.h"
 #include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
+#include "widgets/WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -67,8 +68,9 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent)
     connectHandlers();
     DataGrid->installEventFilter(this);
 
-    move(240, 98);
+    m_frame = new WindowFrame(this);
     resize(747, 300);
+    m_frame->placeAt(QPoint(240, 98));
 
     runGuarded([this] { FormCreate(); });
 }
@@ -91,6 +93,10 @@ void TForm1::abandonListForExit() {
 void TForm1::setCompanions(TForm2* aboutBox, TKeyPad* keyPad) {
     m_aboutBox = aboutBox;
     m_keyPad = keyPad;
+}
+
+QPoint TForm1::FramePosition() const {
+    return m_frame->framePosition();
 }
 
 std::string TForm1::PhoneListFileName() const {

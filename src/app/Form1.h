@@ -21,6 +21,7 @@ class TKeyPad;
 class TModemDlg;
 class SearchDialog;
 class HelpViewer;
+class WindowFrame;
 namespace dialdex {
 class TIniFilePlus;
 }
@@ -42,6 +43,9 @@ public:
 
     // The About box and keypad are created after the main window, by the program entry.
     void setCompanions(TForm2* aboutBox, TKeyPad* keyPad);
+
+    // Where the window's frame stands: the settings keep this position.
+    QPoint FramePosition() const;
 
     std::string PhoneListFileName() const;
     std::string SettingsFileName() const;
@@ -209,4 +213,6 @@ private:
     TForm2* m_aboutBox = nullptr;
     TKeyPad* m_keyPad = nullptr;
     HelpViewer* m_helpViewer = nullptr;
+    // Puts the window's frame (not its inside) at the stored position, on screen.
+    WindowFrame* m_frame = nullptr;
 };

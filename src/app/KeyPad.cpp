@@ -1,10 +1,13 @@
 #include "app/KeyPad.h"
 
 #include "app/ModemDlg.h"
+#include "app/ToolIcons.h"
 #include "core/DialLine.h"
 #include "core/ShortText.h"
 #include "widgets/CellCodec.h"
+#include "widgets/DesignedLayout.h"
 #include "widgets/ErrorBoundary.h"
+#include "widgets/WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -20,19 +23,24 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
     QFont keyPadFont(QStringLiteral("System"));
     keyPadFont.setPixelSize(13);
     setFont(keyPadFont);
-    setFixedSize(315, 362);
+    setWindowIcon(programIcon());
     setModal(true);
+    // The designed places are in the system font's pixels, and the designed size is the window's outer size, its
+    // frame included.
+    auto* layout = new DesignedLayout(this, DialogUnits::System);
+    auto* frame = new WindowFrame(this);
+    layout->onLayout([frame](const DialogUnits& units) { frame->keepOuterSize(units.size(315, 362)); });
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setGeometry(8, 16, 289, 257);
+    layout->place(Bevel1, QRect(8, 16, 289, 257));
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
     HistoryBox = new QListWidget(this);
     HistoryBox->setObjectName(QStringLiteral("HistoryBox"));
     HistoryBox->setAccessibleName(QStringLiteral("Sent"));
-    HistoryBox->setGeometry(24, 24, 257, 185);
+    layout->place(HistoryBox, QRect(24, 24, 257, 185));
     HistoryBox->setUniformItemSizes(true);
     HistoryBox->setStyleSheet(
         QStringLiteral("QListWidget { background: #c0c0c0; } QListWidget::item { height: 16px; }"));
@@ -40,19 +48,19 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
     Keys = new QLineEdit(this);
     Keys->setObjectName(QStringLiteral("Keys"));
     Keys->setAccessibleName(QStringLiteral("Numbers"));
-    Keys->setGeometry(24, 232, 257, 24);
+    layout->place(Keys, QRect(24, 232, 257, 24));
     Keys->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
 
     SendBtn = new QPushButton(QStringLiteral("Send"), this);
     SendBtn->setObjectName(QStringLiteral("SendBtn"));
-    SendBtn->setGeometry(40, 288, 89, 33);
+    layout->place(SendBtn, QRect(40, 288, 89, 33));
     SendBtn->setToolTip(QStringLiteral("Same as enter key"));
     SendBtn->setDefault(true);
     SendBtn->setAutoDefault(true);
 
     CloseBtn = new QPushButton(QStringLiteral("Close"), this);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    CloseBtn->setGeometry(176, 288, 89, 33);
+    layout->place(CloseBtn, QRect(176, 288, 89, 33));
     CloseBtn->setToolTip(QStringLiteral("Sends Dial End as well"));
     CloseBtn->setAutoDefault(false);
 

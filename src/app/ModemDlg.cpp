@@ -1,10 +1,13 @@
 #include "app/ModemDlg.h"
 
+#include "app/ToolIcons.h"
 #include "core/CommandLine.h"
 #include "core/ShortText.h"
 #include "widgets/CellCodec.h"
+#include "widgets/DesignedLayout.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
+#include "widgets/NamedComboBoxAccessible.h"
 #include "widgets/SerialLink.h"
 
 #include <QCheckBox>
@@ -18,37 +21,42 @@
 namespace {
 
 template <typename Control>
-Control* place(Control* control, const char* name, int left, int top, int width, int height) {
+Control* place(DesignedLayout& layout, Control* control, const char* name, int left, int top, int width, int height) {
     control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
+    layout.place(control, QRect(left, top, width, height));
     return control;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, QWidget* buddy) {
+QLabel* label(DesignedLayout& layout, QWidget* parent, const char* name, const QString& text, int left, int top,
+              QWidget* buddy) {
     auto* result = new QLabel(text, parent);
     result->setObjectName(QString::fromLatin1(name));
-    result->move(left, top);
-    result->adjustSize();
+    layout.placeLabel(result, QPoint(left, top));
     result->setBuddy(buddy);
+    // A screen reader names the field after its label, not after the value it holds.
+    buddy->setAccessibleName(text);
     return result;
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int top) {
-    auto* box = place(new QCheckBox(caption, parent), name, 24, top, 257, 17);
+QCheckBox* checkBox(DesignedLayout& layout, QWidget* parent, const char* name, const QString& caption, int top) {
+    auto* box = place(layout, new QCheckBox(caption, parent), name, 24, top, 257, 17);
     // The caption stands left of the box.
     box->setLayoutDirection(Qt::RightToLeft);
     return box;
 }
 
-QComboBox* dropDown(QWidget* parent, const char* name, int top, const QStringList& items) {
-    auto* list = place(new QComboBox(parent), name, 120, top, 161, 21);
+QComboBox* dropDown(DesignedLayout& layout, QWidget* parent, const char* name, int top, const QString& caption,
+                    const QStringList& items) {
+    auto* list = place(layout, new QComboBox(parent), name, 120, top, 161, 21);
+    // Named before it holds items, so a screen reader never meets it nameless.
+    list->setAccessibleName(caption);
     list->addItems(items);
     list->setCurrentIndex(-1);
     return list;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, int top, const QString& text) {
-    auto* field = place(new QLineEdit(text, parent), name, 120, top, 161, 20);
+QLineEdit* edit(DesignedLayout& layout, QWidget* parent, const char* name, int top, const QString& text) {
+    auto* field = place(layout, new QLineEdit(text, parent), name, 120, top, 161, 20);
     field->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
     return field;
 }
@@ -58,40 +66,45 @@ QLineEdit* edit(QWidget* parent, const char* name, int top, const QString& text)
 TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommPortDrv(std::move(port)) {
     setObjectName(QStringLiteral("ModemDlg"));
     setWindowTitle(QStringLiteral("Modem Setup"));
+    setWindowIcon(programIcon());
+    // Its drop-down lists are announced by their labels.
+    NamedComboBoxAccessible::install();
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
     dialogFont.setPixelSize(11);
     dialogFont.setBold(true);
     setFont(dialogFont);
-    setFixedSize(312, 478);
     setSizeGripEnabled(false);
+    // The designed places are in the designed font's pixels; the font standing in for it may be wider.
+    auto* layout = new DesignedLayout(this, DialogUnits::MsSansSerif);
+    layout->setClientSize(QSize(312, 478));
 
-    Bevel1 = place(new QFrame(this), "Bevel1", 8, 8, 289, 409);
+    Bevel1 = place(*layout, new QFrame(this), "Bevel1", 8, 8, 289, 409);
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
-    ModemEnable = checkBox(this, "ModemEnable", QStringLiteral("Enable Modem    "), 24);
-    InitOpt = checkBox(this, "InitOpt", QStringLiteral("Initialise modem only at program start"), 56);
+    ModemEnable = checkBox(*layout, this, "ModemEnable", QStringLiteral("Enable Modem    "), 24);
+    InitOpt = checkBox(*layout, this, "InitOpt", QStringLiteral("Initialise modem only at program start"), 56);
     InitOpt->setChecked(true);
 
-    PhoneCol = dropDown(this, "PhoneCol", 88, {});
-    ComPort = dropDown(this, "ComPort", 128, {"Com1", "Com2", "Com3", "Com4"});
-    BaudRate = dropDown(this, "BaudRate", 168, {"1200", "2400", "9600"});
-    InitBox = edit(this, "InitBox", 216, QStringLiteral("C0"));
-    DialSBox = edit(this, "DialSBox", 256, QStringLiteral("DT"));
-    CModeBox = edit(this, "CModeBox", 296, QStringLiteral(";"));
-    DialEBox = edit(this, "DialEBox", 336, QStringLiteral("H0"));
-    PrefixBox = edit(this, "PrefixBox", 376, QString());
+    PhoneCol = dropDown(*layout, this, "PhoneCol", 88, QStringLiteral("Phone Column"), {});
+    ComPort = dropDown(*layout, this, "ComPort", 128, QStringLiteral("Com port"), {"Com1", "Com2", "Com3", "Com4"});
+    BaudRate = dropDown(*layout, this, "BaudRate", 168, QStringLiteral("Baud Rate"), {"1200", "2400", "9600"});
+    InitBox = edit(*layout, this, "InitBox", 216, QStringLiteral("C0"));
+    DialSBox = edit(*layout, this, "DialSBox", 256, QStringLiteral("DT"));
+    CModeBox = edit(*layout, this, "CModeBox", 296, QStringLiteral(";"));
+    DialEBox = edit(*layout, this, "DialEBox", 336, QStringLiteral("H0"));
+    PrefixBox = edit(*layout, this, "PrefixBox", 376, QString());
 
-    Label6 = label(this, "Label6", QStringLiteral("Phone Column"), 24, 88, PhoneCol);
-    Label2 = label(this, "Label2", QStringLiteral("Com port"), 24, 128, ComPort);
-    Label1 = label(this, "Label1", QStringLiteral("Baud Rate"), 24, 168, BaudRate);
-    Label3 = label(this, "Label3", QStringLiteral("Initialise"), 24, 216, InitBox);
-    Label4 = label(this, "Label4", QStringLiteral("Dial"), 24, 256, DialSBox);
-    Label7 = label(this, "Label7", QStringLiteral("Command Mode"), 24, 296, CModeBox);
-    Label5 = label(this, "Label5", QStringLiteral("Hang up"), 24, 336, DialEBox);
-    Label8 = label(this, "Label8", QStringLiteral("Prefix for 0..."), 24, 376, PrefixBox);
+    Label6 = label(*layout, this, "Label6", QStringLiteral("Phone Column"), 24, 88, PhoneCol);
+    Label2 = label(*layout, this, "Label2", QStringLiteral("Com port"), 24, 128, ComPort);
+    Label1 = label(*layout, this, "Label1", QStringLiteral("Baud Rate"), 24, 168, BaudRate);
+    Label3 = label(*layout, this, "Label3", QStringLiteral("Initialise"), 24, 216, InitBox);
+    Label4 = label(*layout, this, "Label4", QStringLiteral("Dial"), 24, 256, DialSBox);
+    Label7 = label(*layout, this, "Label7", QStringLiteral("Command Mode"), 24, 296, CModeBox);
+    Label5 = label(*layout, this, "Label5", QStringLiteral("Hang up"), 24, 336, DialEBox);
+    Label8 = label(*layout, this, "Label8", QStringLiteral("Prefix for 0..."), 24, 376, PrefixBox);
 
-    OKbtn = place(new QPushButton(QStringLiteral("OK"), this), "OKbtn", 112, 432, 89, 33);
+    OKbtn = place(*layout, new QPushButton(QStringLiteral("OK"), this), "OKbtn", 112, 432, 89, 33);
     OKbtn->setDefault(true);
     OKbtn->setAutoDefault(true);
     connect(OKbtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));

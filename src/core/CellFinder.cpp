@@ -13,6 +13,10 @@ bool equalFolded(char a, char b) {
     return upperAscii(a) == upperAscii(b);
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 } // namespace
 
 bool cellMatches(std::string_view cellText, std::string_view searchText, uint8_t options) {
@@ -57,13 +61,19 @@ std::optional<GridCoord> CellFinder::scanFrom(const PhoneTable& table, int32_t c
         return std::nullopt;
     for (int32_t c = col; c < table.ColCount(); ++c) {
         for (int32_t r = (c == col ? row : table.FixedRows()); r < table.RowCount(); ++r) {
-            if (cellMatches(table.CellText(c, r), m_text, m_options)) {
+            if (matches(table.CellText(c, r))) {
                 m_lastHit = GridCoord{c, r};
                 return m_lastHit;
             }
         }
     }
     return std::nullopt;
+}
+
+bool CellFinder::matches(const std::string& cell) const {
+    if (!m_shownText || isAscii(cell))
+        return cellMatches(cell, m_text, m_options);
+    return cellMatches(m_shownText(cell), m_text, m_options);
 }
 
 } // namespace dialdex

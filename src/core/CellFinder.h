@@ -3,6 +3,7 @@
 #include "core/PhoneTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,14 @@ bool cellMatches(std::string_view cellText, std::string_view searchText, uint8_t
 // without wrapping at the end.
 class CellFinder {
 public:
+    // What a cell reads as to the user, as UTF-8. Cells of plain ASCII read as they are stored and are never
+    // handed to it.
+    using ShownText = std::function<std::string(std::string_view cell)>;
+
+    // The search then matches what each cell shows rather than its stored bytes, so a text typed as it is seen
+    // finds a cell kept in an older 8-bit encoding. Without one, cells are matched byte for byte.
+    void setShownText(ShownText shownText) { m_shownText = std::move(shownText); }
+
     // Remembers text (cut to 255 bytes) and options and scans from the first non-fixed cell.
     std::optional<GridCoord> FindFirstCell(const PhoneTable& table, std::string text, uint8_t options);
     // Goes on just below the last hit with the remembered text and options. After a scan that found nothing there
@@ -35,7 +44,9 @@ public:
 
 private:
     std::optional<GridCoord> scanFrom(const PhoneTable& table, int32_t col, int32_t row);
+    bool matches(const std::string& cell) const;
 
+    ShownText m_shownText;
     std::string m_text;
     uint8_t m_options = 0;
     std::optional<GridCoord> m_lastHit;

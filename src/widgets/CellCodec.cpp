@@ -34,6 +34,12 @@ QString cellDisplayText(std::string_view bytes) {
     return text;
 }
 
+std::string cellShownAsUtf8(std::string_view bytes) {
+    if (QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8())
+        return std::string(bytes);
+    return cellFromTyped(cellDisplayText(bytes), std::string::npos);
+}
+
 std::string cellFromTyped(const QString& text, size_t maxBytes) {
     const QByteArray utf8 = text.toUtf8();
     size_t length = std::min(static_cast<size_t>(utf8.size()), maxBytes);

@@ -25,6 +25,8 @@ class QtDialogs : public DialogService {
 public:
     MessageAnswer showMessage(QWidget* parent, const MessageRequest& request) override {
         QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, parent);
+        // Messages quote cells and typed text, which are never markup.
+        box.setTextFormat(Qt::PlainText);
         QPushButton* ok = nullptr;
         QPushButton* cancel = nullptr;
         QPushButton* yes = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/ShortText.h"
 #include "widgets/CellCodec.h"
+#include "widgets/ErrorBoundary.h"
 
 #include <algorithm>
 
@@ -63,9 +64,14 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || !m_editable)
         return false;
-    const GridCoord cell = tableCoord(index);
-    m_table.SetCellText(cell.col, cell.row, cellFromTyped(value.toString(), dialdex::MaxTextLength));
-    return true;
+    // An editor's commit comes straight from the user's Enter, Tab or click elsewhere.
+    bool stored = false;
+    runGuarded([&] {
+        const GridCoord cell = tableCoord(index);
+        m_table.SetCellText(cell.col, cell.row, cellFromTyped(value.toString(), dialdex::MaxTextLength));
+        stored = true;
+    });
+    return stored;
 }
 
 void GridModel::setEditable(bool editable) {

@@ -4,6 +4,7 @@
 #include "core/MoveItem.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/CellCodec.h"
+#include "widgets/ErrorBoundary.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/GridFont.h"
 #include "widgets/GridHeader.h"
@@ -49,13 +50,16 @@ GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_t
     setFocusPolicy(Qt::StrongFocus);
 
     m_colWidths = {737};
+    // A typed search finds what the cells show, an old list's Windows-1252 cells included.
+    m_finder.setShownText(cellShownAsUtf8);
     SetGridFont(DesignedGridFont);
     m_colHeader->setSortMarkProvider([this](int section) {
         if (!m_sort.SortShow || section + m_table.FixedCols() != m_sort.SortColumn)
             return GridHeader::SortMark::None;
         return m_sort.direction == SortDirection::sdAscending ? GridHeader::SortMark::Up : GridHeader::SortMark::Down;
     });
-    connect(this, &GridView::titleClicked, this, &GridView::sortOnTitleClick);
+    connect(this, &GridView::titleClicked, this,
+            guarded([this](int32_t col, int32_t row) { sortOnTitleClick(col, row); }));
 
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_extendedTop = -1; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applySizes);
@@ -137,6 +141,12 @@ void GridView::SetTopVisibleRow(int32_t row) {
     m_extendedTop = value;
     updateGeometries();
     verticalScrollBar()->setValue(value);
+}
+
+void GridView::scrollToFirstRow() {
+    m_extendedTop = -1;
+    updateGeometries();
+    verticalScrollBar()->setValue(0);
 }
 
 void GridView::updateGeometries() {
@@ -284,11 +294,7 @@ std::optional<GridCoord> GridView::FindNextCell() {
 
 void GridView::CopySelection() {
     // Each cell is decoded on its own: an old list's Windows-1252 cells may stand beside typed UTF-8 ones.
-    const std::string text = dialdex::selectionText(m_table, m_table.SelectionRect(), [](std::string_view cell) {
-        if (QByteArrayView(cell.data(), static_cast<qsizetype>(cell.size())).isValidUtf8())
-            return std::string(cell);
-        return cellFromTyped(cellDisplayText(cell), std::string::npos);
-    });
+    const std::string text = dialdex::selectionText(m_table, m_table.SelectionRect(), cellShownAsUtf8);
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -375,6 +381,12 @@ bool GridView::cornerEvent(QEvent* event) {
 void GridView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     setFocus(Qt::MouseFocusReason);
+    runGuarded([&] { pressAt(event, pos); });
+    emit mouseDown(event->button(), event->modifiers(), toGrid(viewport(), pos));
+    event->accept();
+}
+
+void GridView::pressAt(const QMouseEvent* event, const QPoint& pos) {
     if (event->button() == Qt::LeftButton) {
         const QModelIndex index = indexAt(pos);
         if (index.isValid()) {
@@ -386,15 +398,16 @@ void GridView::mousePressEvent(QMouseEvent* event) {
             m_dragSelecting = m_options & goRangeSelect;
         }
     }
-    emit mouseDown(event->button(), event->modifiers(), toGrid(viewport(), pos));
-    event->accept();
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragSelecting || !(event->buttons() & Qt::LeftButton))
         return;
+    runGuarded([&] { dragTo(event->position().toPoint()); });
+}
+
+void GridView::dragTo(QPoint pos) {
     const QRect area = viewport()->rect();
-    QPoint pos = event->position().toPoint();
     // Dragging past an edge scrolls one row or column towards it.
     if (pos.y() >= area.bottom())
         verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
@@ -427,10 +440,18 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
-    if (handleClipboardKey(event)) {
+    // A key is a command like any other: a failure is shown, and the key counts as handled.
+    bool handled = true;
+    runGuarded([&] { handled = handleKey(event); });
+    if (handled)
         event->accept();
-        return;
-    }
+    else
+        QTableView::keyPressEvent(event);
+}
+
+bool GridView::handleKey(QKeyEvent* event) {
+    if (handleClipboardKey(event))
+        return true;
     const GridCoord current = m_table.Current();
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && (m_options & goRangeSelect);
     const bool control = event->modifiers() & Qt::ControlModifier;
@@ -465,14 +486,27 @@ void GridView::keyPressEvent(QKeyEvent* event) {
             target.row = m_table.RowCount() - 1;
         break;
     default:
-        QTableView::keyPressEvent(event);
-        return;
+        return false;
     }
     moveCurrent(target, extend);
-    event->accept();
+    return true;
 }
 
 void GridView::keyboardSearch(const QString&) {}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Tab and Shift+Tab in an editor go on editing the next or previous cell: the table's current cell, and with it
+    // the highlight, moves there too.
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)
+        return;
+    const QModelIndex index = currentIndex();
+    if (index.isValid())
+        runGuarded([&] {
+            const GridCoord cell = m_model->tableCoord(index);
+            m_table.SelectCell(cell.col, cell.row);
+        });
+}
 
 void GridView::applySizes() {
     const int line = GridLineWidth();
@@ -529,22 +563,22 @@ void GridView::headerMoved(Qt::Orientation orientation, int oldVisual, int newVi
         return;
     // The header has only moved its picture of the section; the table moves the real row or column once the
     // header has finished with its mouse event, and the rebuilt view shows it.
-    QTimer::singleShot(0, this, [this, orientation, oldVisual, newVisual] {
-        GridHeader* header = orientation == Qt::Horizontal ? m_colHeader : m_rowHeader;
-        m_revertingMove = true;
-        header->moveSection(newVisual, oldVisual);
-        m_revertingMove = false;
-        if (orientation == Qt::Horizontal) {
-            const int32_t from = oldVisual + m_table.FixedCols();
-            const int32_t to = newVisual + m_table.FixedCols();
-            if (static_cast<size_t>(std::max(from, to)) >= m_colWidths.size())
-                m_colWidths.resize(static_cast<size_t>(std::max(from, to)) + 1, DefaultColWidth());
-            dialdex::MoveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
-            m_table.MoveCol(from, to);
-        } else {
-            m_table.MoveRow(oldVisual + m_table.FixedRows(), newVisual + m_table.FixedRows());
-        }
-    });
+    QTimer::singleShot(0, this, guarded([this, orientation, oldVisual, newVisual] {
+                           GridHeader* header = orientation == Qt::Horizontal ? m_colHeader : m_rowHeader;
+                           m_revertingMove = true;
+                           header->moveSection(newVisual, oldVisual);
+                           m_revertingMove = false;
+                           if (orientation == Qt::Horizontal) {
+                               const int32_t from = oldVisual + m_table.FixedCols();
+                               const int32_t to = newVisual + m_table.FixedCols();
+                               if (static_cast<size_t>(std::max(from, to)) >= m_colWidths.size())
+                                   m_colWidths.resize(static_cast<size_t>(std::max(from, to)) + 1, DefaultColWidth());
+                               dialdex::MoveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
+                               m_table.MoveCol(from, to);
+                           } else {
+                               m_table.MoveRow(oldVisual + m_table.FixedRows(), newVisual + m_table.FixedRows());
+                           }
+                       }));
 }
 
 QPoint GridView::toGrid(QWidget* from, const QPoint& pos) const {

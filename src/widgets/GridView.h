@@ -71,6 +71,8 @@ public:
     int32_t TopVisibleRow() const;
     // Makes the row the first non-fixed row shown, also the last one (the rest of the view is then empty).
     void SetTopVisibleRow(int32_t row);
+    // Shows the table from its first non-fixed row, as a view built afresh starts.
+    void scrollToFirstRow();
 
     // The cell under a point in the grid's own coordinates; (-1, -1) where no cell lies.
     dialdex::GridCoord MouseCoord(const QPoint& gridPos) const;
@@ -125,8 +127,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void keyboardSearch(const QString& search) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void pressAt(const QMouseEvent* event, const QPoint& pos);
+    void dragTo(QPoint pos);
+    bool handleKey(QKeyEvent* event);
     void applySizes();
     int sectionWidth(int32_t col) const;
     void sortOnTitleClick(int32_t col, int32_t row);

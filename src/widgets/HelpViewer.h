@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QTextBrowser;
+class WindowFrame;
 
 // A program's own help pages in a window of its own beside its owner.
 class HelpViewer : public QWidget {
@@ -19,6 +20,10 @@ public:
     QTextBrowser* browser() const { return m_browser; }
 
 private:
+    // Over the middle of the owner, as large as the screen allows and wholly on it.
+    void placeOnScreen();
+
     QUrl m_contents;
     QTextBrowser* m_browser;
+    WindowFrame* m_frame;
 };

@@ -2,6 +2,7 @@
 
 #include "core/ShortText.h"
 #include "widgets/CellCodec.h"
+#include "widgets/ScreenPlacement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -55,9 +56,33 @@ uint8_t SearchDialog::Options() const {
 }
 
 void SearchDialog::Execute() {
+    if (!isVisible()) {
+        adjustSize();
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (owner && !placeBeside(this, owner->frameGeometry())) {
+            // No room beside the owner: its bottom right corner, well away from the rows a hit is scrolled to.
+            const QRect ownerFrame = owner->frameGeometry();
+            QRect frame = expectedFrame(this);
+            frame.moveBottomRight(ownerFrame.bottomRight());
+            move(keptInside(frame, availableAreaFor(ownerFrame)));
+        }
+    }
     show();
     raise();
     activateWindow();
     m_text->setFocus(Qt::OtherFocusReason);
     m_text->selectAll();
+}
+
+void SearchDialog::keepClearOf(const QRect& area) {
+    if (!isVisible() || !frameGeometry().intersects(area))
+        return;
+    const QRect screen = availableAreaFor(area);
+    QRect frame = frameGeometry();
+    // Below the row where there is room for the whole dialog, else above it.
+    if (area.bottom() + 1 + frame.height() <= screen.bottom() + 1)
+        frame.moveTop(area.bottom() + 1);
+    else
+        frame.moveBottom(area.top() - 1);
+    move(keptInside(frame, screen));
 }

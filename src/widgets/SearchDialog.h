@@ -24,8 +24,11 @@ public:
     // The search text as bytes, at most 255.
     std::string FindText() const;
     uint8_t Options() const;
-    // Shows the dialog, or brings it to the front when it is open.
+    // Shows the dialog, or brings it to the front when it is open. It opens beside or below its owner window where
+    // the screen allows, so it covers none of the list; else over the bottom of the owner.
     void Execute();
+    // Moves the open dialog off the rectangle (a hit's row, in screen coordinates) if it covers it.
+    void keepClearOf(const QRect& area);
 
     QLineEdit* textField() const { return m_text; }
     QCheckBox* matchCaseBox() const { return m_matchCase; }

@@ -10,10 +10,27 @@
 
 using dialdex::DialdexError;
 
+namespace {
+
+// A tab shows its name as it is: an "&" in it is no access letter.
+QString literalTabText(const std::string& name) {
+    return cellDisplayText(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
 TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
     setExpanding(false);
     setDrawBase(false);
     setUsesScrollButtons(true);
+    // Whatever else moves the bar's own selection (a screen reader's press on a tab, say) only asks for the change:
+    // the shown tab stays until the change handler allows it. Our own moves of the selection are not signalled.
+    connect(this, &QTabBar::currentChanged, this, [this](int index) {
+        if (index == m_tabIndex)
+            return;
+        showSelection();
+        requestChange(index);
+    });
 }
 
 void TabStrip::ClearTabs() {
@@ -27,7 +44,7 @@ void TabStrip::ClearTabs() {
 void TabStrip::AddTab(const std::string& name) {
     const QSignalBlocker block(this);
     m_tabs.push_back(name);
-    addTab(cellDisplayText(name));
+    addTab(literalTabText(name));
     showSelection();
 }
 

@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
@@ -52,13 +54,25 @@ public:
         QLineEdit* field = dialog().textField();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
+        // Letters outside ASCII arrive as their text, as an input method delivers them.
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(field, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
         QCOMPARE(field->text(), text);
     }
     void setBox(QCheckBox* box, bool ticked) {
         if (box->isChecked() != ticked)
             QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
         QCOMPARE(box->isChecked(), ticked);
+    }
+    // The text and both boxes of a request.
+    void fill(const QString& text, bool matchCase, bool wholeWord) {
+        setText(text);
+        setBox(dialog().matchCaseBox(), matchCase);
+        setBox(dialog().wholeWordBox(), wholeWord);
     }
     void findNext() { QTest::mouseClick(dialog().findNextButton(), Qt::LeftButton); }
     void cancel() { QTest::mouseClick(dialog().findChild<QPushButton*>("Cancel"), Qt::LeftButton); }
@@ -97,6 +111,10 @@ private slots:
     void viewDoesNotMoveSideways();
     void dialogIsModelessWithItsOwnTexts();
     void enterPressesFindNext();
+    void dialogLeavesTheListInView_data();
+    void dialogLeavesTheListInView();
+    void findsWhatOldCellsShow_data();
+    void findsWhatOldCellsShow();
 };
 
 void TestFind::smithAndSmithers_data() {
@@ -124,9 +142,7 @@ void TestFind::smithAndSmithers() {
     start(program, smithList);
     FindDriver find(program);
     find.open();
-    find.setText(text);
-    find.setBox(find.dialog().matchCaseBox(), matchCase);
-    find.setBox(find.dialog().wholeWordBox(), wholeWord);
+    find.fill(text, matchCase, wholeWord);
 
     int notFound = 0;
     for (const int row : rows) {
@@ -420,6 +436,106 @@ void TestFind::enterPressesFindNext() {
     QTest::keyClick(find.dialog().textField(), Qt::Key_Return);
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(0, 7));
     QVERIFY(find.dialog().isVisible());
+}
+
+void TestFind::dialogLeavesTheListInView_data() {
+    QTest::addColumn<QString>("window"); // the main window's stored bounds on the 800 x 800 test screen
+    QTest::addColumn<QString>("side");   // where the dialog opens: right, left, below, or over the window
+    QTest::newRow("room on the right") << "Left=20\r\nTop=100\r\nWidth=400\r\nHeight=300"
+                                       << "right";
+    QTest::newRow("room on the left only") << "Left=430\r\nTop=100\r\nWidth=360\r\nHeight=300"
+                                           << "left";
+    QTest::newRow("room below only") << "Left=0\r\nTop=0\r\nWidth=790\r\nHeight=420"
+                                     << "below";
+    QTest::newRow("no room beside") << "Left=0\r\nTop=0\r\nWidth=790\r\nHeight=740"
+                                    << "over";
+}
+
+// The dialog opens where it hides none of the list's top rows, where every hit is scrolled to; where the screen
+// leaves no room for that, it moves off each hit's row.
+void TestFind::dialogLeavesTheListInView() {
+    QFETCH(QString, window);
+    QFETCH(QString, side);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings("[Window]\r\n" + window.toStdString() + "\r\n");
+    // Columns wider than the screen, so the window keeps the width it is given.
+    std::string list = "Name,Town\r\n";
+    for (int i = 1; i <= 60; ++i)
+        list += "Name " + std::to_string(i) + "." + std::string(70, 'W') + ",Town " + std::to_string(i) + "\r\n";
+    program.writePhoneList(list);
+    program.start();
+    TForm1& form = program.form();
+    GridView& grid = program.grid();
+    FindDriver find(program);
+    find.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&find.dialog()));
+    QCoreApplication::processEvents();
+    const QRect dialog = find.dialog().frameGeometry();
+    const QRect main = form.frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.contains(dialog));
+    const QRect topRows(grid.mapToGlobal(QPoint(0, 0)), QSize(grid.width(), grid.CellRect(0, 4).bottom()));
+    QVERIFY(!dialog.intersects(topRows));
+    if (side == "right")
+        QVERIFY(dialog.left() > main.right());
+    else if (side == "left")
+        QVERIFY(dialog.right() < main.left());
+    else if (side == "below")
+        QVERIFY(dialog.top() > main.bottom());
+    else
+        QVERIFY(main.contains(dialog));
+
+    for (const int hit : {30, 2, 45}) {
+        find.setText("Name " + QString::number(hit) + ".");
+        find.findNext();
+        QCOMPARE(grid.table().SelectionRect(), cellAt(0, hit));
+        const QRect cell = grid.CellRect(0, hit);
+        const QRect row(grid.mapToGlobal(QPoint(0, cell.top())), QSize(grid.width(), cell.height()));
+        QVERIFY2(!find.dialog().frameGeometry().intersects(row), qPrintable(QString::number(hit)));
+        QVERIFY(screen.contains(find.dialog().frameGeometry()));
+    }
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestFind::findsWhatOldCellsShow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<QList<int>>("rows"); // row of the hit at each press; 0 for "not found"
+    QTest::newRow("as shown") << QString::fromUtf8("M\u00fcller") << false << false << QList<int>{1, 3, 1};
+    QTest::newRow("whole word, a-z folded") << QString::fromUtf8("m\u00fcller") << false << true << QList<int>{1, 3};
+    QTest::newRow("accented letters are not folded")
+        << QString::fromUtf8("M\u00dcLLER") << false << false << QList<int>{0};
+    QTest::newRow("match case, inside the name")
+        << QString::fromUtf8("\u00fcl") << true << false << QList<int>{1, 3, 1};
+    QTest::newRow("a Windows-1252 sign") << QString::fromUtf8("\u20ac 5") << false << false << QList<int>{2, 2};
+}
+
+// An old list keeps its names in Windows-1252 (0xFC for the u with two dots, 0x80 for the euro sign); the find text
+// is typed as the user sees those cells, and as UTF-8 cells of the same name show.
+void TestFind::findsWhatOldCellsShow() {
+    QFETCH(QString, text);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWord);
+    QFETCH(QList<int>, rows);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    start(program, "Name,Price\r\nM\xfcller,\r\nBrown,\x80 5\r\nM\xc3\xbcller,\r\n");
+    QCOMPARE(program.cellText(0, 1), QString::fromUtf8("M\u00fcller"));
+    FindDriver find(program);
+    find.open();
+    find.fill(text, matchCase, wholeWord);
+    for (const int row : rows) {
+        find.findNext();
+        if (row == 0) {
+            QCOMPARE(dialogs.texts(), QStringList{'"' + text + "\" not found"});
+            continue;
+        }
+        QCOMPARE(program.grid().table().SelectionRect().Top, row);
+    }
+    if (!rows.contains(0))
+        QVERIFY(dialogs.messages().isEmpty());
 }
 
 QTEST_MAIN(TestFind)

@@ -7,6 +7,7 @@
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/CommPort.h"
+#include "widgets/DialogUnits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,15 +153,18 @@ void TestKeyPad::keyPadWindow() {
     // Created hidden at start.
     QVERIFY(!keyPad.isVisible());
     QCOMPARE(keyPad.windowTitle(), QStringLiteral("KeyPad"));
-    QCOMPARE(keyPad.minimumSize(), QSize(315, 362));
-    QCOMPARE(keyPad.maximumSize(), QSize(315, 362));
+    // The designed places and outer size, in dialog units of the font the keypad is shown in; until a window
+    // manager has framed it, the outer size is all its own.
+    const DialogUnits units(keyPad.font(), DialogUnits::System);
+    QCOMPARE(keyPad.minimumSize(), units.size(315, 362));
+    QCOMPARE(keyPad.maximumSize(), units.size(315, 362));
     QCOMPARE(keyPad.font().family(), QStringLiteral("System"));
     QCOMPARE(keyPad.font().pixelSize(), 13);
 
     auto* control = keyPad.findChild<QWidget*>(name);
     QVERIFY(control);
     QVERIFY(control->inherits(kind.toLatin1().constData()));
-    QCOMPARE(control->geometry(), place);
+    QCOMPARE(control->geometry(), units.rect(place));
     QCOMPARE(control->toolTip(), hint);
     if (auto* button = qobject_cast<QPushButton*>(control)) {
         QCOMPARE(button->text(), text);
@@ -189,8 +193,10 @@ void TestKeyPad::opensModalWithThePrompt() {
     QWidget* focus = nullptr;
     int items = -1;
     QPoint centre;
+    QSize outer;
     rig.whileOpen(
         [&] {
+            outer = keyPad.frameGeometry().size();
             wasModal = QApplication::activeModalWidget() == &keyPad;
             text = keyPad.Keys->text();
             selected = keyPad.Keys->selectedText();
@@ -205,6 +211,9 @@ void TestKeyPad::opensModalWithThePrompt() {
     QCOMPARE(selected, prompt);
     QCOMPARE(focus, keyPad.Keys);
     QCOMPARE(items, 0);
+    // Its designed size is its outer size, the frame included.
+    QCOMPARE(outer, DialogUnits(keyPad.font(), DialogUnits::System).size(315, 362));
+    QVERIFY(!keyPad.windowIcon().isNull());
     const QPoint screenCentre = keyPad.screen()->availableGeometry().center();
     QVERIFY2((centre - screenCentre).manhattanLength() <= 2, "the keypad is centred on the screen");
     // Opening and closing without a send still hangs up.

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "core/IniFile.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/GridView.h"
@@ -9,13 +10,17 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
+
+using dialdex::IniFile;
 
 namespace {
 
@@ -47,6 +52,8 @@ private slots:
     void firstStartWithoutPhoneList();
     void firstStartStillSetsUpTheModem();
     void normalStartKeepsFileOrder();
+    void windowStartsWhereItClosed_data();
+    void windowStartsWhereItClosed();
     void saveWritesTheListExactly();
     void closeAsksOnlyAfterEditMode_data();
     void closeAsksOnlyAfterEditMode();
@@ -58,6 +65,8 @@ private slots:
     void toolButtons();
     void aboutBoxShowsAndHides();
     void helpOpensAtItsContents();
+    void helpIsOnScreenAndClosesByKey_data();
+    void helpIsOnScreenAndClosesByKey();
     void screenReadersReadTheCells();
 };
 
@@ -116,6 +125,59 @@ void TestMainWindow::normalStartKeepsFileOrder() {
     QCOMPARE(program.cellText(1, 2), QStringLiteral("Wilmslow, Cheshire"));
     QCOMPARE(program.cellText(0, 3), QStringLiteral("Grace Hopper"));
     QCOMPARE(program.cellText(0, 0), QStringLiteral("Name"));
+}
+
+void TestMainWindow::windowStartsWhereItClosed_data() {
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("placed"); // where the frame's top-left corner goes on the 800 x 800 test screen
+    QTest::newRow("on screen") << QPoint(100, 100) << QSize(400, 200) << QPoint(100, 100);
+    QTest::newRow("top-left corner") << QPoint(0, 0) << QSize(400, 200) << QPoint(0, 0);
+    QTest::newRow("above and left of the screen") << QPoint(-40, -25) << QSize(400, 200) << QPoint(0, 0);
+    QTest::newRow("past the right and bottom edges") << QPoint(700, 750) << QSize(400, 200) << QPoint(-1, -1);
+    QTest::newRow("larger than the screen") << QPoint(30, 30) << QSize(1200, 1000) << QPoint(0, 0);
+}
+
+// The settings keep the frame's position: a start followed by a close stores the position the window started
+// with, and no window starts with its title bar off the screen.
+void TestMainWindow::windowStartsWhereItClosed() {
+    QFETCH(QPoint, stored);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, placed);
+    ScriptedDialogs dialogs;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint startedAt;
+    for (int run = 0; run < 2; ++run) {
+        RunningProgram program;
+        program.writePhoneList(sampleList);
+        const QPoint from = run == 0 ? stored : startedAt;
+        program.writeSettings("[Window]\r\nLeft=" + std::to_string(from.x()) + "\r\nTop=" + std::to_string(from.y()) +
+                              "\r\nWidth=" + std::to_string(size.width()) +
+                              "\r\nHeight=" + std::to_string(size.height()) + "\r\n");
+        program.start();
+        TForm1& form = program.form();
+        const QRect frame = form.frameGeometry();
+        // The frame is drawn around the inside, the title bar above it, all on the screen.
+        QVERIFY(frame.contains(form.geometry()));
+        QVERIFY2(screen.contains(frame.topLeft()) && frame.top() >= screen.top(),
+                 qPrintable(QString::number(frame.top())));
+        if (frame.width() <= screen.width() && frame.height() <= screen.height())
+            QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(frame.x())
+                                                            .arg(frame.y())
+                                                            .arg(frame.width())
+                                                            .arg(frame.height())));
+        if (placed.x() >= 0)
+            QCOMPARE(frame.topLeft(), placed);
+        if (run == 0)
+            startedAt = frame.topLeft();
+        else
+            QCOMPARE(frame.topLeft(), startedAt);
+        program.closeMainWindow();
+        const IniFile ini(program.folder().settingsPath().toStdString());
+        QCOMPARE(QPoint(ini.ReadInteger("Window", "Left", -1), ini.ReadInteger("Window", "Top", -1)), startedAt);
+    }
+    QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestMainWindow::saveWritesTheListExactly() {
@@ -331,6 +393,11 @@ void TestMainWindow::aboutBoxShowsAndHides() {
     QVERIFY(about.isVisible());
     QTest::mouseClick(about.Image1, Qt::LeftButton);
     QVERIFY(!about.isVisible());
+    // Escape hides it too.
+    program.form().About->trigger();
+    QVERIFY(about.isVisible());
+    QTest::keyClick(&about, Qt::Key_Escape);
+    QVERIFY(!about.isVisible());
 }
 
 void TestMainWindow::helpOpensAtItsContents() {
@@ -345,6 +412,39 @@ void TestMainWindow::helpOpensAtItsContents() {
     QVERIFY(viewer->browser()->toPlainText().contains("Contents"));
     QVERIFY(viewer->browser()->toPlainText().contains("Save Phone file ?"));
     QCOMPARE(viewer->browser()->verticalScrollBar()->value(), 0);
+}
+
+void TestMainWindow::helpIsOnScreenAndClosesByKey_data() {
+    QTest::addColumn<QString>("window"); // the main window's stored bounds
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("low on the screen, Escape")
+        << "Left=20\r\nTop=560\r\nWidth=400\r\nHeight=220" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("at the right edge, Ctrl+W")
+        << "Left=600\r\nTop=100\r\nWidth=190\r\nHeight=220" << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void TestMainWindow::helpIsOnScreenAndClosesByKey() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(sampleList);
+    program.writeSettings("[Window]\r\n" + window.toStdString() + "\r\n");
+    program.start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int opening = 0; opening < 2; ++opening) {
+        program.form().Help->trigger();
+        auto* viewer = program.form().findChild<HelpViewer*>("HelpViewer");
+        QVERIFY(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QCoreApplication::processEvents();
+        QVERIFY2(screen.contains(viewer->frameGeometry()),
+                 qPrintable(QString::number(viewer->frameGeometry().bottom())));
+        QTest::keyClick(viewer->browser(), static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+        QVERIFY(!viewer->isVisible());
+    }
 }
 
 void TestMainWindow::screenReadersReadTheCells() {

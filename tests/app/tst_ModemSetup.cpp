@@ -9,6 +9,7 @@
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/CommPort.h"
+#include "widgets/DialogUnits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -487,10 +488,12 @@ void TestModemSetup::dialogControls() {
     auto* control = dialog.findChild<QWidget*>(name);
     QVERIFY(control);
     QVERIFY(control->inherits(kind.toLatin1().constData()));
+    // The designed place, in dialog units of the font the dialog is shown in.
+    const DialogUnits units(dialog.font(), DialogUnits::MsSansSerif);
     if (place.isEmpty())
-        QCOMPARE(control->pos(), place.topLeft()); // a label is as wide as its text
+        QCOMPARE(control->pos(), units.point(place.left(), place.top())); // a label is as wide as its text
     else
-        QCOMPARE(control->geometry(), place);
+        QCOMPARE(control->geometry(), units.rect(place));
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         QCOMPARE(box->text(), text);
         // The caption stands to the left of the box.
@@ -530,8 +533,9 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(commandStates(form), allCommands(false));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Modem Setup"));
-    QCOMPARE(dialog.minimumSize(), QSize(312, 478));
-    QCOMPARE(dialog.maximumSize(), QSize(312, 478));
+    const DialogUnits units(dialog.font(), DialogUnits::MsSansSerif);
+    QCOMPARE(dialog.minimumSize(), units.size(312, 478));
+    QCOMPARE(dialog.maximumSize(), units.size(312, 478));
     QCOMPARE(dialog.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(dialog.font().pixelSize(), 11);
     QVERIFY(dialog.font().bold());

@@ -78,6 +78,8 @@ private slots:
     void deleteRow();
     void deleteColumn_data();
     void deleteColumn();
+    void deletingRefitsTheColumns_data();
+    void deletingRefitsTheColumns();
     void commandsThatDoNotApply_data();
     void commandsThatDoNotApply();
     void menuOpensAtThePointerOnCellsOnly();
@@ -226,6 +228,40 @@ void TestRowColCommands::deleteColumn() {
     QCOMPARE(question.icon, MessageIcon::Question);
     QCOMPARE(question.buttons, MessageButtons::OkCancel);
     QCOMPARE(rows(program), result);
+}
+
+void TestRowColCommands::deletingRefitsTheColumns_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("refitted");
+    QTest::newRow("Delete Row, OK") << "DeleteRow" << int(MessageAnswer::Ok) << true;
+    QTest::newRow("Delete Row, Cancel") << "DeleteRow" << int(MessageAnswer::Cancel) << true;
+    QTest::newRow("Delete Column, OK") << "DeleteCol" << int(MessageAnswer::Ok) << true;
+    // A cancelled Delete Column does nothing at all.
+    QTest::newRow("Delete Column, Cancel") << "DeleteCol" << int(MessageAnswer::Cancel) << false;
+}
+
+// A cell typed in place is not measured until the next fitting; Delete Row fits the columns whatever the answer,
+// Delete Column when it deletes.
+void TestRowColCommands::deletingRefitsTheColumns() {
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(bool, refitted);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    startInEditMode(program);
+    const int nameWidth = program.grid().ColWidths(1);
+    program.clickCell(1, 4);
+    typeIntoFocus(QStringLiteral("Maximilian Bartholomew"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(program.cellText(1, 4), QStringLiteral("Maximilian Bartholomew"));
+    QCOMPARE(program.grid().ColWidths(1), nameWidth);
+
+    dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
+    runPopupCommand(program, 3, 2, popupItem(program.form(), command));
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(program.grid().ColWidths(1),
+             refitted ? textWidth(program, QStringLiteral("Maximilian Bartholomew")) + 10 : nameWidth);
 }
 
 void TestRowColCommands::commandsThatDoNotApply_data() {

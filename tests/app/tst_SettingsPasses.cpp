@@ -138,11 +138,11 @@ void TestSettingsPasses::integerValuesFollowTheReadingRule() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nHeight=" + height.toStdString() + "\r\nTop=70000\r\n");
+    program.writeSettings("[Window]\r\nHeight=" + height.toStdString() + "\r\nTop=65636\r\n");
     program.start();
     QCOMPARE(program.form().height(), expected);
     // Only the low 16 bits of a stored integer are used.
-    QCOMPARE(program.form().y(), 4464);
+    QCOMPARE(program.form().y(), 100);
 }
 
 void TestSettingsPasses::fontValueIsAppliedWholeOrNotAtAll_data() {

@@ -29,6 +29,8 @@ class TestSortCommands : public QObject {
 private slots:
     void sortCommandSortsAndSwitches_data();
     void sortCommandSortsAndSwitches();
+    void switchingSortingOffSortsOnceMore_data();
+    void switchingSortingOffSortsOnceMore();
     void titleClicksChooseColumnAndDirection();
     void titleClickNeedsSortingOnAndTwoEntries_data();
     void titleClickNeedsSortingOnAndTwoEntries();
@@ -73,6 +75,31 @@ void TestSortCommands::sortCommandSortsAndSwitches() {
     QVERIFY(!form.SortOn->isChecked());
     QVERIFY(!program.grid().SortShow());
     QCOMPARE(column(program.grid(), 0), (QStringList{"", "Ann", "Zed", "bob"}));
+}
+
+void TestSortCommands::switchingSortingOffSortsOnceMore_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("tool button") << false;
+    QTest::newRow("menu item") << true;
+}
+
+// Sorting is on from the settings, but nothing is sorted at start-up; switching it off sorts the rows one last time.
+void TestSortCommands::switchingSortingOffSortsOnceMore() {
+    QFETCH(bool, byMenu);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(unsortedList);
+    program.writeSettings("[Sort]\r\nOn=1\r\nDown=1\r\nColumn=0\r\n");
+    program.start();
+    TForm1& form = program.form();
+    QCOMPARE(column(program.grid(), 0), (QStringList{"bob", "Zed", "", "Ann"}));
+    if (byMenu)
+        form.SortOn->trigger();
+    else
+        QTest::mouseClick(form.SortBtn, Qt::LeftButton);
+    QVERIFY(!form.SortActive);
+    QVERIFY(!form.SortBtn->isChecked());
+    QCOMPARE(column(program.grid(), 0), (QStringList{"bob", "Zed", "Ann", ""}));
 }
 
 void TestSortCommands::titleClicksChooseColumnAndDirection() {

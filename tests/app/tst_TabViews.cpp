@@ -6,7 +6,10 @@
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -46,6 +49,40 @@ const std::string groupedList = "Name,Phone,Tab\r\n"
                                 "Eve,5,Home\r\n"
                                 "Fay,6,Club\r\n";
 
+// Tab names with the access-key sign in them.
+const std::string ampersandList = "Name,Tab\r\n"
+                                  "Ann,R&D\r\n"
+                                  "Bob,Sales\r\n"
+                                  "Cid,R&D\r\n";
+
+// The tabs as a screen reader finds them (the strip's scroll buttons are its children too).
+QList<QAccessibleInterface*> accessibleTabs(TabStrip& tabs) {
+    QList<QAccessibleInterface*> result;
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(&tabs);
+    for (int i = 0; strip && i < strip->childCount(); ++i)
+        if (strip->child(i)->role() == QAccessible::PageTab)
+            result << strip->child(i);
+    return result;
+}
+
+// The first scrollable column from the first scrollable row down: the names, or in edit mode the titles' row
+// and then the names.
+QStringList shownNames(GridView& grid) {
+    const dialdex::PhoneTable& table = grid.table();
+    QStringList result;
+    for (int row = table.FixedRows(); row < table.RowCount(); ++row)
+        result << QString::fromStdString(table.CellText(table.FixedCols(), row));
+    return result;
+}
+
+// The tab the strip shows selected is the selected tab, and the grid shows its view.
+void verifyStripAndGridAgree(RunningProgram& program, int tab, const QStringList& rows) {
+    TabStrip& tabs = *program.form().TabSet;
+    QCOMPARE(tabs.TabIndex(), tab);
+    QCOMPARE(tabs.currentIndex(), tab);
+    QCOMPARE(shownNames(program.grid()), rows);
+}
+
 } // namespace
 
 class TestTabViews : public QObject {
@@ -57,6 +94,11 @@ private slots:
     void namedTabShowsItsRowsOnly();
     void allRestoresTheMasterOrderThenSorts();
     void editModeRefusesNamedTabs();
+    void newViewStartsAtItsFirstRow();
+    void saveOnANamedTabWritesTheWholeList();
+    void tabNamesShowAsWritten();
+    void everyWayToATabAsksTheChangeHandler_data();
+    void everyWayToATabAsksTheChangeHandler();
     void tabsCommandExplains();
     void phoneColumnChoice_data();
     void phoneColumnChoice();
@@ -138,6 +180,108 @@ void TestTabViews::editModeRefusesNamedTabs() {
     QCOMPARE(program.grid().table().RowCount(), 8);
     clickTab(*form.TabSet, 1);
     QCOMPARE(form.TabSet->TabIndex(), 0);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTabViews::saveOnANamedTabWritesTheWholeList() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(groupedList);
+    program.start();
+    TForm1& form = program.form();
+    clickTab(*form.TabSet, 2);
+    QCOMPARE(names(program.grid()), QStringList{"Bob"});
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QCOMPARE(program.phoneList(), groupedList);
+    // The save went back to "All".
+    verifyStripAndGridAgree(program, 0, QStringList{"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"});
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTabViews::newViewStartsAtItsFirstRow() {
+    std::string list = "Name,Tab\r\n";
+    for (int i = 1; i <= 400; ++i)
+        list += "Name " + std::to_string(i) + (i % 2 ? ",Odd\r\n" : ",Even\r\n");
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list);
+    program.start();
+    TForm1& form = program.form();
+    GridView& grid = program.grid();
+    grid.verticalScrollBar()->setValue(299);
+    QCOMPARE(grid.TopVisibleRow(), 300);
+
+    clickTab(*form.TabSet, 1);
+    QCOMPARE(program.cellText(0, 1), QStringLiteral("Name 1"));
+    QCOMPARE(grid.TopVisibleRow(), 1);
+    QCOMPARE(grid.CellRect(0, 1).top(), grid.viewport()->geometry().top());
+
+    grid.verticalScrollBar()->setValue(150);
+    clickTab(*form.TabSet, 2);
+    QCOMPARE(program.cellText(0, 1), QStringLiteral("Name 2"));
+    QCOMPARE(grid.TopVisibleRow(), 1);
+    grid.verticalScrollBar()->setValue(150);
+    clickTab(*form.TabSet, 0);
+    QCOMPARE(grid.TopVisibleRow(), 1);
+}
+
+void TestTabViews::tabNamesShowAsWritten() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(ampersandList);
+    program.start();
+    TabStrip& tabs = *program.form().TabSet;
+    QStringList spoken;
+    for (QAccessibleInterface* tab : accessibleTabs(tabs))
+        spoken << tab->text(QAccessible::Name);
+    QCOMPARE(spoken, (QStringList{"All", "R&D", "Sales"}));
+    // Drawn with the sign, not with an underlined D.
+    QCOMPARE(tabs.tabText(1), QStringLiteral("R&&D"));
+}
+
+void TestTabViews::everyWayToATabAsksTheChangeHandler_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("editMode");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList all{"Ann", "Bob", "Cid"};
+    QTest::newRow("access key") << "access key" << false << 0 << all;
+    QTest::newRow("access key in edit mode") << "access key" << true << 0 << QStringList{"Name", "Ann", "Bob", "Cid"};
+    QTest::newRow("screen reader") << "screen reader" << false << 1 << QStringList{"Ann", "Cid"};
+    QTest::newRow("screen reader in edit mode")
+        << "screen reader" << true << 0 << QStringList{"Name", "Ann", "Bob", "Cid"};
+    QTest::newRow("click") << "click" << false << 1 << QStringList{"Ann", "Cid"};
+}
+
+// However a tab is picked, the change goes through TabSetChange: in edit mode it is refused, and the strip never
+// shows one tab while the grid shows another.
+void TestTabViews::everyWayToATabAsksTheChangeHandler() {
+    QFETCH(QString, way);
+    QFETCH(bool, editMode);
+    QFETCH(int, tab);
+    QFETCH(QStringList, rows);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(ampersandList);
+    program.start();
+    TForm1& form = program.form();
+    if (editMode)
+        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+
+    if (way == "access key") {
+        QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
+    } else if (way == "screen reader") {
+        const QList<QAccessibleInterface*> tabs = accessibleTabs(*form.TabSet);
+        QCOMPARE(tabs.size(), 3);
+        QAccessibleInterface* rd = tabs[1];
+        QVERIFY(rd->actionInterface());
+        QVERIFY(rd->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        rd->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        clickTab(*form.TabSet, 1);
+    }
+    QCoreApplication::processEvents();
+    verifyStripAndGridAgree(program, tab, rows);
     QVERIFY(dialogs.messages().isEmpty());
 }
 

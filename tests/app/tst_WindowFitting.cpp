@@ -44,6 +44,8 @@ private slots:
     void fontCommandMeasuresAgain_data();
     void fontCommandMeasuresAgain();
     void tabChangeKeepsTheWidths();
+    void fittingOnANamedTabMeasuresTheWholeList();
+    void firstFittingUsesTheStoredFont();
     void scrolledSidewaysPadsTheLastColumn();
 };
 
@@ -144,6 +146,40 @@ void TestWindowFitting::tabChangeKeepsTheWidths() {
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Bo"));
     QCOMPARE(grid.ColWidths(0), nameWidth);
     QCOMPARE(grid.ColWidths(1), townWidth);
+}
+
+// A cancelled font dialog on a named tab measures again, over every row of the list, not only the tab's.
+void TestWindowFitting::fittingOnANamedTabMeasuresTheWholeList() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list);
+    program.start();
+    TForm1& form = program.form();
+    GridView& grid = program.grid();
+    QTest::mouseClick(form.TabSet, Qt::LeftButton, {}, form.TabSet->tabRect(2).center());
+    QCOMPARE(form.TabSet->TabIndex(), 2);
+    QCOMPARE(program.cellText(0, 1), QStringLiteral("Bo"));
+    form.Font->trigger();
+    QCOMPARE(dialogs.fontDialogsShown(), 1);
+    QCOMPARE(form.TabSet->TabIndex(), 2);
+    QCOMPARE(grid.table().RowCount(), 2);
+    QCOMPARE(grid.ColWidths(0), widest(grid.font(), {"Name", "Ann Example", "Bo"}) + 10);
+    QCOMPARE(grid.ColWidths(1), widest(grid.font(), {"Town", "Springfield", "Rome"}) + 10);
+}
+
+// The grid font comes from the settings before the list is loaded and fitted, so the first fitting measures with it.
+void TestWindowFitting::firstFittingUsesTheStoredFont() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(list);
+    program.writeSettings("[Window]\r\nFont=DejaVu Sans,clBlack,20,d,b\r\n");
+    program.start();
+    GridView& grid = program.grid();
+    const QFont font = grid.font();
+    QCOMPARE(font.pixelSize(), 27);
+    QCOMPARE(grid.DefaultRowHeight(), QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("Ip!$")).height() + 4);
+    QCOMPARE(grid.ColWidths(0), widest(font, {"Name", "Ann Example", "Bo"}) + 10);
+    QCOMPARE(grid.ColWidths(1), widest(font, {"Town", "Springfield", "Rome"}) + 10);
 }
 
 void TestWindowFitting::scrolledSidewaysPadsTheLastColumn() {

@@ -163,4 +163,45 @@ TEST(CellFinder, NextAfterListShrankStopsAtTheNewEnd) {
     EXPECT_EQ(where(finder.FindNextCell(t)), "none");
 }
 
+// Cells of an old list in an 8-bit encoding are matched by what they show; the stand-in below knows how one such
+// cell shows and leaves every other cell as it is.
+std::string shownAsTyped(std::string_view cell) {
+    return cell == "M\xfcller" ? std::string("M\xc3\xbcller") : std::string(cell);
+}
+
+struct ShownTextCase {
+    const char* name;
+    std::string search;
+    int options;
+    std::vector<std::string> hits;
+};
+
+// Row 1 holds M\xfcller as an old list stored it, row 2 the same name typed as UTF-8, row 3 upper case.
+const ShownTextCase ShownTextCases[] = {
+    {"typed as shown finds both forms", "M\xc3\xbcller", 0, {"0,1", "0,2"}},
+    {"whole cell", "m\xc3\xbcller", 2, {"0,1", "0,2"}},
+    {"only a-z fold", "M\xc3\x9cLLER", 0, {"0,3"}},
+    {"part of a name", "\xc3\xbcl", 1, {"0,1", "0,2"}},
+    {"stored byte is not what is shown", "\xfc", 0, {}},
+};
+
+class CellFinderShownText : public testing::TestWithParam<ShownTextCase> {};
+
+TEST_P(CellFinderShownText, MatchesWhatTheCellShows) {
+    const ShownTextCase& c = GetParam();
+    const PhoneTable t = tableFromRows({"Name", "M\xfcller", "M\xc3\xbcller", "M\xc3\x9cLLER"});
+    CellFinder finder;
+    finder.setShownText(shownAsTyped);
+    EXPECT_EQ(allHits(finder, t, c.search, static_cast<uint8_t>(c.options)), c.hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CellFinderShownText, testing::ValuesIn(ShownTextCases), CaseName());
+
+TEST(CellFinder, WithoutShownTextMatchesTheStoredBytes) {
+    const PhoneTable t = tableFromRows({"Name", "M\xfcller", "M\xc3\xbcller"});
+    CellFinder finder;
+    EXPECT_EQ(allHits(finder, t, "\xfc", 0), std::vector<std::string>{"0,1"});
+    EXPECT_EQ(allHits(finder, t, "M\xc3\xbcller", 0), std::vector<std::string>{"0,2"});
+}
+
 } // namespace

@@ -1,8 +1,11 @@
+#include "support/ScriptedDialogs.h"
 #include "widgets/CellCodec.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -57,6 +60,10 @@ private slots:
     void tableChangesReachTheModelPrecisely_data();
     void tableChangesReachTheModelPrecisely();
     void twoViewsFollowOneTable();
+    void tabInAnEditorMovesTheCurrentCell_data();
+    void tabInAnEditorMovesTheCurrentCell();
+    void failedKeyIsReportedNotThrown_data();
+    void failedKeyIsReportedNotThrown();
 };
 
 void TestGridView::titleRowIsTheFixedHeader() {
@@ -280,6 +287,76 @@ void TestGridView::twoViewsFollowOneTable() {
         QCOMPARE(view->model()->columnCount(), 2);
         QCOMPARE(view->model()->index(1, 1).data().toString(), QStringLiteral("both"));
     }
+}
+
+void TestGridView::tabInAnEditorMovesTheCurrentCell_data() {
+    QTest::addColumn<GridCoord>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<GridCoord>("next");
+    QTest::newRow("Tab") << GridCoord{0, 2} << int(Qt::Key_Tab) << GridCoord{1, 2};
+    QTest::newRow("Tab at the end of a row") << GridCoord{1, 2} << int(Qt::Key_Tab) << GridCoord{0, 3};
+    QTest::newRow("Shift+Tab") << GridCoord{1, 2} << int(Qt::Key_Backtab) << GridCoord{0, 2};
+}
+
+// Typing goes on in the next cell after Tab; the highlight and the current cell go with it and stay there after
+// Enter.
+void TestGridView::tabInAnEditorMovesTheCurrentCell() {
+    QFETCH(GridCoord, start);
+    QFETCH(int, key);
+    QFETCH(GridCoord, next);
+    ShownGrid shown(3);
+    GridView& grid = shown.grid;
+    PhoneTable& table = grid.table();
+    grid.SetOptions(grid.Options() | GridView::goEditing);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, shown.centre(start.col, start.row));
+    QTest::keyClick(&grid, 'a');
+    QTest::keyClicks(QApplication::focusWidget(), "bc");
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key),
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(table.CellText(start.col, start.row), std::string("abc"));
+    QCOMPARE(table.Current(), next);
+    QCOMPARE(table.SelectionRect(), (GridRect{next.col, next.row, next.col, next.row}));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor, "the next cell is being edited");
+    QCOMPARE(grid.gridModel()->tableCoord(grid.indexAt(editor->geometry().center())), next);
+
+    QTest::keyClicks(editor, "xyz");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(table.CellText(next.col, next.row).substr(0, 3), std::string("xyz"));
+    QCOMPARE(table.Current(), next);
+    QCOMPARE(table.SelectionRect(), (GridRect{next.col, next.row, next.col, next.row}));
+    QCOMPARE(grid.currentIndex(), grid.gridModel()->modelIndex(next.col, next.row));
+}
+
+void TestGridView::failedKeyIsReportedNotThrown_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+}
+
+// The selection may name a cell outside the table (setting it does no range check); a paste there fails, and the
+// failure reaches the error box like any other command's instead of tearing through the event loop.
+void TestGridView::failedKeyIsReportedNotThrown() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ScriptedDialogs dialogs;
+    ShownGrid shown(3);
+    GridView& grid = shown.grid;
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    grid.table().SetSelectionRect({-1, -1, -1, -1});
+    QTest::keyClick(&grid, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(dialogs.texts(), QStringList{"Grid index out of range."});
+    QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Dialdex"));
+    QCOMPARE(dialogs.messages().first().icon, MessageIcon::Stop);
+    // Nothing was pasted, and the grid goes on answering keys.
+    QCOMPARE(grid.table().CellText(0, 1), std::string("r1c0"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, shown.centre(1, 2));
+    QTest::keyClick(&grid, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(grid.table().CellText(1, 2), std::string("pasted"));
+    QCOMPARE(dialogs.messages().size(), 1);
 }
 
 QTEST_MAIN(TestGridView)

@@ -44,4 +44,8 @@ void TForm1::FindDialogFind() {
     ++FindCount;
     grid.SelectCell(found->col, found->row);
     DataGrid->SetTopVisibleRow(found->row);
+    // The dialog must not hide the row it found.
+    const QRect cell = DataGrid->CellRect(found->col, found->row);
+    const QRect row(DataGrid->mapToGlobal(QPoint(0, cell.top())), QSize(DataGrid->width(), cell.height()));
+    FindDialog->keepClearOf(row);
 }

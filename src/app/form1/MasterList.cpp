@@ -85,6 +85,8 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
         else
             showMasterTexts(NewTab);
     }
+    // The new view starts at its first row, not where the last one was scrolled to.
+    DataGrid->scrollToFirstRow();
     if (SortActive)
         DataGrid->SortRows();
     FormResize();

@@ -5,6 +5,7 @@
 #include "core/IntegerRule.h"
 #include "widgets/GridFont.h"
 #include "widgets/GridView.h"
+#include "widgets/WindowFrame.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -21,6 +22,7 @@ void TForm1::ReadWindowBounds(const TIniFilePlus& ini) {
     move(dialdex::low16(ini.ReadInteger("Window", "Left", 0)), y());
     resize(dialdex::low16(ini.ReadInteger("Window", "Width", 400)), height());
     resize(width(), dialdex::low16(ini.ReadInteger("Window", "Height", 200)));
+    m_frame->placeAt(pos());
 }
 
 void TForm1::ReadSortSettings(const TIniFilePlus& ini) {
@@ -37,8 +39,8 @@ void TForm1::ReadSortSettings(const TIniFilePlus& ini) {
 void TForm1::WriteSettings() {
     prepareFolderFor(SettingsFileName());
     TIniFilePlus ini(SettingsFileName());
-    ini.WriteInteger("Window", "Top", y());
-    ini.WriteInteger("Window", "Left", x());
+    ini.WriteInteger("Window", "Top", FramePosition().y());
+    ini.WriteInteger("Window", "Left", FramePosition().x());
     ini.WriteInteger("Window", "Width", width());
     ini.WriteInteger("Window", "Height", height());
     ini.WriteFont("Window", "Font", DataGrid->GridFont(), screenPixelsPerInch());

@@ -1,0 +1,92 @@
+#include "support/TempProgramFolder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString errors;
+};
+
+Run runTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(DIALDEX_SETTING_TOOL), arguments);
+    Run run;
+    if (!tool.waitForFinished(10000))
+        return run;
+    run.exitCode = tool.exitCode();
+    run.errors = QString::fromLocal8Bit(tool.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestSettingTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setsKeysAndKeepsTheRest_data();
+    void setsKeysAndKeepsTheRest();
+    void refusesWhatItCannotDo_data();
+    void refusesWhatItCannotDo();
+};
+
+void TestSettingTool::setsKeysAndKeepsTheRest_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("keys changed in place, the rest kept")
+        << QByteArray("; mine\r\n[Window]\r\nTop=30\r\n[Ports]\r\nCOM1=/dev/ttyS0\r\nCOM2=/dev/ttyS1\r\n[Modem]\r\n"
+                      "Enabled=0\r\nInit=C0\r\n")
+        << QByteArray(
+               "; mine\r\n[Window]\r\nTop=30\r\n[Ports]\r\nCOM1=/tmp/dialdex-modem\r\nCOM2=/dev/ttyS1\r\n[Modem]\r\n"
+               "Enabled=1\r\nInit=C0\r\n");
+    QTest::newRow("missing keys and sections added")
+        << QByteArray("[Window]\r\nTop=30\r\n")
+        << QByteArray("[Window]\r\nTop=30\r\n\r\n[Ports]\r\nCOM1=/tmp/dialdex-modem\r\n\r\n[Modem]\r\nEnabled=1\r\n");
+    QTest::newRow("no file yet") << QByteArray()
+                                 << QByteArray("[Ports]\r\nCOM1=/tmp/dialdex-modem\r\n\r\n[Modem]\r\nEnabled=1\r\n");
+}
+
+void TestSettingTool::setsKeysAndKeepsTheRest() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    TempProgramFolder folder;
+    if (!before.isEmpty())
+        folder.writeFile(QStringLiteral("dialdex.INI"), before.toStdString());
+    const Run run = runTool({folder.settingsPath(), "Ports/COM1=/tmp/dialdex-modem", "Modem/Enabled=1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(QByteArray::fromStdString(folder.readFile(QStringLiteral("dialdex.INI"))), after);
+}
+
+void TestSettingTool::refusesWhatItCannotDo_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no section") << "COM1=/tmp/x" << false << 2 << "not Section/Key=Value: COM1=/tmp/x";
+    QTest::newRow("no value") << "Ports/COM1" << false << 2 << "not Section/Key=Value: Ports/COM1";
+    QTest::newRow("read-only file") << "Ports/COM1=/tmp/x" << true << 1 << "Unable to write to ";
+}
+
+void TestSettingTool::refusesWhatItCannotDo() {
+    QFETCH(QString, setting);
+    QFETCH(bool, readOnly);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TempProgramFolder folder;
+    const std::string stored = "[Ports]\r\nCOM1=/dev/ttyS0\r\n";
+    folder.writeFile(QStringLiteral("dialdex.INI"), stored);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(folder.settingsPath(), QFile::ReadOwner));
+    const Run run = runTool({folder.settingsPath(), setting});
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QCOMPARE(folder.readFile(QStringLiteral("dialdex.INI")), stored);
+}
+
+QTEST_MAIN(TestSettingTool)
+#include "tst_SettingTool.moc"
