@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IniKeys.h"
 #include "core/PhoneTable.h"
 
 #include <QMainWindow>
@@ -116,7 +117,8 @@ public:
     void KeyPadBtnClick();
 
     // Phone list file and master list (phonelist/).
-    void LoadPhoneList();
+    // False when no list was loaded (the error has been shown).
+    bool LoadPhoneList();
     void SaveBtnClick();
     void SaveGrid();
     void RefreshTabs();
@@ -190,4 +192,7 @@ private:
     TForm2* m_aboutBox = nullptr;
     TKeyPad* m_keyPad = nullptr;
     HelpViewer* m_helpViewer = nullptr;
+    // The settings start-up has read: the close writes back only these, so a failure at start-up never puts
+    // designed values over stored ones.
+    dialdex::IniKeys m_settingsRead;
 };

@@ -11,4 +11,8 @@ namespace dialdex {
 // process could override that. Throws WriteError naming fileName when the file is not replaced.
 void replaceFile(const std::string& fileName, std::string_view content);
 
+// Removes what replaceFile left beside the file when its process was killed: only temporaries of its naming, owned
+// by this user, whose writer has gone. Anything else, and any failure, is left alone.
+void removeStaleTemporaries(const std::string& fileName);
+
 } // namespace dialdex

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // A fresh folder that plays the folder beside the executable: tests put the .csv and .INI there.
 // The core helper of the same name with the paths as QString, for the widget and window tests.
@@ -22,6 +23,8 @@ public:
     }
     std::string readFile(const QString& name) const { return m_folder.readFile(name.toStdString()); }
     bool exists(const QString& name) const { return m_folder.exists(name.toStdString()); }
+    // Every name in the folder, hidden ones included, sorted.
+    std::vector<std::string> entries() const { return m_folder.entries(); }
 
 private:
     testsupport::TempProgramFolder m_folder;

@@ -12,10 +12,15 @@
 
 using dialdex::WriteError;
 
-void TForm1::LoadPhoneList() {
-    // A missing list (the first start) is reported, and start-up goes on with the empty table so that a
-    // new list can be built and saved.
-    runGuarded([this] { dialdex::ReadCsvFile(DataGrid->table(), PhoneListFileName()); });
+bool TForm1::LoadPhoneList() {
+    // A missing or refused list (the first start, a list too big to hold) is reported, and start-up goes on with the
+    // empty table so that a new list can be built and saved.
+    bool loaded = false;
+    runGuarded([&] {
+        dialdex::ReadCsvFile(DataGrid->table(), PhoneListFileName());
+        loaded = true;
+    });
+    return loaded;
 }
 
 void TForm1::SaveBtnClick() {
