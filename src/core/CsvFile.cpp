@@ -223,13 +223,8 @@ std::string withThousands(int64_t n) {
 
 // The reason a table of this shape (grown from the table's counts) cannot be held, or nothing.
 std::string shapeRefusal(const CsvShape& shape, const PhoneTable& table) {
-    const int64_t cols = std::max<int64_t>(shape.cols, table.ColCount());
-    const int64_t rows = std::max<int64_t>(shape.rows, table.RowCount());
-    if (cols > MaxListColumns)
-        return "more than " + withThousands(MaxListColumns) + " columns";
-    if (rows * cols > MaxListCells)
-        return "more than " + withThousands(MaxListCells) + " cells (rows times columns)";
-    return {};
+    return listLimitExceeded(std::max<int64_t>(shape.rows, table.RowCount()),
+                             std::max<int64_t>(shape.cols, table.ColCount()));
 }
 
 // Refuses a list the program cannot hold before any of it is stored; what names the list in the message. The
@@ -259,6 +254,14 @@ void readCheckedText(PhoneTable& table, std::string_view text, const std::string
 }
 
 } // namespace
+
+std::string listLimitExceeded(int64_t rows, int64_t cols) {
+    if (cols > MaxListColumns)
+        return "more than " + withThousands(MaxListColumns) + " columns";
+    if (rows * cols > MaxListCells)
+        return "more than " + withThousands(MaxListCells) + " cells (rows times columns)";
+    return {};
+}
 
 CsvShape csvShape(std::string_view text) {
     CsvShape shape;

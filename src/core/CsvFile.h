@@ -20,6 +20,9 @@ constexpr int64_t MaxListColumns = 32766;
 constexpr int64_t MaxListCells = 16777216;
 constexpr int64_t MaxListFileSize = int64_t(512) << 20;
 
+// Which limit a table of rows by cols goes beyond ("more than 32,766 columns"), or nothing when it fits.
+std::string listLimitExceeded(int64_t rows, int64_t cols);
+
 // What reading the text would give: the number of lines and the most fields read from one of them.
 struct CsvShape {
     int64_t rows = 0;
