@@ -2,6 +2,7 @@
 #include "app/ModemDlg.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "support/core/ChildProcess.h"
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
 
@@ -25,16 +26,6 @@ namespace {
 const std::string sampleList = "Name,Phone,Tab\r\nZoe,555 0101,Work\r\nAdam,555 0102,Home\r\n";
 const std::string storedSettings = "; mine\r\n[Window]\r\nTop=50\r\nLeft=60\r\n[Modem]\r\nInit=X7\r\nColumn=Phone\r\n"
                                    "[Sort]\r\nOn=1\r\n[Ports]\r\nCOM1=/dev/ttyACM0\r\n";
-
-// A process number that belonged to a process which has ended.
-pid_t goneProcess() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return child;
-}
 
 std::string commasAndLines(int commas, int lines) {
     std::string text(static_cast<size_t>(commas), ',');
@@ -148,7 +139,7 @@ void TestFileSafety::staleTemporariesGoAtStart() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     program.writePhoneList(sampleList);
-    const std::string gone = std::to_string(goneProcess());
+    const std::string gone = std::to_string(testsupport::goneProcess());
     const QString staleList = QString::fromStdString(".dialdex.csv." + gone + ".abcdefghij012345.tmp");
     const QString staleSettings = QString::fromStdString(".dialdex.INI." + gone + ".0123456789abcdef.tmp");
     const QString formerStale = QString::fromStdString(".dialdex.csv.tmp" + gone + "-0");

@@ -45,16 +45,6 @@ PhoneTable longList() {
     return t;
 }
 
-// A process number that belonged to a process which has ended.
-pid_t goneProcess() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return child;
-}
-
 enum class Kind { List, Settings };
 enum class Fault { LockedFolder, DiskFull, NoEntries, SizeLimit };
 
@@ -237,7 +227,9 @@ TEST_P(StaleTemporaries, GoOnlyWhenOursAndTheirWriterHasGone) {
     const StaleCase& c = GetParam();
     TempProgramFolder folder;
     folder.writeFile("dialdex.csv", OldList);
-    const pid_t pid = c.writer == StaleCase::Gone ? goneProcess() : c.writer == StaleCase::Ours ? getpid() : getppid();
+    const pid_t pid = c.writer == StaleCase::Gone   ? testsupport::goneProcess()
+                      : c.writer == StaleCase::Ours ? getpid()
+                                                    : getppid();
     const std::string name = c.entry(pid);
     folder.writeFile(name, "partial");
     removeStaleTemporaries(folder.phoneListPath());
@@ -251,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(, StaleTemporaries, testing::ValuesIn(StaleCases), Case
 TEST(AtomicFile, StaleTemporaryStillLockedIsKept) {
     // A writer in another process namespace shows a process number that means nothing here; its lock still shows.
     TempProgramFolder folder;
-    const std::string name = current(goneProcess());
+    const std::string name = current(testsupport::goneProcess());
     folder.writeFile(name, "being written");
     const int held = open(folder.filePath(name).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
@@ -266,11 +258,11 @@ TEST(AtomicFile, StaleTemporaryStillLockedIsKept) {
 TEST(AtomicFile, StaleTemporaryLinkOrOtherUsersFileIsKept) {
     TempProgramFolder folder;
     folder.writeFile("elsewhere", "not ours to remove");
-    const std::string link = current(goneProcess());
+    const std::string link = current(testsupport::goneProcess());
     fs::create_symlink(folder.filePath("elsewhere"), folder.filePath(link));
     std::string foreign;
     if (geteuid() == 0) {
-        foreign = former(goneProcess());
+        foreign = former(testsupport::goneProcess());
         folder.writeFile(foreign, "another user's");
         ASSERT_EQ(chown(folder.filePath(foreign).c_str(), 65534, 65534), 0);
     }
@@ -287,7 +279,8 @@ TEST(AtomicFile, StaleTemporariesBesideALinkedListGoFromTheTargetsFolder) {
     ASSERT_TRUE(folder.makeFolder("lists"));
     folder.writeFile("lists/phones.csv", OldList);
     fs::create_symlink(folder.filePath("lists/phones.csv"), folder.phoneListPath());
-    const std::string stale = "lists/.phones.csv." + std::to_string(goneProcess()) + ".abcdefghij012345.tmp";
+    const std::string stale =
+        "lists/.phones.csv." + std::to_string(testsupport::goneProcess()) + ".abcdefghij012345.tmp";
     folder.writeFile(stale, "partial");
     removeStaleTemporaries(folder.phoneListPath());
     EXPECT_FALSE(folder.exists(stale));

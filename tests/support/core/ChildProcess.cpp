@@ -130,4 +130,13 @@ std::string fillDisk(const std::string& folder, bool bytes, bool entries) {
     return {};
 }
 
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
 } // namespace testsupport

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <sys/types.h>
+
 namespace testsupport {
 
 // Runs body in a child process and gives back what it returned: empty when all went well, else what went wrong.
@@ -25,5 +27,8 @@ bool becomeNobody();
 // Fills the file system that holds folder: every byte with a file named name, then every free entry with empty
 // files. Gives what went wrong, or nothing.
 std::string fillDisk(const std::string& folder, bool bytes, bool entries);
+
+// A process number that belonged to a process which has ended (a writer that was killed, say).
+pid_t goneProcess();
 
 } // namespace testsupport
