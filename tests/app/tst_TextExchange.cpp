@@ -60,6 +60,7 @@ private slots:
     void pasteIntoTheEditorKeepsTheTextAfterTheCursor();
     void saveSaysWhichCellsWillReadBackDifferently_data();
     void saveSaysWhichCellsWillReadBackDifferently();
+    void saveSaysWhereTheListWillEndOrThatItWillNotLoad();
 };
 
 void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
@@ -186,12 +187,12 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently_data() {
     QTest::newRow("a clean cell") << "Zoe" << 2 << QString();
     QTest::newRow("255 bytes with a comma") << QString(127, 'a') + "," + QString(127, 'b') << 2 << QString();
     QTest::newRow("a quote and a comma") << QString::fromUtf8("Zoë \"Q\", ok") << 1
-                                         << QString::fromUtf8("Saved, but 3 cells will read back differently:\n"
+                                         << QString::fromUtf8(", but 3 cells will read back differently:\n"
                                                               "Row 2, Name: \"Zoë \"\n"
                                                               "Row 2, Town: \" ok\"\"\n"
                                                               "Row 2, Phone: \"Paris\"");
     QTest::newRow("quotes in the last column")
-        << "say \"hi\"" << 3 << "Saved, but 1 cell will read back differently:\nRow 2, Phone: \"say \"hi\"";
+        << "say \"hi\"" << 3 << ", but 1 cell will read back differently:\nRow 2, Phone: \"say \"hi\"";
 }
 
 void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
@@ -207,7 +208,8 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
     pressKey(Qt::Key_Return);
     QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
 
-    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    const QString saved = "Saved to " + program.folder().phoneListPath();
+    QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{saved + warning});
     if (!warning.isEmpty()) {
         QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Warning"));
         QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
@@ -216,6 +218,34 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
     QVERIFY(!program.form().ListChanged);
     QCOMPARE(program.cellText(col - 1, 2), typed);
     QVERIFY(program.phoneList().find(typed.toStdString()) != std::string::npos);
+}
+
+void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(threeEntries);
+    program.start();
+    const QString saved = "Saved to " + program.folder().phoneListPath();
+
+    // Pasted text may hold a Ctrl-Z, which ends the file wherever it stands.
+    putOnClipboard("Bo\x1A"
+                   "b");
+    program.clickCell(0, 2);
+    QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{saved + ", but 3 cells will read back differently:\n"
+                                                  "Row 2, Name: \"Bo\"\n"
+                                                  "Row 2, Town: \"\"\n"
+                                                  "Row 2, Phone: \"\"\n"
+                                                  "The list will end at row 2, where a cell holds a Ctrl-Z."});
+
+    // A paste can make the list wider than a list may be to load.
+    dialogs.clear();
+    putOnClipboard(QByteArray("x") + QByteArray("\tx").repeated(32766));
+    program.clickCell(0, 3);
+    QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{saved + ", but the list is too big to load again: more than 32,766 columns"});
 }
 
 QTEST_MAIN(TestTextExchange)

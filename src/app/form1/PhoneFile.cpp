@@ -28,21 +28,23 @@ QString cellPlace(const dialdex::PhoneTable& table, const dialdex::ReadBackCell&
     return row + ", " + cellDisplayText(title);
 }
 
-QString readBackWarning(const dialdex::PhoneTable& table, const dialdex::ReadBackReport& report) {
+QString readBackWarning(const std::string& fileName, const dialdex::PhoneTable& table,
+                        const dialdex::ReadBackReport& report) {
+    const QString saved = QStringLiteral("Saved to ") + QString::fromStdString(fileName);
     if (!report.beyondLimits.empty())
-        return QStringLiteral("Saved, but the list is too big to load again: ") +
+        return saved + QStringLiteral(", but the list is too big to load again: ") +
                QString::fromStdString(report.beyondLimits);
     QStringList lines;
     if (report.changedCells > 0) {
-        lines << (report.changedCells == 1
-                      ? QStringLiteral("Saved, but 1 cell will read back differently:")
-                      : QStringLiteral("Saved, but %1 cells will read back differently:").arg(report.changedCells));
+        lines << saved + (report.changedCells == 1
+                              ? QStringLiteral(", but 1 cell will read back differently:")
+                              : QStringLiteral(", but %1 cells will read back differently:").arg(report.changedCells));
         for (const dialdex::ReadBackCell& cell : report.first)
             lines << cellPlace(table, cell) + ": \"" + cellDisplayText(cell.readBack) + "\"";
         if (report.changedCells > report.first.size())
             lines << QStringLiteral("and %1 more.").arg(report.changedCells - report.first.size());
     } else {
-        lines << QStringLiteral("Saved, but the list will read back differently.");
+        lines << saved + QStringLiteral(", but the list will read back differently.");
     }
     if (report.rowsSplit)
         lines << QStringLiteral("A line break in a cell splits its row in two.");
@@ -82,5 +84,6 @@ void TForm1::SaveBtnClick() {
     // The file keeps its old form, which cannot hold every cell; the list on screen is still whole, so the user can
     // mend what would change before it is lost.
     if (!readBack.clean())
-        showMessage(QStringLiteral("Warning"), readBackWarning(DataGrid->table(), readBack), MessageIcon::Warning);
+        showMessage(QStringLiteral("Warning"), readBackWarning(PhoneListFileName(), DataGrid->table(), readBack),
+                    MessageIcon::Warning);
 }
