@@ -60,6 +60,8 @@ std::string realList(size_t bytes) {
 struct Shape {
     const char* name;
     std::function<std::string(size_t)> make;
+    // A shape whose bytes do not depend on the size asked for is started once.
+    bool sized = true;
 };
 
 const Shape Shapes[] = {
@@ -69,7 +71,8 @@ const Shape Shapes[] = {
     {"empty lines", [](size_t n) { return repeated("\r\n", n); }},
     {"LF lines", [](size_t n) { return repeated("\n", n); }},
     {"wide line, then empty lines", [](size_t n) { return repeated(",", n / 2) + "x\r\n" + repeated("\r\n", n / 2); }},
-    {"square at the cell limit", [](size_t) { return repeated(",", 4095) + "x\r\n" + repeated("\r\n", 2 * 4095); }},
+    {"square at the cell limit", [](size_t) { return repeated(",", 4095) + "x\r\n" + repeated("\r\n", 2 * 4095); },
+     false},
     {"one huge field", [](size_t n) { return repeated("x", n); }},
     {"huge quoted fields", [](size_t n) { return repeated("\"" + repeated("y", n / 4) + "\",", n); }},
     {"NULs", [](size_t n) { return std::string(n, '\0'); }},
@@ -172,11 +175,13 @@ void BM_StartOn(benchmark::State& state, const Shape& shape, size_t bytes) {
 const bool registered = [] {
     for (const Shape& shape : Shapes)
         for (const size_t bytes : {64 * KiB, 1 * MiB, 16 * MiB})
-            benchmark::RegisterBenchmark((std::string(shape.name) + "/" + std::to_string(bytes / KiB) + "KiB").c_str(),
-                                         BM_StartOn, shape, bytes)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+            if (shape.sized || bytes == 64 * KiB)
+                benchmark::RegisterBenchmark(
+                    (std::string(shape.name) + "/" + std::to_string(bytes / KiB) + "KiB").c_str(), BM_StartOn, shape,
+                    bytes)
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
