@@ -2,9 +2,11 @@
 // point for every table whose cells hold no quote (quotes are written undoubled, so a cell holding one is not
 // promised to come back); the line structure must survive for every table.
 #include "core/CsvFile.h"
+#include "core/DialdexError.h"
 #include "core/PhoneTable.h"
 #include "core/ShortText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,7 +27,7 @@ bool scanCells(const PhoneTable& table) {
     for (int32_t r = 0; r < table.RowCount(); ++r)
         for (const std::string_view cell : table.RowCells(r)) {
             check(cell.size() <= MaxTextLength);
-            check(cell.find_first_of("\r\x1A") == std::string::npos);
+            check(cell.find_first_of("\r\n\x1A") == std::string::npos);
             quoted = quoted || cell.find('"') != std::string::npos;
         }
     return quoted;
@@ -34,8 +36,19 @@ bool scanCells(const PhoneTable& table) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     PhoneTable first;
-    dialdex::readCsvText(first, std::string_view(reinterpret_cast<const char*>(data), size));
+    const CsvShape shape = dialdex::csvShape(text);
+    try {
+        dialdex::readCsvText(first, text);
+    } catch (const DialdexError&) {
+        // Refused only beyond the limits, and then untouched.
+        check(shape.cols > MaxListColumns ||
+              std::max<int64_t>(shape.rows, 2) * std::max<int64_t>(shape.cols, 1) > MaxListCells);
+        check(first.ColCount() == 1 && first.RowCount() == 2 && first.RowCells(0).empty());
+        return 0;
+    }
+    check(first.ColCount() == std::max<int64_t>(shape.cols, 1) && first.RowCount() == std::max<int64_t>(shape.rows, 2));
     check(first.ColCount() >= 1 && first.RowCount() >= 2 && first.FixedRows() == 1 && first.FixedCols() == 0);
     const bool quoted = scanCells(first);
     // Every row is written with every column, so one long line and many short ones multiply out.

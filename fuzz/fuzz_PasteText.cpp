@@ -21,20 +21,21 @@ void pasteAt(std::string_view text, GridCoord start, int32_t cols, int32_t rows)
     PhoneTable table;
     table.SetColCount(cols);
     table.SetRowCount(rows);
-    dialdex::pasteText(table, start, text);
+    const size_t shortened = dialdex::pasteText(table, start, text);
+    check(shortened <= text.size() / (MaxTextLength + 1));
 
     check(table.ColCount() >= 1 && table.RowCount() >= 1);
     check(table.ColCount() >= cols && table.RowCount() >= rows);
     check(table.ColCount() > start.col);
     for (int32_t r = 0; r < table.RowCount(); ++r)
         for (const std::string_view cell : table.RowCells(r))
-            check(cell.size() <= MaxTextLength);
+            check(cell.size() <= MaxTextLength && cell.find_first_of("\t\r\n") == std::string_view::npos);
 
     const GridRect block{start.col, start.row, table.ColCount() - 1, table.RowCount() - 1};
     const std::string copied = dialdex::selectionText(table, block);
     check(copied.find('\0') == std::string::npos);
 
-    // Pasted cells hold no TAB or CR, so copying the block and pasting it elsewhere gives the same cells back.
+    // Pasted cells hold no TAB, CR or LF, so copying the block and pasting it elsewhere gives the same cells back.
     PhoneTable again;
     dialdex::pasteText(again, {0, 0}, copied);
     for (int32_t r = block.Top; r <= block.Bottom; ++r)

@@ -4,6 +4,7 @@
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
 #include "app/ToolIcons.h"
+#include "core/AtomicFile.h"
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
 #include "widgets/CommPort.h"
@@ -264,16 +265,22 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::FormCreate() {
+    // What a save or a close left behind when the program was killed during it.
+    dialdex::removeStaleTemporaries(PhoneListFileName());
+    dialdex::removeStaleTemporaries(SettingsFileName());
     ModemDlg = std::make_unique<TModemDlg>(std::make_unique<CommPort>());
     connect(ModemDlg.get(), &TModemDlg::modemAnswered, this,
             guarded([this](const QByteArray& answer) { redialOnBusy(answer); }));
     connect(ModemDlg.get(), &TModemDlg::dialCommandsEnabled, this,
             guarded([this](bool enabled) { enableDialCommands(enabled); }));
     MasterList.clear();
-    const TIniFilePlus ini(SettingsFileName());
+    TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
+    ini.RecordReadsIn(m_settingsRead);
     ReadGridFont(ini);
     const std::string phoneColumnTitle = ini.ReadString("Modem", "Column", "Phone");
-    LoadPhoneList();
+    if (!LoadPhoneList())
+        // Without a list there is no column to look the title up in, so the stored title stays for the next start.
+        m_settingsRead.remove("Modem", "Column");
     SaveGrid();
     RefreshPhoneCol(phoneColumnTitle);
     RefreshTabs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IniKeys.h"
 #include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
 #include "core/ProgramFiles.h"
@@ -131,7 +132,8 @@ public:
     void bringToFront();
 
     // Phone list file and master list (phonelist/).
-    void LoadPhoneList();
+    // False when no list was loaded (the error has been shown).
+    bool LoadPhoneList();
     void SaveBtnClick();
     void SaveGrid();
     void RefreshTabs();
@@ -215,4 +217,7 @@ private:
     HelpViewer* m_helpViewer = nullptr;
     // Puts the window's frame (not its inside) at the stored position, on screen.
     WindowFrame* m_frame = nullptr;
+    // The settings start-up has read: the close writes back only these, so a failure at start-up never puts
+    // designed values over stored ones.
+    dialdex::IniKeys m_settingsRead;
 };

@@ -17,4 +17,8 @@ void replaceFile(const std::string& fileName, std::string_view content);
 void replaceFileStreamed(const std::string& fileName,
                          const std::function<bool(const std::function<bool(std::string_view)>& write)>& produce);
 
+// Removes what replaceFile left beside the file when its process was killed: only temporaries of its naming, owned
+// by this user, whose writer has gone. Anything else, and any failure, is left alone.
+void removeStaleTemporaries(const std::string& fileName);
+
 } // namespace dialdex

@@ -55,18 +55,25 @@ std::string selectionText(const PhoneTable& table, const GridRect& rect,
     return text;
 }
 
-void pasteText(PhoneTable& table, GridCoord start, std::string_view text) {
+size_t pasteText(PhoneTable& table, GridCoord start, std::string_view text) {
     if (start.col < 0 || start.row < 0)
         throw DialdexError("Grid index out of range");
     PhoneTable::UpdateHold hold(table);
     text = text.substr(0, text.find('\0'));
+    size_t shortened = 0;
     int32_t row = start.row;
     size_t pos = 0;
     do {
-        const size_t cr = text.find('\r', pos);
+        // Programs on this desktop end their rows in LF alone, older ones in CR LF or CR.
+        const size_t lineBreak = text.find_first_of("\r\n", pos);
         const std::string_view line =
-            text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
-        pos = cr == std::string_view::npos ? text.size() + 1 : cr + 2;
+            text.substr(pos, lineBreak == std::string_view::npos ? std::string_view::npos : lineBreak - pos);
+        if (lineBreak == std::string_view::npos)
+            pos = text.size() + 1;
+        else if (text[lineBreak] == '\r' && lineBreak + 1 < text.size() && text[lineBreak + 1] == '\n')
+            pos = lineBreak + 2;
+        else
+            pos = lineBreak + 1;
 
         if (row >= table.RowCount())
             table.SetRowCount(table.RowCount() + 1);
@@ -78,7 +85,10 @@ void pasteText(PhoneTable& table, GridCoord start, std::string_view text) {
                 line.substr(piecePos, tab == std::string_view::npos ? std::string_view::npos : tab - piecePos);
             if (col >= table.ColCount())
                 table.SetColCount(col + 1);
-            table.SetCellText(col, row, cutPiece(piece));
+            const std::string_view kept = cutPiece(piece);
+            if (kept.size() < piece.size())
+                ++shortened;
+            table.SetCellText(col, row, kept);
             if (tab == std::string_view::npos)
                 break;
             piecePos = tab + 1;
@@ -86,6 +96,7 @@ void pasteText(PhoneTable& table, GridCoord start, std::string_view text) {
         }
         ++row;
     } while (pos < text.size());
+    return shortened;
 }
 
 void clearSelection(PhoneTable& table, const GridRect& rect) {

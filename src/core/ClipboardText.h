@@ -16,12 +16,12 @@ std::string selectionText(const PhoneTable& table, const GridRect& rect);
 std::string selectionText(const PhoneTable& table, const GridRect& rect,
                           const std::function<std::string(std::string_view)>& cellText);
 
-// Puts clipboard text into the table from start on: the text ends at its first NUL, lines end at each CR (the
-// character after the CR is skipped, a line break at the very end starts no further line), pieces end at each
-// TAB and are cut to 255 bytes, never inside a UTF-8 character (one that would reach past byte 255 is left out
-// whole). Every piece replaces its cell; the table grows right and down as pieces land outside it. An empty text
-// is one empty piece. A negative start fails with "Grid index out of range".
-void pasteText(PhoneTable& table, GridCoord start, std::string_view text);
+// Puts clipboard text into the table from start on: the text ends at its first NUL, lines end at each CR LF, CR or
+// LF (a line break at the very end starts no further line), pieces end at each TAB and are cut to 255 bytes, never
+// inside a UTF-8 character (one that would reach past byte 255 is left out whole). Every piece replaces its cell;
+// the table grows right and down as pieces land outside it. An empty text is one empty piece. Gives the number of
+// pieces that had to be cut. A negative start fails with "Grid index out of range".
+size_t pasteText(PhoneTable& table, GridCoord start, std::string_view text);
 
 // Empties every cell of rect that lies inside the table (the second half of a cut).
 void clearSelection(PhoneTable& table, const GridRect& rect);

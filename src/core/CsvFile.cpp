@@ -2,19 +2,18 @@
 
 #include "core/AtomicFile.h"
 #include "core/DialdexError.h"
+#include "core/FileReading.h"
 #include "core/ShortText.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dialdex {
 
@@ -26,44 +25,98 @@ constexpr char carriageReturn = '\r';
 constexpr char lineFeed = '\n';
 constexpr char endOfFile = '\x1A';
 
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes at p that ends a line or the text.
+unsigned lineEndBits(const char* p) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(carriageReturn)),
+                                                   _mm_cmpeq_epi8(block, _mm_set1_epi8(lineFeed))),
+                                      _mm_cmpeq_epi8(block, _mm_set1_epi8(endOfFile)));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+#endif
+
+bool endsLine(char c) {
+    return c == carriageReturn || c == lineFeed || c == endOfFile;
+}
+
+// Where the line that starts at pos ends: at CR, at LF or at the end-of-file mark, or at the end of the text.
+size_t lineEnd(std::string_view text, size_t pos) {
+    const size_t size = text.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: this and the comma search are most of the reading.
+    for (; pos + 16 <= size; pos += 16)
+        if (const unsigned bits = lineEndBits(text.data() + pos))
+            return pos + static_cast<size_t>(__builtin_ctz(bits));
+#endif
+    while (pos < size && !endsLine(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// Where the next line starts after a line that ends at end: CR LF and CR and LF alone each end one line.
+size_t nextLineStart(std::string_view text, size_t end) {
+    if (end < text.size() && text[end] == carriageReturn) {
+        ++end;
+        if (end < text.size() && text[end] == lineFeed)
+            ++end;
+    } else if (end < text.size() && text[end] == lineFeed) {
+        ++end;
+    }
+    return end;
+}
+
+// Calls field(text, collapse) for each field of one line in turn; a field marked collapse still holds its runs of
+// quotes. This is the one place that knows the field rules, so that measuring and storing a line always agree.
+template <typename Field> void splitFields(std::string_view rest, Field&& field) {
+    for (size_t nextComma = rest.find(comma); nextComma != std::string_view::npos; nextComma = rest.find(comma)) {
+        if (rest.front() == quote) {
+            rest.remove_prefix(1);
+            // The closing quote ends the first run of quotes: it is the first quote not followed by another.
+            const size_t firstQuote = rest.find(quote);
+            if (firstQuote == std::string_view::npos) {
+                field(std::string_view(), false);
+                nextComma -= 1;
+            } else {
+                size_t closing = firstQuote;
+                while (closing + 1 < rest.size() && rest[closing + 1] == quote)
+                    ++closing;
+                field(rest.substr(0, closing), true);
+                rest.remove_prefix(firstQuote + 1);
+                nextComma = rest.find(comma);
+            }
+        } else {
+            field(rest.substr(0, nextComma), false);
+        }
+        if (nextComma != std::string_view::npos)
+            rest.remove_prefix(nextComma + 1);
+    }
+    if (!rest.empty()) {
+        if (rest.front() == quote)
+            rest.remove_prefix(1);
+        if (!rest.empty() && rest.back() == quote)
+            rest.remove_suffix(1);
+        field(rest, true);
+    }
+}
+
+int64_t fieldCount(std::string_view line) {
+    int64_t count = 0;
+    splitFields(line, [&count](std::string_view, bool) { ++count; });
+    return count;
+}
+
 // Splits one line into its fields, then stores them from the last to the first so that a row is sized once.
 class LineReader {
 public:
     explicit LineReader(PhoneTable& table) : m_table(table) {}
 
-    void readLine(std::string_view rest, int32_t row) {
+    void readLine(std::string_view line, int32_t row) {
         m_fields.clear();
         m_collapsedUsed = 0;
-        for (size_t nextComma = rest.find(comma); nextComma != std::string_view::npos; nextComma = rest.find(comma)) {
-            if (rest.front() == quote) {
-                rest.remove_prefix(1);
-                // The closing quote ends the first run of quotes: it is the first quote not followed by another.
-                const size_t firstQuote = rest.find(quote);
-                if (firstQuote == std::string_view::npos) {
-                    m_fields.emplace_back();
-                    nextComma -= 1;
-                } else {
-                    size_t closing = firstQuote;
-                    while (closing + 1 < rest.size() && rest[closing + 1] == quote)
-                        ++closing;
-                    m_fields.push_back(collapse(rest.substr(0, closing)));
-                    rest.remove_prefix(firstQuote + 1);
-                    nextComma = rest.find(comma);
-                }
-            } else {
-                m_fields.push_back(rest.substr(0, nextComma));
-            }
-            if (nextComma != std::string_view::npos)
-                rest.remove_prefix(nextComma + 1);
-        }
-        if (!rest.empty()) {
-            if (rest.front() == quote)
-                rest.remove_prefix(1);
-            if (!rest.empty() && rest.back() == quote)
-                rest.remove_suffix(1);
-            m_fields.push_back(collapse(rest));
-        }
-
+        splitFields(line, [this](std::string_view field, bool quoted) {
+            m_fields.push_back(quoted ? collapse(field) : field);
+        });
         m_table.setRowTexts(row, m_fields);
         if (static_cast<int64_t>(m_fields.size()) > m_table.ColCount())
             m_table.SetColCount(static_cast<int32_t>(m_fields.size()));
@@ -91,80 +144,165 @@ private:
     size_t m_collapsedUsed = 0;
 };
 
-class FileDescriptor {
+// Counts lines and commas for shapeBound. Every comma counts as a field separator, even one inside quotes.
+class ShapeCounter {
 public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    explicit ShapeCounter(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    CsvShape count() {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: lines are long next to the few bytes that end them, and this runs before every
+        // load.
+        const __m128i commas = _mm_set1_epi8(comma);
+        while (!m_done && m_end - m_p >= 16) {
+            const unsigned ends = lineEndBits(m_p);
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_p));
+            const unsigned commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, commas)));
+            if (ends == 0) {
+                m_commas += __builtin_popcount(commaBits);
+                m_lineStarted = true;
+                m_p += 16;
+                continue;
+            }
+            const int first = __builtin_ctz(ends);
+            m_commas += __builtin_popcount(commaBits & ((1u << first) - 1));
+            m_lineStarted = m_lineStarted || first > 0;
+            m_p += first;
+            byte(*m_p++);
+        }
+#endif
+        while (!m_done && m_p != m_end)
+            byte(*m_p++);
+        if (m_lineStarted)
+            endLine();
+        return m_shape;
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
 
 private:
-    int m_fd;
+    void byte(char c) {
+        if (c == comma) {
+            ++m_commas;
+            m_lineStarted = true;
+        } else if (c == carriageReturn || c == lineFeed) {
+            endLine();
+            if (c == carriageReturn && m_p != m_end && *m_p == lineFeed)
+                ++m_p;
+        } else if (c == endOfFile) {
+            m_done = true;
+        } else {
+            m_lineStarted = true;
+        }
+    }
+
+    void endLine() {
+        ++m_shape.rows;
+        m_shape.cols = std::max(m_shape.cols, m_lineStarted ? m_commas + 1 : 0);
+        m_commas = 0;
+        m_lineStarted = false;
+    }
+
+    const char* m_p;
+    const char* const m_end;
+    CsvShape m_shape;
+    int64_t m_commas = 0;
+    bool m_lineStarted = false;
+    bool m_done = false;
 };
 
-} // namespace
+// At least as many rows and columns as reading gives, found in one quick pass.
+CsvShape shapeBound(std::string_view text) {
+    return ShapeCounter(text).count();
+}
 
-void readCsvText(PhoneTable& table, std::string_view text) {
+std::string withThousands(int64_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, 1, ',');
+    return digits;
+}
+
+// The reason a table of this shape (grown from the table's counts) cannot be held, or nothing.
+std::string shapeRefusal(const CsvShape& shape, const PhoneTable& table) {
+    return listLimitExceeded(std::max<int64_t>(shape.rows, table.RowCount()),
+                             std::max<int64_t>(shape.cols, table.ColCount()));
+}
+
+// Refuses a list the program cannot hold before any of it is stored; what names the list in the message. The
+// quick bound settles nearly every list; only one near the limits is measured field by field.
+void checkListShape(std::string_view text, const PhoneTable& table, const std::string& what) {
+    if (shapeRefusal(shapeBound(text), table).empty())
+        return;
+    const std::string refusal = shapeRefusal(csvShape(text), table);
+    if (!refusal.empty())
+        throw DialdexError(what + " is too big to load: " + refusal);
+}
+
+void readCheckedText(PhoneTable& table, std::string_view text, const std::string& what) {
+    checkListShape(text, table, what);
     PhoneTable::UpdateHold hold(table);
     LineReader reader(table);
-    const size_t size = text.size();
     size_t pos = 0;
     int32_t row = 0;
-    while (pos < size && text[pos] != endOfFile) {
-        size_t end = pos;
-        while (end < size && text[end] != carriageReturn && text[end] != endOfFile)
-            ++end;
+    while (pos < text.size() && text[pos] != endOfFile) {
+        const size_t end = lineEnd(text, pos);
         reader.readLine(text.substr(pos, end - pos), row);
         ++row;
         if (row > table.RowCount())
             table.SetRowCount(row);
-        pos = end;
-        if (pos < size && text[pos] == carriageReturn) {
-            ++pos;
-            if (pos < size && text[pos] == lineFeed)
-                ++pos;
-        }
+        pos = nextLineStart(text, end);
     }
 }
 
+} // namespace
+
+std::string listLimitExceeded(int64_t rows, int64_t cols) {
+    if (cols > MaxListColumns)
+        return "more than " + withThousands(MaxListColumns) + " columns";
+    if (rows * cols > MaxListCells)
+        return "more than " + withThousands(MaxListCells) + " cells (rows times columns)";
+    return {};
+}
+
+CsvShape csvShape(std::string_view text) {
+    CsvShape shape;
+    size_t pos = 0;
+    while (pos < text.size() && text[pos] != endOfFile) {
+        const size_t end = lineEnd(text, pos);
+        ++shape.rows;
+        shape.cols = std::max(shape.cols, fieldCount(text.substr(pos, end - pos)));
+        pos = nextLineStart(text, end);
+    }
+    return shape;
+}
+
+void readCsvText(PhoneTable& table, std::string_view text) {
+    readCheckedText(table, text, "The list");
+}
+
 void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
-        throw DialdexError("File " + fileName + " not found");
-
+    using Status = FileReadResult::Status;
+    const std::string what = "File " + fileName;
     std::string text;
-    if (info.st_size > 0)
-        text.reserve(static_cast<size_t>(info.st_size));
-    char buffer[1 << 16];
-    int readError = 0;
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            readError = errno;
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-        // Nothing after an end-of-file mark is read, so there is no need to fetch it.
-        if (std::memchr(buffer, endOfFile, static_cast<size_t>(got)))
-            break;
-    }
-
-    if (readError != 0) {
+    const FileReadResult result = readRegularFile(fileName, MaxListFileSize, text, endOfFile);
+    switch (result.status) {
+    case Status::Missing:
+    case Status::Folder:
+        throw DialdexError(what + " not found");
+    case Status::NotRegular:
+        throw DialdexError(what + " is not a regular file");
+    case Status::TooBig:
+        throw DialdexError(what + " is too big to load: more than " + withThousands(MaxListFileSize >> 20) + " MiB");
+    case Status::ReadError: {
         // Only whole lines count as read; a line cut off by the error is not stored.
-        const size_t lastLineEnd = text.rfind(carriageReturn);
-        readCsvText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1));
-        throw DialdexError(std::strerror(readError));
+        const size_t lastLineEnd = text.find_last_of("\r\n");
+        readCheckedText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1),
+                        what);
+        throw DialdexError(what + " could not be read: " + std::strerror(result.error));
     }
-    readCsvText(table, text);
+    case Status::Read:
+        break;
+    }
+    readCheckedText(table, text, what);
 }
 
 namespace {

@@ -3,16 +3,17 @@
 #include "core/AsciiCase.h"
 #include "core/AtomicFile.h"
 #include "core/DialdexError.h"
+#include "core/FileReading.h"
+#include "core/IniKeys.h"
 #include "core/IntegerRule.h"
 #include "core/ShortText.h"
 #include "core/WriteError.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace dialdex {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -137,31 +138,45 @@ KeyPlace locate(const std::vector<std::string>& lines, std::string_view section,
 
 } // namespace
 
-IniFile::IniFile(std::string fileName) : m_fileName(std::move(fileName)) {}
+IniFile::IniFile(std::string fileName, Mode mode) : m_fileName(std::move(fileName)), m_mode(mode) {}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-    std::vector<std::string> lines;
-    loadLines(lines);
-    const KeyPlace place = locate(lines, cleanName(section), cleanName(key));
+    const std::string_view sectionName = cleanName(section);
+    const std::string_view keyName = cleanName(key);
+    if (m_readsTo)
+        m_readsTo->add(sectionName, keyName);
+    std::vector<std::string> fresh;
+    std::vector<std::string>* lines = &fresh;
+    currentLines(lines);
+    const KeyPlace place = locate(*lines, sectionName, keyName);
     std::string_view value = defaultValue;
     if (place.keyLine != KeyPlace::none)
-        value = unquote(parseLine(lines[place.keyLine]).value);
+        value = unquote(parseLine((*lines)[place.keyLine]).value);
     return std::string(value.substr(0, MaxTextLength));
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    std::vector<std::string> lines;
-    if (!loadLines(lines))
-        refuse();
     const std::string_view sectionName = cleanName(section);
     const std::string_view keyName = cleanName(key);
+    if (m_writableKeys && !m_writableKeys->contains(sectionName, keyName))
+        return;
+    std::vector<std::string> fresh;
+    std::vector<std::string>* linesAt = &fresh;
+    if (!currentLines(linesAt))
+        refuse();
+    std::vector<std::string>& lines = *linesAt;
     const std::string_view text = storableValue(value);
     const KeyPlace place = locate(lines, sectionName, keyName);
     if (place.keyLine != KeyPlace::none) {
-        // A line that already holds the value keeps the user's spacing and quoting.
         std::string& line = lines[place.keyLine];
-        if (unquote(parseLine(line).value) != text)
+        if (unquote(parseLine(line).value) == text) {
+            // A line that already holds the value keeps the user's spacing and quoting, and a pass has nothing new
+            // to write.
+            if (m_mode == Mode::Pass)
+                return;
+        } else {
             line = line.substr(0, line.find('=') + 1) + encodeValue(text);
+        }
     } else {
         std::string keyLine = std::string(keyName) + '=' + encodeValue(text);
         if (place.sectionLine != KeyPlace::none) {
@@ -173,7 +188,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
             lines.push_back(std::move(keyLine));
         }
     }
-    store(joinLines(lines));
+    if (m_mode == Mode::Pass)
+        m_changed = true;
+    else
+        store(joinLines(lines));
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
@@ -192,30 +210,39 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
     WriteString(section, key, value ? "1" : "0");
 }
 
+void IniFile::UpdateFile() {
+    if (m_mode != Mode::Pass || !m_changed)
+        return;
+    store(joinLines(m_lines));
+    m_changed = false;
+}
+
+bool IniFile::currentLines(std::vector<std::string>*& lines) const {
+    if (m_mode == Mode::Direct)
+        return loadLines(*lines);
+    if (!m_loaded) {
+        m_readable = loadLines(m_lines);
+        m_loaded = true;
+    }
+    lines = &m_lines;
+    return m_readable;
+}
+
 // A missing file is an empty one; a file that is there but cannot be read gives false, so that a write does not
 // replace contents it never saw.
 bool IniFile::loadLines(std::vector<std::string>& lines) const {
     lines.clear();
-    std::error_code ec;
-    const fs::file_status status = fs::status(m_fileName, ec);
-    if (status.type() == fs::file_type::not_found)
-        return true;
-    if (!fs::is_regular_file(status))
-        return false;
-    std::FILE* file = std::fopen(m_fileName.c_str(), "rb");
-    if (!file)
-        return false;
     std::string content;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (!ok)
+    switch (readRegularFile(m_fileName, MaxFileSize, content).status) {
+    case FileReadResult::Status::Read:
+        lines = splitLines(content);
+        return true;
+    case FileReadResult::Status::Missing:
+        // Only a file that is not there at all counts as empty; one that cannot be opened is not replaced.
+        return ::access(m_fileName.c_str(), F_OK) != 0 && errno == ENOENT;
+    default:
         return false;
-    lines = splitLines(content);
-    return true;
+    }
 }
 
 void IniFile::store(const std::string& content) const {

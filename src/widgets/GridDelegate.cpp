@@ -1,10 +1,9 @@
 #include "widgets/GridDelegate.h"
 
-#include "core/ShortText.h"
+#include "widgets/CellEditor.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
-#include <QLineEdit>
 #include <QPainter>
 
 using dialdex::GridCoord;
@@ -43,10 +42,9 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
-    auto* editor = new QLineEdit(parent);
+    auto* editor = new CellEditor(parent);
     editor->setFrame(false);
     editor->setFont(m_grid->font());
-    editor->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
     return editor;
 }
 

@@ -4,6 +4,7 @@
 #include "core/MoveItem.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/CellCodec.h"
+#include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/GridFont.h"
@@ -27,6 +28,17 @@ using dialdex::FontValue;
 using dialdex::GridCoord;
 using dialdex::PhoneTable;
 using dialdex::SortDirection;
+
+namespace {
+
+QString shortenedPasteText(size_t cells) {
+    const QString limit = QString::number(dialdex::MaxTextLength);
+    if (cells == 1)
+        return QStringLiteral("1 pasted cell was longer than %1 bytes and has been shortened").arg(limit);
+    return QStringLiteral("%1 pasted cells were longer than %2 bytes and have been shortened").arg(cells).arg(limit);
+}
+
+} // namespace
 
 GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_table(table) {
     m_model = new GridModel(m_table, this);
@@ -302,7 +314,10 @@ void GridView::PasteAtCurrent() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->mimeData() || !clipboard->mimeData()->hasText())
         return;
-    dialdex::pasteText(m_table, m_table.Current(), cellFromTyped(clipboard->text(), std::string::npos));
+    const size_t shortened =
+        dialdex::pasteText(m_table, m_table.Current(), cellFromTyped(clipboard->text(), std::string::npos));
+    if (shortened > 0)
+        showMessage(QStringLiteral("Warning"), shortenedPasteText(shortened), MessageIcon::Warning);
 }
 
 void GridView::CutSelection() {

@@ -104,7 +104,8 @@ public:
     std::optional<dialdex::GridCoord> FindFirstCell(const std::string& text, uint8_t options);
     std::optional<dialdex::GridCoord> FindNextCell();
 
-    // The clipboard in its plain-text form (TAB between cells, CR LF between rows).
+    // The clipboard in its plain-text form (TAB between cells, CR LF between rows). A paste whose pieces had to be
+    // cut to the length of a cell says how many.
     void CopySelection();
     void PasteAtCurrent();
     void CutSelection();

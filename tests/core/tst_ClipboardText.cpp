@@ -93,9 +93,10 @@ const PasteCase PasteCases[] = {
     {"final break starts no line", {0, 1}, "a\r\nb\r\n", {"0,1=a", "0,2=b"}, 6, 6},
     {"empty line inside empties its cell", {0, 1}, "a\r\n\r\nb", {"0,1=a", "0,2=", "0,3=b"}, 6, 6},
     {"empty pieces empty their cells", {0, 1}, "a\t\tb", {"0,1=a", "1,1=", "2,1=b"}, 6, 6},
-    {"CR without LF skips the next character", {0, 1}, "x\rYz\rQ", {"0,1=x", "0,2=z"}, 6, 6},
-    {"the character after CR is skipped even when it is a CR", {0, 1}, "x\r\r\nz", {"0,1=x", "0,2=\nz"}, 6, 6},
-    {"lone LF is text", {0, 1}, "x\ny", {"0,1=x\ny"}, 6, 6},
+    {"CR alone ends a line", {0, 1}, "x\rYz\rQ", {"0,1=x", "0,2=Yz", "0,3=Q"}, 6, 6},
+    {"CR then CR LF holds an empty line", {0, 1}, "x\r\r\nz", {"0,1=x", "0,2=", "0,3=z"}, 6, 6},
+    {"LF alone ends a line", {0, 1}, "x\ny", {"0,1=x", "0,2=y"}, 6, 6},
+    {"LF after CR LF is an empty line", {0, 1}, "x\r\n\ny", {"0,1=x", "0,2=", "0,3=y"}, 6, 6},
     {"NUL ends the text", {0, 1}, "a\0b\tc"s, {"0,1=a"}, 6, 6},
     {"empty text empties the start cell", {3, 4}, "", {"3,4="}, 6, 6},
     {"grows right", {4, 1}, "p\tq\tr", {"4,1=p", "5,1=q", "6,1=r", "6,0=", "6,2=", "6,3=", "6,4=", "6,5="}, 7, 6},
@@ -128,6 +129,48 @@ TEST_P(Paste, FillsCellsFromTheStartCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Paste, testing::ValuesIn(PasteCases), CaseName());
+
+struct LineEndCase {
+    const char* name;
+    std::string text;
+};
+
+// The same two rows as the desktop's programs put them on the clipboard.
+const LineEndCase LineEndCases[] = {
+    {"CR LF", "a\tb\r\nc\td"},
+    {"CR LF, final break", "a\tb\r\nc\td\r\n"},
+    {"CR", "a\tb\rc\td"},
+    {"CR, final break", "a\tb\rc\td\r"},
+    {"LF, as a browser copies a table", "a\tb\nc\td"},
+    {"LF after every row, as a spreadsheet copies", "a\tb\nc\td\n"},
+    {"mixed", "a\tb\nc\td\r\n"},
+    {"mixed the other way", "a\tb\r\nc\td\n"},
+};
+
+class PasteLineEnds : public testing::TestWithParam<LineEndCase> {};
+
+TEST_P(PasteLineEnds, GiveTheSameCells) {
+    PhoneTable t = filledTable();
+    EXPECT_EQ(dialdex::pasteText(t, {1, 2}, GetParam().text), 0u);
+    EXPECT_EQ(t.CellText(1, 2), "a");
+    EXPECT_EQ(t.CellText(2, 2), "b");
+    EXPECT_EQ(t.CellText(1, 3), "c");
+    EXPECT_EQ(t.CellText(2, 3), "d");
+    // Nothing else changed, and no row was added for a final break.
+    EXPECT_EQ(t.CellText(1, 4), "o");
+    EXPECT_EQ(t.RowCount(), 6);
+    EXPECT_EQ(t.ColCount(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PasteLineEnds, testing::ValuesIn(LineEndCases), CaseName());
+
+TEST(ClipboardText, PasteCountsTheShortenedPieces) {
+    PhoneTable t;
+    const std::string longPiece(300, 'L');
+    EXPECT_EQ(dialdex::pasteText(t, {0, 0}, longPiece + "\t" + std::string(255, 'x') + "\n" + longPiece + "\tok"), 2u);
+    EXPECT_EQ(t.CellText(0, 1), std::string(255, 'L'));
+    EXPECT_EQ(t.CellText(1, 0), std::string(255, 'x'));
+}
 
 struct CutCase {
     const char* name;
@@ -175,7 +218,7 @@ TEST(ClipboardText, PasteAtNegativeCellFails) {
 }
 
 TEST(ClipboardText, CopyThenPasteGivesTheSameCells) {
-    const PhoneTable source = tableFromRows({"Name|Town|Phone", "Ann|Rome|55", "Bob||\n66", "|Oslo|"});
+    const PhoneTable source = tableFromRows({"Name|Town|Phone", "Ann|Rome|55", "Bob||6\x0b6", "|Oslo|"});
     PhoneTable target;
     dialdex::pasteText(target, {0, 0}, dialdex::selectionText(source, {0, 0, 2, 3}));
     EXPECT_EQ(testsupport::rowsOf(target), testsupport::rowsOf(source));

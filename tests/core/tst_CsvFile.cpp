@@ -136,9 +136,10 @@ const ReadCase ReadCases[] = {
      "e,f\r\ng\r\n",
      Rows{{"a", ""}, {"b", ""}, {"c", "d"}}},
     {"CR alone ends a line", "a\rb\rc", Rows{{"a"}, {"b"}, {"c"}}},
-    {"only one LF after CR is skipped", "a\r\n\nb\r\n", Rows{{"a"}, {"\nb"}}},
+    {"LF after CR LF is an empty line", "a\r\n\nb\r\n", Rows{{"a"}, {""}, {"b"}}},
     {"CR CR LF holds an empty line", "a\r\r\nb", Rows{{"a"}, {""}, {"b"}}},
-    {"LF-only file reads as one line", "a,b\nc,d\n", Rows{{"a", "b\nc", "d\n"}, {"", "", ""}}},
+    {"LF alone ends a line", "a,b\nc,d\n", Rows{{"a", "b"}, {"c", "d"}}},
+    {"LF inside a quoted field ends the line", "\"a\nb\",c\r\n", Rows{{"a", ""}, {"b\"", "c"}}},
     {"last line without line end", "a\r\nb,c", Rows{{"a", ""}, {"b", "c"}}},
     {"unterminated quote reads empty and the line goes on", "\"abc,def,ghi\r\n",
      Rows{{"", "def", "ghi"}, {"", "", ""}}},
@@ -163,6 +164,44 @@ TEST_P(CsvRead, GivesTheseRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, CsvRead, testing::ValuesIn(ReadCases), CaseName());
+
+struct LineEndCase {
+    const char* name;
+    std::string input;
+};
+
+// The same three rows with every kind of line end the desktop's programs write.
+const LineEndCase LineEndCases[] = {
+    {"CR LF", "Name,Town\r\nAnn,Leeds\r\nBob,York\r\n"},
+    {"CR LF, no final break", "Name,Town\r\nAnn,Leeds\r\nBob,York"},
+    {"CR", "Name,Town\rAnn,Leeds\rBob,York\r"},
+    {"CR, no final break", "Name,Town\rAnn,Leeds\rBob,York"},
+    {"LF", "Name,Town\nAnn,Leeds\nBob,York\n"},
+    {"LF, no final break", "Name,Town\nAnn,Leeds\nBob,York"},
+    {"mixed", "Name,Town\nAnn,Leeds\r\nBob,York\r"},
+    {"mixed, no final break", "Name,Town\rAnn,Leeds\nBob,York"},
+    {"LF then Ctrl-Z", "Name,Town\nAnn,Leeds\nBob,York\n\x1A"
+                       "Cid,Rome\n"},
+};
+
+class CsvLineEnds : public testing::TestWithParam<LineEndCase> {};
+
+TEST_P(CsvLineEnds, GiveTheSameRows) {
+    PhoneTable t;
+    dialdex::readCsvText(t, GetParam().input);
+    EXPECT_EQ(shown(rowsOf(t)), shown(Rows{{"Name", "Town"}, {"Ann", "Leeds"}, {"Bob", "York"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, CsvLineEnds, testing::ValuesIn(LineEndCases), CaseName());
+
+TEST(CsvFile, OwnFilesReadAsBefore) {
+    // What the program writes ends every line in CR LF; reading it back and writing again gives the same bytes.
+    const std::string written = "Name,Town,Phone\r\nAnn,\"Leeds, West\",555 0134\r\n\"\",\"\",\"\"\r\n";
+    PhoneTable t;
+    dialdex::readCsvText(t, written);
+    EXPECT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(dialdex::csvText(t), written);
+}
 
 TEST(CsvFile, ReadKeepsLargerCountsAndOtherCells) {
     PhoneTable t;
@@ -226,6 +265,137 @@ TEST_P(CsvReadMissingFile, FailsAndLeavesTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(, CsvReadMissingFile, testing::ValuesIn(MissingFileCases), CaseName());
 
+std::string commas(size_t count) {
+    return std::string(count, ',') + "x\r\n";
+}
+
+std::string emptyLines(size_t count) {
+    std::string lines;
+    for (size_t i = 0; i < count; ++i)
+        lines += "\r\n";
+    return lines;
+}
+
+struct RefusedFileCase {
+    const char* name;
+    // Puts something at path in its own way.
+    void (*make)(const std::string& path);
+    std::string refusal;
+};
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const RefusedFileCase RefusedFileCases[] = {
+    {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, " is not a regular file"},
+    {"a link to an endless device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+     " is not a regular file"},
+    {"a link to the empty device", [](const std::string& path) { fs::create_symlink("/dev/null", path); },
+     " is not a regular file"},
+    {"one column too many", [](const std::string& path) { writeBytes(path, commas(32766)); },
+     " is too big to load: more than 32,766 columns"},
+    {"a wide line times many empty lines",
+     [](const std::string& path) { writeBytes(path, commas(20000) + emptyLines(20000)); },
+     " is too big to load: more than 16,777,216 cells (rows times columns)"},
+    {"one row too many at 4096 columns",
+     [](const std::string& path) { writeBytes(path, commas(4095) + emptyLines(4096)); },
+     " is too big to load: more than 16,777,216 cells (rows times columns)"},
+    {"empty lines beyond the cells", [](const std::string& path) { writeBytes(path, std::string(16777217, '\n')); },
+     " is too big to load: more than 16,777,216 cells (rows times columns)"},
+    {"a file beyond 512 MiB",
+     [](const std::string& path) {
+         writeBytes(path, "Name\r\n");
+         fs::resize_file(path, (uintmax_t(512) << 20) + 1);
+     },
+     " is too big to load: more than 512 MiB"},
+};
+
+class CsvReadRefused : public testing::TestWithParam<RefusedFileCase> {};
+
+TEST_P(CsvReadRefused, NamesTheFileAndTheLimitAndLeavesTheTable) {
+    TempProgramFolder folder;
+    const std::string path = folder.phoneListPath();
+    GetParam().make(path);
+    PhoneTable t;
+    testsupport::CountingObserver notices;
+    t.addObserver(&notices);
+    try {
+        ReadCsvFile(t, path);
+        FAIL() << "no error raised";
+    } catch (const DialdexError& e) {
+        EXPECT_EQ(std::string(e.what()), "File " + path + GetParam().refusal);
+    }
+    EXPECT_EQ(shown(rowsOf(t)), shown(Rows{{""}, {""}}));
+    EXPECT_EQ(notices.structures + notices.cells, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CsvReadRefused, testing::ValuesIn(RefusedFileCases), CaseName());
+
+TEST(CsvFile, ListsAtTheLimitsLoad) {
+    PhoneTable wide;
+    dialdex::readCsvText(wide, commas(32765));
+    EXPECT_EQ(wide.ColCount(), 32766);
+    EXPECT_EQ(wide.CellText(32765, 0), "x");
+
+    PhoneTable square;
+    dialdex::readCsvText(square, commas(4095) + emptyLines(4095));
+    EXPECT_EQ(square.ColCount(), 4096);
+    EXPECT_EQ(square.RowCount(), 4096);
+}
+
+TEST(CsvFile, QuotedCommasDoNotCountAsColumns) {
+    // One field holding 40,000 commas: a single column, well within the limits.
+    PhoneTable t;
+    dialdex::readCsvText(t, "\"" + std::string(40000, ',') + "\",b\r\n");
+    EXPECT_EQ(t.ColCount(), 2);
+    EXPECT_EQ(t.CellText(0, 0), std::string(255, ','));
+    EXPECT_EQ(t.CellText(1, 0), "b");
+}
+
+TEST(CsvFile, TextBeyondTheLimitsIsRefusedAsAList) {
+    PhoneTable t;
+    try {
+        dialdex::readCsvText(t, commas(40000));
+        FAIL() << "no error raised";
+    } catch (const DialdexError& e) {
+        EXPECT_EQ(std::string(e.what()), "The list is too big to load: more than 32,766 columns");
+    }
+    EXPECT_EQ(t.ColCount(), 1);
+}
+
+struct ShapeCase {
+    const char* name;
+    std::string input;
+    int64_t rows;
+    int64_t cols;
+};
+
+const ShapeCase ShapeCases[] = {
+    {"empty", "", 0, 0},
+    {"one empty line", "\r\n", 1, 0},
+    {"trailing comma", "a,b,\r\nc", 2, 2},
+    {"quoted comma", "\"a,b\",c\nd", 2, 2},
+    {"unterminated quote", "\"abc,def,ghi", 1, 3},
+    {"Ctrl-Z ends the count", "a,b,c\r\n\x1A,,,,,\r\n", 1, 3},
+    {"every line end", "a\rb\nc\r\nd", 4, 1},
+};
+
+class CsvShapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CsvShapes, AgreeWithWhatIsRead) {
+    const ShapeCase& c = GetParam();
+    const CsvShape shape = dialdex::csvShape(c.input);
+    EXPECT_EQ(shape.rows, c.rows);
+    EXPECT_EQ(shape.cols, c.cols);
+    PhoneTable t;
+    dialdex::readCsvText(t, c.input);
+    EXPECT_EQ(t.RowCount(), std::max<int64_t>(2, c.rows));
+    EXPECT_EQ(t.ColCount(), std::max<int64_t>(1, c.cols));
+}
+
+INSTANTIATE_TEST_SUITE_P(, CsvShapes, testing::ValuesIn(ShapeCases), CaseName());
+
 TEST(CsvFile, ReadErrorAfterOpeningLeavesTheTable) {
     // Opening this file works, but reading its first bytes fails with an I/O error.
     PhoneTable t;
@@ -234,7 +404,7 @@ TEST(CsvFile, ReadErrorAfterOpeningLeavesTheTable) {
         ReadCsvFile(t, "/proc/self/mem");
         FAIL() << "no error raised";
     } catch (const DialdexError& e) {
-        EXPECT_EQ(std::string(e.what()), std::string(std::strerror(EIO)));
+        EXPECT_EQ(std::string(e.what()), "File /proc/self/mem could not be read: " + std::string(std::strerror(EIO)));
     }
     EXPECT_EQ(shown(rowsOf(t)), shown(Rows{{"Name"}, {""}}));
 }
@@ -320,7 +490,8 @@ const RoundTripCase RoundTripCases[] = {
     {"empty cells", Rows{{"A", "", "C"}, {"", "", ""}, {"x", "", ""}}},
     {"255-character cells with comma", Rows{{"Name", "Note", "Other"}, {LongComma, "x", LongComma}}},
     {"line far over 255 characters", wideRows()},
-    {"8-bit bytes and line feeds", Rows{{"Name", "Ort"}, {"M\xfcller", "K\xc3\xb6ln\nNord"}, {"\x01\x7f\xff", ""}}},
+    {"8-bit bytes and control characters",
+     Rows{{"Name", "Ort"}, {"M\xfcller", "K\xc3\xb6ln\tNord\x7f"}, {"\x01\x7f\xff", "\x1b\x19\x1b"}}},
 };
 
 class CsvRoundTrip : public testing::TestWithParam<RoundTripCase> {};

@@ -1,6 +1,8 @@
 #include "core/DialdexError.h"
 #include "core/IniFile.h"
+#include "core/IniKeys.h"
 #include "support/core/CaseName.h"
+#include "support/core/ChildProcess.h"
 #include "support/core/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dialdex;
 using testsupport::CaseName;
@@ -325,22 +330,135 @@ TEST(IniFile, WriteKeepsPermissions) {
     EXPECT_EQ(fs::status(path).permissions(), mode);
 }
 
-TEST(IniFile, WritableFileInLockedFolderIsWrittenInPlace) {
+TEST(IniFile, WritableFileInLockedFolderIsRefusedAndKept) {
+    // A file cannot be replaced whole where no new file can be made beside it; writing it in place could leave it
+    // cut off half-way, so it is not written at all.
     TempProgramFolder folder;
     folder.writeFile("dialdex.INI", "[Window]\r\nTop=1\r\n");
-    const fs::path dir = folder.path();
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    const bool locked = !std::ofstream(dir / "probe").is_open();
-    if (!locked) {
-        fs::remove(dir / "probe");
-        fs::permissions(dir, fs::perms::owner_all);
-        GTEST_SKIP() << "this user may create files in any folder";
-    }
-    IniFile ini(folder.settingsPath());
-    ini.WriteString("Window", "Top", "123456");
-    ini.WriteString("Window", "Top", "7");
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(folder.readFile("dialdex.INI"), "[Window]\r\nTop=7\r\n");
+    const std::string path = folder.settingsPath();
+    const std::string outcome = testsupport::inChildProcess([&]() -> std::string {
+        chmod(path.c_str(), 0666);
+        chmod(folder.path().c_str(), 0555);
+        if (geteuid() == 0 && !testsupport::becomeNobody())
+            return "skip: cannot give up the right to write any file";
+        IniFile ini(path);
+        try {
+            ini.WriteString("Window", "Top", "123456");
+            return "the write went through";
+        } catch (const DialdexError& e) {
+            if (e.what() != "Unable to write to " + path)
+                return std::string("wrong message: ") + e.what();
+        }
+        return folder.readFile("dialdex.INI") == "[Window]\r\nTop=1\r\n" ? "" : "the file was changed";
+    });
+    chmod(folder.path().c_str(), 0700);
+    if (outcome.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, "");
 }
+
+TEST(IniFile, PassWritesEverythingAtOnceAtTheEnd) {
+    TempProgramFolder folder;
+    const std::string old = "; mine\r\n[Window]\r\nTop=1\r\n";
+    folder.writeFile("dialdex.INI", old);
+    IniFile ini(folder.settingsPath(), IniFile::Mode::Pass);
+    ini.WriteInteger("Window", "Top", 2);
+    ini.WriteString("Modem", "Init", "Z");
+    // The pass sees its own writes; the file sees nothing yet.
+    EXPECT_EQ(ini.ReadInteger("Window", "Top", 0), 2);
+    EXPECT_EQ(ini.ReadString("Modem", "Init", ""), "Z");
+    EXPECT_EQ(folder.readFile("dialdex.INI"), old);
+    ini.UpdateFile();
+    EXPECT_EQ(folder.readFile("dialdex.INI"), "; mine\r\n[Window]\r\nTop=2\r\n\r\n[Modem]\r\nInit=Z\r\n");
+    EXPECT_EQ(strayFiles(folder), std::vector<std::string>());
+}
+
+TEST(IniFile, PassReadsTheFileOnce) {
+    TempProgramFolder folder;
+    folder.writeFile("dialdex.INI", "[Modem]\r\nInit=first\r\n");
+    const IniFile ini(folder.settingsPath(), IniFile::Mode::Pass);
+    EXPECT_EQ(ini.ReadString("Modem", "Init", ""), "first");
+    folder.writeFile("dialdex.INI", "[Modem]\r\nInit=second\r\n");
+    EXPECT_EQ(ini.ReadString("Modem", "Init", ""), "first");
+}
+
+TEST(IniFile, PassWithNothingNewLeavesTheFileAlone) {
+    TempProgramFolder folder;
+    folder.writeFile("dialdex.INI", "[Window]\r\nTop = \"1\"\r\n");
+    struct stat before {};
+    ASSERT_EQ(stat(folder.settingsPath().c_str(), &before), 0);
+    IniFile ini(folder.settingsPath(), IniFile::Mode::Pass);
+    ini.WriteInteger("Window", "Top", 1);
+    ini.UpdateFile();
+    struct stat after {};
+    ASSERT_EQ(stat(folder.settingsPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(folder.readFile("dialdex.INI"), "[Window]\r\nTop = \"1\"\r\n");
+}
+
+TEST(IniFile, PassOnAnUnreadableFileRefusesTheFirstWrite) {
+    TempProgramFolder folder;
+    ASSERT_TRUE(folder.makeFolder("dialdex.INI"));
+    IniFile ini(folder.settingsPath(), IniFile::Mode::Pass);
+    EXPECT_EQ(ini.ReadString("Window", "Top", "none"), "none");
+    EXPECT_THROW(ini.WriteString("Window", "Top", "2"), DialdexError);
+    EXPECT_NO_THROW(ini.UpdateFile());
+    EXPECT_TRUE(fs::is_directory(folder.settingsPath()));
+}
+
+TEST(IniFile, WritesOnlyTheKeysThatWereRead) {
+    TempProgramFolder folder;
+    folder.writeFile("dialdex.INI", "[Window]\r\nTop=1\r\nLeft=2\r\n[Modem]\r\nInit=mine\r\n");
+    IniKeys read;
+    {
+        IniFile reading(folder.settingsPath(), IniFile::Mode::Pass);
+        reading.RecordReadsIn(read);
+        EXPECT_EQ(reading.ReadInteger("Window", "Top", 0), 1);
+        EXPECT_EQ(reading.ReadString("Ports", "COM1", "/dev/ttyS0"), "/dev/ttyS0");
+    }
+    IniFile writing(folder.settingsPath(), IniFile::Mode::Pass);
+    writing.WriteOnlyKeysIn(read);
+    writing.WriteInteger("window", " TOP ", 5);
+    writing.WriteInteger("Window", "Left", 0);
+    writing.WriteString("Modem", "Init", "C0");
+    writing.WriteString("Ports", "COM1", "/dev/ttyS0");
+    writing.UpdateFile();
+    EXPECT_EQ(folder.readFile("dialdex.INI"),
+              "[Window]\r\nTop=5\r\nLeft=2\r\n[Modem]\r\nInit=mine\r\n\r\n[Ports]\r\nCOM1=/dev/ttyS0\r\n");
+}
+
+struct OddFileCase {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+const OddFileCase OddFileCases[] = {
+    {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"a link to an endless device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+    {"beyond 16 MiB",
+     [](const std::string& path) {
+         std::ofstream(path) << "[Window]\r\nTop=1\r\n";
+         fs::resize_file(path, (uintmax_t(16) << 20) + 1);
+     }},
+};
+
+class IniOddFile : public testing::TestWithParam<OddFileCase> {};
+
+TEST_P(IniOddFile, ReadsDefaultsAtOnceAndIsNotWritten) {
+    TempProgramFolder folder;
+    const std::string path = folder.settingsPath();
+    GetParam().make(path);
+    IniFile ini(path, IniFile::Mode::Pass);
+    EXPECT_EQ(ini.ReadInteger("Window", "Top", 7), 7);
+    try {
+        ini.WriteInteger("Window", "Top", 2);
+        FAIL() << "no error raised";
+    } catch (const DialdexError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"dialdex.INI"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, IniOddFile, testing::ValuesIn(OddFileCases), CaseName());
 
 } // namespace

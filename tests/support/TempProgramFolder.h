@@ -27,6 +27,7 @@ public:
     std::string readFile(const QString& name) const { return m_folder.readFile(name.toStdString()); }
     bool exists(const QString& name) const { return m_folder.exists(name.toStdString()); }
     bool makeFolder(const QString& name) const { return m_folder.makeFolder(name.toStdString()); }
+    // Every name in the folder (or a folder in it), hidden ones included, sorted.
     std::vector<std::string> entries(const QString& subfolder = {}) const {
         return m_folder.entries(subfolder.toStdString());
     }

@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "core/DialLine.h"
+#include "core/ModemAnswer.h"
 #include "core/TelLink.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
@@ -76,8 +77,7 @@ void TForm1::RetryOn1Click() {
 }
 
 void TForm1::redialOnBusy(const QByteArray& answer) {
-    // Each chunk is looked at alone: a "BUSY" split over two polls is not seen.
-    if (RetryBtn->isChecked() && answer.contains("BUSY"))
+    if (RetryBtn->isChecked() && dialdex::answerIsBusy(std::string_view(answer.constData(), answer.size())))
         ModemDlg->Write2Modem(DialCommand);
 }
 

@@ -38,7 +38,11 @@ void TForm1::ReadSortSettings(const TIniFilePlus& ini) {
 
 void TForm1::WriteSettings() {
     prepareFolderFor(SettingsFileName());
-    TIniFilePlus ini(SettingsFileName());
+    // One replacement of the whole file at the end, and only of values start-up read (or a phone column chosen since).
+    TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
+    if (ModemDlg->Settings().phoneColumn >= 0)
+        m_settingsRead.add("Modem", "Column");
+    ini.WriteOnlyKeysIn(m_settingsRead);
     ini.WriteInteger("Window", "Top", FramePosition().y());
     ini.WriteInteger("Window", "Left", FramePosition().x());
     ini.WriteInteger("Window", "Width", width());
@@ -49,4 +53,5 @@ void TForm1::WriteSettings() {
     ini.WriteBool("Sort", "Down", DataGrid->SortDirection() == SortDirection::sdDescending);
     ini.WriteInteger("Sort", "Column", DataGrid->SortColumn());
     ModemDlg->WritePorts(ini);
+    ini.UpdateFile();
 }

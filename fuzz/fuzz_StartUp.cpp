@@ -1,0 +1,177 @@
+// The start-up on a hostile list and settings file, as far as it is the core's: the settings read pass, the load
+// (refused beyond the limits, and then as for a missing list), the master list, the tab names and the column
+// widths. Each input must finish within 2 seconds and 1 GiB of memory, the bounds the program promises for any list.
+//
+// The input is split in two: its first two bytes give the length of the settings file, which follows; the rest is
+// the list.
+#include "FuzzSupport.h"
+
+#include "core/AsciiCase.h"
+#include "core/ColumnFitting.h"
+#include "core/CsvFile.h"
+#include "core/DialdexError.h"
+#include "core/PhoneTable.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
+using dialdex::PhoneTable;
+using fuzzsupport::check;
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DIALDEX_ADDRESS_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define DIALDEX_ADDRESS_SANITIZER 1
+#endif
+
+// Bytes the program holds on the heap, now and at the most since the last reset.
+std::atomic<int64_t> liveBytes{0};
+std::atomic<int64_t> peakBytes{0};
+
+void allocated(int64_t bytes) {
+    const int64_t now = liveBytes += bytes;
+    int64_t peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+constexpr int64_t MemoryBound = int64_t(1) << 30;
+constexpr auto TimeBound = std::chrono::seconds(2);
+
+// What RefreshTabs finds: "All", then the distinct non-empty texts of the first column titled "Tab", folded a-z.
+std::vector<std::string> tabNames(const PhoneTable& table) {
+    std::vector<std::string> tabs{"All"};
+    int32_t tabColumn = -1;
+    for (int32_t c = 0; c < table.ColCount() && tabColumn < 0; ++c)
+        if (table.CellText(c, 0) == "Tab")
+            tabColumn = c;
+    if (tabColumn < 0)
+        return tabs;
+    for (int32_t r = 1; r < table.RowCount(); ++r) {
+        const std::string& name = table.CellText(tabColumn, r);
+        bool listed = name.empty();
+        for (size_t i = 0; i < tabs.size() && !listed; ++i)
+            listed = dialdex::equalIgnoringAsciiCase(tabs[i], name);
+        if (!listed)
+            tabs.push_back(name);
+    }
+    return tabs;
+}
+
+} // namespace
+
+#if DIALDEX_ADDRESS_SANITIZER
+// The sanitizer owns the allocator, and tells of every allocation.
+namespace {
+void onMalloc(const volatile void*, size_t size) {
+    allocated(static_cast<int64_t>(size));
+}
+void onFree(const volatile void* p) {
+    allocated(-static_cast<int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(p))));
+}
+const bool hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+} // namespace
+#else
+namespace {
+void* counted(void* p) {
+    if (!p)
+        throw std::bad_alloc();
+    allocated(static_cast<int64_t>(malloc_usable_size(p)));
+    return p;
+}
+void uncounted(void* p) {
+    if (p) {
+        allocated(-static_cast<int64_t>(malloc_usable_size(p)));
+        std::free(p);
+    }
+}
+} // namespace
+
+void* operator new(size_t size) {
+    return counted(std::malloc(size == 0 ? 1 : size));
+}
+void* operator new[](size_t size) {
+    return counted(std::malloc(size == 0 ? 1 : size));
+}
+void operator delete(void* p) noexcept {
+    uncounted(p);
+}
+void operator delete[](void* p) noexcept {
+    uncounted(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    uncounted(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    uncounted(p);
+}
+#endif
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto started = std::chrono::steady_clock::now();
+    peakBytes = liveBytes.load();
+    const int64_t before = liveBytes.load();
+
+    const size_t settingsLength = size < 2 ? 0 : std::min<size_t>(size - 2, data[0] | (data[1] << 8));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view settings = input.substr(std::min<size_t>(size, 2), settingsLength);
+    const std::string_view list = input.substr(std::min<size_t>(size, 2 + settingsLength));
+    const std::string& settingsPath = fuzzsupport::scratchPath("fuzz_StartUp.INI");
+    static const std::string listPath = settingsPath + ".csv";
+    fuzzsupport::writeFile(settingsPath, settings);
+    fuzzsupport::writeFile(listPath, list);
+
+    {
+        const fuzzsupport::SettingsRead read = fuzzsupport::readSettings(settingsPath);
+        PhoneTable table;
+        bool loaded = true;
+        try {
+            dialdex::ReadCsvFile(table, listPath);
+        } catch (const dialdex::DialdexError&) {
+            loaded = false;
+        }
+        check(table.ColCount() <= dialdex::MaxListColumns);
+        check(int64_t(table.ColCount()) * table.RowCount() <= dialdex::MaxListCells);
+        if (!loaded)
+            check(table.ColCount() == 1 && table.RowCount() == 2);
+
+        // The master list: every cell of the full table, row by row.
+        std::vector<std::string> master;
+        master.reserve(static_cast<size_t>(table.RowCount()) * static_cast<size_t>(table.ColCount()));
+        for (int32_t r = 0; r < table.RowCount(); ++r)
+            for (int32_t c = 0; c < table.ColCount(); ++c)
+                master.push_back(table.CellText(c, r));
+
+        const std::vector<std::string> tabs = tabNames(table);
+        check(!tabs.empty() && tabs.size() <= static_cast<size_t>(table.RowCount()));
+
+        // Widths from a made-up font: a fixed advance per byte, scaled by the stored font's height.
+        const int advance = std::max(1, std::abs(read.font.height) % 64);
+        const std::vector<int> widths = dialdex::measureColumnWidths(
+            table, [advance](const std::string& text) { return static_cast<int>(text.size()) * advance; });
+        check(widths.size() == static_cast<size_t>(table.ColCount()));
+        for (const int width : widths)
+            check(width >= 10 && width <= 10 + 255 * 64);
+    }
+
+    check(peakBytes.load() - before <= MemoryBound);
+    check(std::chrono::steady_clock::now() - started <= TimeBound);
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "core/FileReading.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dialdex {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text, int stopAt) {
+    using Status = FileReadResult::Status;
+    text.clear();
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
+        return {Status::Missing};
+    if (S_ISDIR(info.st_mode))
+        return {Status::Folder};
+    if (!S_ISREG(info.st_mode))
+        return {Status::NotRegular};
+    if (info.st_size > maxSize)
+        return {Status::TooBig};
+
+    if (info.st_size > 0)
+        text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got == 0)
+            return {Status::Read};
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return {Status::ReadError, errno};
+        }
+        if (static_cast<int64_t>(text.size()) + got > maxSize) {
+            text.clear();
+            return {Status::TooBig};
+        }
+        text.append(buffer, static_cast<size_t>(got));
+        if (stopAt >= 0 && std::memchr(buffer, stopAt, static_cast<size_t>(got)))
+            return {Status::Read};
+    }
+}
+
+} // namespace dialdex

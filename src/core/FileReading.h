@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dialdex {
+
+// How reading a whole file went.
+struct FileReadResult {
+    enum class Status {
+        Read,
+        Missing,    // no such file, or it cannot be opened
+        Folder,     // a folder of that name
+        NotRegular, // a pipe, a device or a socket
+        TooBig,     // more than the size allowed
+        ReadError,  // reading failed part-way; what was read before is kept
+    };
+    Status status = Status::Read;
+    // The system's error number for a read error.
+    int error = 0;
+};
+
+// Reads a regular file whole into text, never blocking: a pipe or a device in its place is refused without being
+// read, so it cannot hold up the program or fill its memory. A file beyond maxSize bytes is refused before it is
+// read, and one that grows beyond it while it is read is refused then. When stopAt is a byte, reading ends after
+// the first chunk that holds it (the rest is never needed).
+FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text, int stopAt = -1);
+
+} // namespace dialdex

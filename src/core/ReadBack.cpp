@@ -1,0 +1,85 @@
+#include "core/ReadBack.h"
+
+#include "core/CsvFile.h"
+
+#include <future>
+#include <string_view>
+
+namespace dialdex {
+
+namespace {
+
+constexpr char endOfFile = '\x1A';
+
+// The only bytes whose meaning in the file differs from their meaning in a cell.
+bool mayReadBackDifferently(std::string_view cell) {
+    for (const char c : cell) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= '"' && (c == '"' || c == '\r' || c == '\n' || c == endOfFile))
+            return true;
+    }
+    return false;
+}
+
+bool rowMayReadBackDifferently(const PhoneTable& table, int32_t row) {
+    for (int32_t c = 0; c < table.ColCount(); ++c)
+        if (mayReadBackDifferently(table.CellText(c, row)))
+            return true;
+    return false;
+}
+
+void checkRow(const PhoneTable& table, int32_t row, size_t examples, ReadBackReport& report) {
+    const int32_t cols = table.ColCount();
+    PhoneTable written;
+    written.SetColCount(cols);
+    written.SetRowCount(1);
+    for (int32_t c = 0; c < cols; ++c)
+        written.SetCellText(c, 0, table.CellText(c, row));
+    const std::string line = csvText(written);
+
+    PhoneTable read;
+    read.SetRowCount(1);
+    readCsvText(read, line);
+    if (read.RowCount() > 1)
+        report.rowsSplit = true;
+    if (report.endsAtRow < 0 && line.find(endOfFile) != std::string::npos)
+        report.endsAtRow = row;
+    for (int32_t c = 0; c < cols; ++c) {
+        const std::string& back = read.CellText(c, 0);
+        if (back == table.CellText(c, row))
+            continue;
+        ++report.changedCells;
+        if (report.first.size() < examples)
+            report.first.push_back({c, row, back});
+    }
+}
+
+ReadBackReport startReport(const PhoneTable& table) {
+    ReadBackReport report;
+    report.beyondLimits = listLimitExceeded(table.RowCount(), table.ColCount());
+    return report;
+}
+
+} // namespace
+
+ReadBackReport checkReadBack(const PhoneTable& table, size_t examples) {
+    ReadBackReport report = startReport(table);
+    // A list beyond the limits does not load at all; what its cells would read as no longer matters.
+    if (!report.beyondLimits.empty())
+        return report;
+    for (int32_t r = 0; r < table.RowCount(); ++r)
+        if (rowMayReadBackDifferently(table, r))
+            checkRow(table, r, examples, report);
+    return report;
+}
+
+ReadBackReport writeAndCheckReadBack(const PhoneTable& table, const std::string& fileName, size_t examples) {
+    std::future<ReadBackReport> check =
+        std::async(std::launch::async, [&table, examples] { return checkReadBack(table, examples); });
+    // On a failed write the check is still waited for (the future does that as it goes), so that it never outlives
+    // the table.
+    WriteCsvFile(table, fileName);
+    return check.get();
+}
+
+} // namespace dialdex
