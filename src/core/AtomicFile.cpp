@@ -166,20 +166,24 @@ public:
     PieceWriter(const PieceWriter&) = delete;
     PieceWriter& operator=(const PieceWriter&) = delete;
 
-    // False once a write has failed.
-    bool write(std::string_view piece) {
+    // Takes the piece's buffer and leaves an empty one of the same size in its place. False once a write has failed.
+    bool write(FilePiece& piece) {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_queued.size() < MaxQueued || m_failed; });
         if (m_failed)
             return false;
-        std::string copy;
+        FilePiece empty;
         if (!m_spare.empty()) {
-            copy = std::move(m_spare.back());
+            empty.bytes = std::move(m_spare.back());
             m_spare.pop_back();
         }
-        copy.assign(piece.data(), piece.size());
-        m_queued.push_back(std::move(copy));
+        const size_t size = piece.bytes.size();
+        m_queued.push_back(std::move(piece));
+        piece = std::move(empty);
         m_changed.notify_all();
+        lock.unlock();
+        // Only the first few buffers are ever made; after them the written ones come back.
+        piece.bytes.resize(size);
         return true;
     }
 
@@ -201,7 +205,7 @@ private:
     void run() {
         off_t written = 0;
         for (;;) {
-            std::string piece;
+            FilePiece piece;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_changed.wait(lock, [this] { return !m_queued.empty() || m_closing; });
@@ -210,15 +214,15 @@ private:
                 piece = std::move(m_queued.front());
                 m_queued.pop_front();
             }
-            const bool ok = writeAll(m_fd, piece);
+            const bool ok = writeAll(m_fd, std::string_view(piece.bytes.data(), piece.used));
 #ifdef SYNC_FILE_RANGE_WRITE
             if (ok)
-                (void)::sync_file_range(m_fd, written, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+                (void)::sync_file_range(m_fd, written, static_cast<off_t>(piece.used), SYNC_FILE_RANGE_WRITE);
 #endif
-            written += static_cast<off_t>(piece.size());
+            written += static_cast<off_t>(piece.used);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_failed = m_failed || !ok;
-            m_spare.push_back(std::move(piece));
+            m_spare.push_back(std::move(piece.bytes));
             m_changed.notify_all();
         }
     }
@@ -226,8 +230,8 @@ private:
     const int m_fd;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::string> m_queued;
-    std::vector<std::string> m_spare;
+    std::deque<FilePiece> m_queued;
+    std::vector<std::vector<char>> m_spare;
     bool m_closing = false;
     bool m_failed = false;
     std::thread m_thread;
@@ -273,10 +277,10 @@ void replaceFile(const std::string& fileName, std::string_view content) {
 }
 
 void replaceFileStreamed(const std::string& fileName,
-                         const std::function<bool(const std::function<bool(std::string_view)>& write)>& produce) {
+                         const std::function<bool(const std::function<bool(FilePiece& piece)>& write)>& produce) {
     replaceWith(fileName, [&produce](int fd) {
         PieceWriter writer(fd);
-        const bool made = produce([&writer](std::string_view piece) { return writer.write(piece); });
+        const bool made = produce([&writer](FilePiece& piece) { return writer.write(piece); });
         return writer.finish() && made;
     });
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialdex {
 
@@ -12,10 +13,17 @@ namespace dialdex {
 // process could override that. Throws WriteError naming fileName when the file is not replaced.
 void replaceFile(const std::string& fileName, std::string_view content);
 
-// The same, with the content handed over in pieces: produce calls write with each piece in order and returns false
-// when it has to stop (write itself returns false once the file cannot take more).
+// A buffer that a piece of the content is made in: bytes[0..used) is the piece.
+struct FilePiece {
+    std::vector<char> bytes;
+    size_t used = 0;
+};
+
+// The same, with the content handed over in pieces: produce fills a piece and calls write with it, in order, and
+// returns false when it has to stop. write takes the piece's buffer and gives back an empty one of the same size, so
+// no byte is copied on the way; it returns false once the file cannot take more.
 void replaceFileStreamed(const std::string& fileName,
-                         const std::function<bool(const std::function<bool(std::string_view)>& write)>& produce);
+                         const std::function<bool(const std::function<bool(FilePiece& piece)>& write)>& produce);
 
 // Removes what replaceFile left beside the file when its process was killed: only temporaries of its naming, owned
 // by this user, whose writer has gone. Anything else, and any failure, is left alone.

@@ -307,63 +307,121 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
 
 namespace {
 
-// Writes the table's lines through a buffer: each cell is looked at once, for a comma, while it is copied.
-template <typename Flush> void writeCsv(const PhoneTable& table, Flush&& flush) {
-    constexpr size_t BufferSize = 1 << 20;
-    // The most one cell adds: a comma, two quotes and its bytes.
-    constexpr size_t CellRoom = MaxTextLength + 3;
-    std::vector<char> buffer(BufferSize + CellRoom + 2);
-    char* const begin = buffer.data();
+constexpr size_t PieceSize = 1 << 20;
+// The most one cell adds: a comma, two quotes and its bytes.
+constexpr size_t CellRoom = MaxTextLength + 3;
+// Short cells are copied in one move of this fixed size, which may read on past the cell but never past its row.
+constexpr size_t ShortCell = 32;
+
+inline char* appendCell(char* out, std::string_view cell, bool quoted, const char* readableEnd) {
+    if (quoted)
+        *out++ = quote;
+    if (cell.size() <= ShortCell && cell.data() + ShortCell <= readableEnd)
+        std::memcpy(out, cell.data(), ShortCell);
+    else
+        std::memcpy(out, cell.data(), cell.size());
+    out += cell.size();
+    if (quoted)
+        *out++ = quote;
+    return out;
+}
+
+// One line of a row kept in one block, with room for it known to be there: the common case, without a look at the
+// room per cell.
+template <typename End>
+char* appendPackedLine(char* out, const End* ends, const char* bytes, size_t stored, size_t cols, bool commas) {
+    const char* const readableEnd = bytes + (stored == 0 ? 0 : ends[stored - 1]);
+    size_t start = 0;
+    for (size_t c = 0; c < cols; ++c) {
+        const size_t end = c < stored ? ends[c] : start;
+        const std::string_view cell(bytes + start, end - start);
+        start = end;
+        if (cell.empty()) {
+            *out++ = quote;
+            *out++ = quote;
+        } else {
+            out = appendCell(out, cell, commas && std::memchr(cell.data(), comma, cell.size()), readableEnd);
+        }
+        *out++ = comma;
+    }
+    out[-1] = carriageReturn;
+    *out++ = lineFeed;
+    return out;
+}
+
+// Writes the table's lines through a buffer, which flush takes whenever it is full (leaving it empty): each cell is
+// looked at once, for a comma, while it is copied.
+template <typename Flush> bool writeCsv(const PhoneTable& table, Flush&& flush, std::vector<int32_t>* rowsToCheck) {
+    FilePiece piece;
+    piece.bytes.resize(PieceSize + CellRoom + 2 + ShortCell);
+    char* begin = piece.bytes.data();
     char* out = begin;
+    bool ok = true;
+    const auto flushFull = [&] {
+        if (static_cast<size_t>(out - begin) < PieceSize)
+            return;
+        piece.used = static_cast<size_t>(out - begin);
+        ok = ok && flush(piece);
+        begin = out = piece.bytes.data();
+    };
     const int32_t rows = table.RowCount();
     const auto cols = static_cast<size_t>(table.ColCount());
     for (int32_t r = 0; r < rows; ++r) {
+        flushFull();
         const TableRow& cells = table.RowCells(r);
+        if (rowsToCheck && cells.holdsQuoteOrControl())
+            rowsToCheck->push_back(r);
         // Most rows hold no comma at all; then no cell needs looking at for one.
-        const bool commas = cells.containsByte(comma);
+        const bool commas = cells.holdsComma();
+        const TableRow::Packed packed = cells.packed();
+        const size_t stored = std::min(packed.count, cols);
+        const size_t mostBytes = (packed.ends16 || packed.ends32 ? cells.packedBytes().size() : 0) + cols * 3 + 2;
+        const bool fits = static_cast<size_t>(out - begin) + mostBytes + ShortCell <= piece.bytes.size();
+        if (packed.ends16 && fits) {
+            out = appendPackedLine(out, packed.ends16, packed.bytes, stored, cols, commas);
+            continue;
+        }
+        if (packed.ends32 && fits) {
+            out = appendPackedLine(out, packed.ends32, packed.bytes, stored, cols, commas);
+            continue;
+        }
+        // A wide row, kept cell by cell, may fill several pieces.
         bool first = true;
         cells.forEachCell(cols, [&](std::string_view cell) {
-            if (static_cast<size_t>(out - begin) >= BufferSize) {
-                flush(std::string_view(begin, static_cast<size_t>(out - begin)));
-                out = begin;
-            }
+            flushFull();
             if (!first)
                 *out++ = comma;
             first = false;
             if (cell.empty()) {
                 *out++ = quote;
                 *out++ = quote;
-            } else if (commas && std::memchr(cell.data(), comma, cell.size())) {
-                *out++ = quote;
-                std::memcpy(out, cell.data(), cell.size());
-                out += cell.size();
-                *out++ = quote;
             } else {
-                std::memcpy(out, cell.data(), cell.size());
-                out += cell.size();
+                out = appendCell(out, cell, commas && std::memchr(cell.data(), comma, cell.size()),
+                                 cell.data() + cell.size());
             }
         });
         *out++ = carriageReturn;
         *out++ = lineFeed;
     }
-    if (out != begin)
-        flush(std::string_view(begin, static_cast<size_t>(out - begin)));
+    piece.used = static_cast<size_t>(out - begin);
+    return ok && (piece.used == 0 || flush(piece));
 }
 
 } // namespace
 
 std::string csvText(const PhoneTable& table) {
     std::string out;
-    writeCsv(table, [&out](std::string_view chunk) { out.append(chunk); });
+    const auto append = [&out](FilePiece& piece) {
+        out.append(piece.bytes.data(), piece.used);
+        return true;
+    };
+    writeCsv(table, append, nullptr);
     return out;
 }
 
-void WriteCsvFile(const PhoneTable& table, const std::string& fileName) {
-    replaceFileStreamed(fileName, [&table](const std::function<bool(std::string_view)>& write) {
-        bool ok = true;
-        writeCsv(table, [&](std::string_view chunk) { ok = ok && write(chunk); });
-        return ok;
-    });
+void WriteCsvFile(const PhoneTable& table, const std::string& fileName, std::vector<int32_t>* rowsToCheck) {
+    replaceFileStreamed(
+        fileName, [&](const std::function<bool(FilePiece&)>& write) { return writeCsv(table, write, rowsToCheck); });
 }
 
 } // namespace dialdex

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialdex {
 
@@ -46,6 +47,8 @@ std::string csvText(const PhoneTable& table);
 
 // Replaces the file with csvText(table) by replaceFile: on any failure the old file is left as it was and WriteError
 // ("Unable to write to <fileName>") is thrown.
-void WriteCsvFile(const PhoneTable& table, const std::string& fileName);
+// When rowsToCheck is given, it gets the rows that hold a quote or a control character (holdsQuoteOrControl), the
+// only rows whose cells can read back differently, found on the way.
+void WriteCsvFile(const PhoneTable& table, const std::string& fileName, std::vector<int32_t>* rowsToCheck = nullptr);
 
 } // namespace dialdex

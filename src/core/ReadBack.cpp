@@ -2,7 +2,6 @@
 
 #include "core/CsvFile.h"
 
-#include <future>
 #include <string_view>
 
 namespace dialdex {
@@ -11,21 +10,9 @@ namespace {
 
 constexpr char endOfFile = '\x1A';
 
-// The only bytes whose meaning in the file differs from their meaning in a cell.
-bool mayReadBackDifferently(std::string_view cell) {
-    for (const char c : cell) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= '"' && (c == '"' || c == '\r' || c == '\n' || c == endOfFile))
-            return true;
-    }
-    return false;
-}
-
+// Only a row holding such a byte can read back differently, and a row knows whether it holds one.
 bool rowMayReadBackDifferently(const PhoneTable& table, int32_t row) {
-    for (int32_t c = 0; c < table.ColCount(); ++c)
-        if (mayReadBackDifferently(table.CellText(c, row)))
-            return true;
-    return false;
+    return table.RowCells(row).holdsQuoteOrControl();
 }
 
 void checkRow(const PhoneTable& table, int32_t row, size_t examples, ReadBackReport& report) {
@@ -74,12 +61,14 @@ ReadBackReport checkReadBack(const PhoneTable& table, size_t examples) {
 }
 
 ReadBackReport writeAndCheckReadBack(const PhoneTable& table, const std::string& fileName, size_t examples) {
-    std::future<ReadBackReport> check =
-        std::async(std::launch::async, [&table, examples] { return checkReadBack(table, examples); });
-    // On a failed write the check is still waited for (the future does that as it goes), so that it never outlives
-    // the table.
-    WriteCsvFile(table, fileName);
-    return check.get();
+    // The writer notes the rows worth a closer look as it goes through them.
+    std::vector<int32_t> rows;
+    WriteCsvFile(table, fileName, &rows);
+    ReadBackReport report = startReport(table);
+    if (report.beyondLimits.empty())
+        for (const int32_t row : rows)
+            checkRow(table, row, examples, report);
+    return report;
 }
 
 } // namespace dialdex

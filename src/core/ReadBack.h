@@ -37,9 +37,8 @@ struct ReadBackReport {
 // one of those can change, so only such rows are written and read back, by the program's own writer and reader.
 ReadBackReport checkReadBack(const PhoneTable& table, size_t examples = 5);
 
-// WriteCsvFile and checkReadBack at once. The check only reads the table, as the writer does, so it runs on a
-// thread of its own beside the writing and the wait for the disk, and the save takes no longer for it. Throws as
-// WriteCsvFile does.
+// WriteCsvFile and checkReadBack at once: the check runs while the disk takes the last of the file, so the save takes
+// hardly longer for it. Throws as WriteCsvFile does.
 ReadBackReport writeAndCheckReadBack(const PhoneTable& table, const std::string& fileName, size_t examples = 5);
 
 } // namespace dialdex

@@ -49,6 +49,11 @@ const LooseData* looseOf(const Data* d) {
     return reinterpret_cast<const LooseData*>(d);
 }
 
+void noteMarks(Data* d, std::string_view bytes) {
+    d->quoteOrControl = holdsQuoteOrControl(bytes);
+    d->comma = std::memchr(bytes.data(), ',', bytes.size()) != nullptr;
+}
+
 template <typename Offset> Data* packInto(void* block, const std::string_view* texts, size_t count) {
     auto* d = static_cast<Data*>(block);
     d->refs = 1;
@@ -63,6 +68,7 @@ template <typename Offset> Data* packInto(void* block, const std::string_view* t
         end += texts[i].size();
         ends[i] = static_cast<Offset>(end);
     }
+    noteMarks(d, std::string_view(bytes, end));
     return d;
 }
 
@@ -70,7 +76,7 @@ Data* makeData(const std::string_view* texts, size_t count) {
     if (count == 0)
         return nullptr;
     if (count > TableRow::LooseAbove) {
-        auto* loose = new LooseData{{1, static_cast<uint32_t>(count), Loose}, {}};
+        auto* loose = new LooseData{{1, static_cast<uint32_t>(count), Loose, false, false}, {}};
         loose->cells.reserve(count);
         for (size_t i = 0; i < count; ++i)
             loose->cells.emplace_back(texts[i]);
@@ -138,6 +144,7 @@ Data* splicePacked(const Data* old, size_t first, size_t removed, const std::str
     const size_t shift = end - suffixStart;
     for (size_t i = afterFirst; i < n; ++i)
         ends[first + insertedCount + (i - afterFirst)] = static_cast<uint16_t>(oldEnds[i] + shift);
+    noteMarks(d, std::string_view(bytes, total));
     return d;
 }
 
@@ -208,11 +215,53 @@ TableRow::Packed TableRow::packed() const noexcept {
     return p;
 }
 
+bool holdsQuoteOrControl(std::string_view bytes) {
+    if (std::memchr(bytes.data(), '"', bytes.size()))
+        return true;
+    // Eight bytes at a time: a byte below 0x20 leaves its top bit set in (x - 0x2020...) & ~x.
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t x;
+        std::memcpy(&x, bytes.data() + i, 8);
+        if ((x - 0x2020202020202020ULL) & ~x & 0x8080808080808080ULL)
+            return true;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) < 0x20)
+            return true;
+    return false;
+}
+
+bool TableRow::holdsQuoteOrControl() const noexcept {
+    if (!m_data)
+        return false;
+    if (m_data->kind != Loose)
+        return m_data->quoteOrControl;
+    for (const std::string& cell : looseOf(m_data)->cells)
+        if (dialdex::holdsQuoteOrControl(cell))
+            return true;
+    return false;
+}
+
+bool TableRow::holdsComma() const noexcept {
+    if (m_data && m_data->kind != Loose)
+        return m_data->comma;
+    return containsByte(',');
+}
+
+std::string_view TableRow::packedBytes() const noexcept {
+    const Packed p = packed();
+    if (!p.ends16 && !p.ends32)
+        return {};
+    const size_t total = p.count == 0 ? 0 : (p.ends16 ? p.ends16[p.count - 1] : p.ends32[p.count - 1]);
+    return {p.bytes, total};
+}
+
 bool TableRow::containsByte(char byte) const noexcept {
     const Packed p = packed();
     if (p.ends16 || p.ends32) {
-        const size_t total = p.count == 0 ? 0 : (p.ends16 ? p.ends16[p.count - 1] : p.ends32[p.count - 1]);
-        return total > 0 && std::memchr(p.bytes, byte, total) != nullptr;
+        const std::string_view bytes = packedBytes();
+        return !bytes.empty() && std::memchr(bytes.data(), byte, bytes.size()) != nullptr;
     }
     for (size_t c = 0; c < size(); ++c)
         if ((*this)[c].find(byte) != std::string_view::npos)

@@ -32,6 +32,10 @@ inline std::string operator+(CellView lhs, const char* rhs) {
     return std::string(lhs).append(rhs);
 }
 
+// True when the bytes hold a quote or a control character (a byte below 0x20): the bytes whose meaning in the list
+// file can differ from their meaning in a cell (a quote, CR, LF, Ctrl-Z) are among them.
+bool holdsQuoteOrControl(std::string_view bytes);
+
 // The cells of one row, shared by every table and master copy that holds the row until one of them changes it
 // (copy on write). A row of up to LooseAbove cells is one block of memory: a small header, where each cell ends,
 // then all the bytes; a wider row keeps one string per cell, so that changing one of many cells costs no more than
@@ -59,6 +63,12 @@ public:
     template <typename Visit> void forEachCell(size_t count, Visit&& visit) const;
     // True when a cell holds the byte.
     bool containsByte(char byte) const noexcept;
+    // All bytes of a row kept in one block, its cells one after the other; empty for a row that is not.
+    std::string_view packedBytes() const noexcept;
+    // holdsQuoteOrControl for any of the row's cells; a row kept in one block knows it without a look.
+    bool holdsQuoteOrControl() const noexcept;
+    // True when a cell holds a comma; a row kept in one block knows it without a look.
+    bool holdsComma() const noexcept;
 
     void setCell(size_t col, std::string_view text);
     // Cells 0..count-1 take the texts; the cells after them keep theirs.
@@ -100,6 +110,9 @@ public:
         uint32_t refs;
         uint32_t count;
         uint8_t kind;
+        // What a packed row's bytes hold, noted as they are put in: a quote or a control character, a comma.
+        bool quoteOrControl;
+        bool comma;
     };
     // Where a packed row keeps its cells, for reading them in one go: ends16 or ends32 (the other is null) and
     // bytes; nothing for a row that is not packed.

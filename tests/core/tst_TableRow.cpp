@@ -32,6 +32,15 @@ TableRow rowOf(const Cells& cells) {
     return TableRow(texts.data(), texts.size());
 }
 
+// What the row notes of its bytes must be what its cells hold, after any edit.
+void expectMarks(const TableRow& row, const Cells& cells) {
+    std::string all;
+    for (const std::string& cell : cells)
+        all += cell;
+    EXPECT_EQ(row.holdsQuoteOrControl(), all.find_first_of("\"\n") != std::string::npos);
+    EXPECT_EQ(row.holdsComma(), all.find(',') != std::string::npos);
+}
+
 // Random edits on a row and on plain strings side by side; copies taken on the way must keep what they held.
 void editAtRandom(size_t maxCells, size_t maxLength, unsigned seed) {
     std::mt19937 random(seed);
@@ -41,7 +50,7 @@ void editAtRandom(size_t maxCells, size_t maxLength, unsigned seed) {
             return std::string("x");
         std::string t(length, 'a');
         for (char& c : t)
-            c = static_cast<char>("ab,\"\xC3\xA9 z"[random() % 8]);
+            c = static_cast<char>("ab,\"\xC3\xA9 z\n"[random() % 9]);
         return t;
     };
     Cells model;
@@ -105,9 +114,12 @@ void editAtRandom(size_t maxCells, size_t maxLength, unsigned seed) {
             model[last] = from;
         }
         ASSERT_EQ(shown(row), shown(model)) << "step " << step;
+        expectMarks(row, model);
     }
-    for (const auto& [copy, cells] : copies)
+    for (const auto& [copy, cells] : copies) {
         EXPECT_EQ(shown(copy), shown(cells));
+        expectMarks(copy, cells);
+    }
 }
 
 TEST(TableRow, EditsMatchPlainStrings) {
@@ -142,3 +154,29 @@ TEST(TableRow, CopiesShareUntilOneChanges) {
 }
 
 } // namespace
+
+TEST(TableRow, QuotesAndControlCharactersAreFoundAnywhere) {
+    struct Case {
+        std::string bytes;
+        bool found;
+    };
+    const std::string plain = "Anna Smith, Leeds! 0113 \xC3\xA9\xFF~";
+    const Case cases[] = {
+        {"", false},
+        {plain, false},
+        {plain + "\"", true},
+        {"\"" + plain, true},
+        {plain.substr(0, 9) + "\r" + plain.substr(9), true},
+        {plain.substr(0, 3) + "\n" + plain.substr(3), true},
+        {plain + "\x1A", true},
+        {plain.substr(0, 16) + "\t" + plain.substr(16), true},
+        {std::string(40, '\x80') + "\x1F", true},
+        {std::string(40, ' '), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(holdsQuoteOrControl(c.bytes), c.found);
+        const std::vector<std::string_view> oneCell{c.bytes};
+        EXPECT_EQ(TableRow(oneCell.data(), oneCell.size()).holdsQuoteOrControl(), c.found);
+    }
+}
