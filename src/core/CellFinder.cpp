@@ -9,8 +9,18 @@ namespace dialdex {
 
 namespace {
 
-bool equalFolded(char a, char b) {
-    return upperAscii(a) == upperAscii(b);
+// Whether search occurs in text with a-z and A-Z counted equal: only places that start with the first letter in
+// either case are compared further.
+bool containsFolded(std::string_view text, std::string_view search) {
+    const char upper = upperAscii(search.front());
+    const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+    const std::string_view rest = search.substr(1);
+    for (size_t i = 0; i + search.size() <= text.size(); ++i) {
+        const char c = text[i];
+        if ((c == upper || c == lower) && equalIgnoringAsciiCase(text.substr(i + 1, rest.size()), rest))
+            return true;
+    }
+    return false;
 }
 
 bool isAscii(std::string_view text) {
@@ -23,15 +33,13 @@ bool cellMatches(std::string_view cellText, std::string_view searchText, uint8_t
     if (searchText.empty())
         return false;
     const bool matchCase = (options & FindMatchCase) != 0;
-    const bool found = matchCase ? cellText.find(searchText) != std::string_view::npos
-                                 : std::search(cellText.begin(), cellText.end(), searchText.begin(), searchText.end(),
-                                               equalFolded) != cellText.end();
+    const bool found =
+        matchCase ? cellText.find(searchText) != std::string_view::npos : containsFolded(cellText, searchText);
     if (!found)
         return false;
     if ((options & FindWholeCell) == 0)
         return true;
-    return cellText.size() == searchText.size() &&
-           std::equal(cellText.begin(), cellText.end(), searchText.begin(), equalFolded);
+    return equalIgnoringAsciiCase(cellText, searchText);
 }
 
 std::optional<GridCoord> CellFinder::FindFirstCell(const PhoneTable& table, std::string text, uint8_t options) {
@@ -70,7 +78,7 @@ std::optional<GridCoord> CellFinder::scanFrom(const PhoneTable& table, int32_t c
     return std::nullopt;
 }
 
-bool CellFinder::matches(const std::string& cell) const {
+bool CellFinder::matches(std::string_view cell) const {
     if (!m_shownText || isAscii(cell))
         return cellMatches(cell, m_text, m_options);
     return cellMatches(m_shownText(cell), m_text, m_options);

@@ -44,7 +44,7 @@ public:
 
 private:
     std::optional<GridCoord> scanFrom(const PhoneTable& table, int32_t col, int32_t row);
-    bool matches(const std::string& cell) const;
+    bool matches(std::string_view cell) const;
 
     ShownText m_shownText;
     std::string m_text;

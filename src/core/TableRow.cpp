@@ -49,9 +49,23 @@ const LooseData* looseOf(const Data* d) {
     return reinterpret_cast<const LooseData*>(d);
 }
 
+bool holdsComma(std::string_view bytes) {
+    return std::memchr(bytes.data(), ',', bytes.size()) != nullptr;
+}
+
 void noteMarks(Data* d, std::string_view bytes) {
     d->quoteOrControl = holdsQuoteOrControl(bytes);
-    d->comma = std::memchr(bytes.data(), ',', bytes.size()) != nullptr;
+    d->comma = holdsComma(bytes);
+}
+
+// The marks of a spliced row: the kept bytes need a look only when the old row had the mark, which is rare.
+void noteSplicedMarks(Data* d, const Data* old, std::string_view kept1, std::string_view inserted,
+                      std::string_view kept2) {
+    const auto marked = [&](bool oldMark, bool (*holds)(std::string_view)) {
+        return holds(inserted) || (oldMark && (holds(kept1) || holds(kept2)));
+    };
+    d->quoteOrControl = marked(old->quoteOrControl, holdsQuoteOrControl);
+    d->comma = marked(old->comma, holdsComma);
 }
 
 template <typename Offset> Data* packInto(void* block, const std::string_view* texts, size_t count) {
@@ -144,7 +158,9 @@ Data* splicePacked(const Data* old, size_t first, size_t removed, const std::str
     const size_t shift = end - suffixStart;
     for (size_t i = afterFirst; i < n; ++i)
         ends[first + insertedCount + (i - afterFirst)] = static_cast<uint16_t>(oldEnds[i] + shift);
-    noteMarks(d, std::string_view(bytes, total));
+    noteSplicedMarks(d, old, std::string_view(bytes, prefixBytes),
+                     std::string_view(bytes + prefixBytes, end - prefixBytes),
+                     std::string_view(bytes + end, suffixBytes));
     return d;
 }
 
