@@ -114,7 +114,7 @@ void TForm1::prepareFolderFor(const std::string& fileName) const {
 }
 
 void TForm1::createMenus() {
-    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption) {
+    const auto addItem = [](QMenu* menu, const char* name, const QString& caption) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         return action;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr long OwnPid = 4242;
 constexpr long LivePid = 777;
-constexpr long DeadPid = 31337;
 
 std::string binaryPid(std::int32_t pid) {
     std::string bytes(4, '\0');

@@ -101,6 +101,5 @@ private:
     bool m_waiting = false;
     Run m_waitingRun;
     Result m_dialResult = Result::Ok;
-    bool m_dialReturns = false;
     Clock::time_point m_dueAt;
 };
