@@ -112,10 +112,11 @@ template <typename Offset> size_t endAt(const Data* d, size_t col) {
 }
 
 // A packed row from an old packed one with cells first..first+removed-1 replaced by the inserted texts (cells missing
-// before first read as empty). The old bytes are copied in two runs, so the cost is one copy of the row.
-template <typename Old>
+// before first read as empty), in a block from allocate(size). The old bytes are copied in two runs, so the cost is
+// one copy of the row.
+template <typename Old, typename Allocate>
 Data* splicePacked(const Data* old, size_t first, size_t removed, const std::string_view* inserted,
-                   size_t insertedCount) {
+                   size_t insertedCount, Allocate&& allocate) {
     const size_t n = old->count;
     const size_t keepBefore = std::min(first, n);
     const size_t afterFirst = std::min(first + removed, n);
@@ -129,9 +130,7 @@ Data* splicePacked(const Data* old, size_t first, size_t removed, const std::str
     const size_t total = prefixBytes + insertedBytes + suffixBytes;
     if (count > TableRow::LooseAbove || total > 0xFFFF || (sizeof(Old) == 4))
         return nullptr; // the general way
-    void* block = std::malloc(sizeof(Data) + count * 2 + total);
-    if (!block)
-        throw std::bad_alloc();
+    void* block = allocate(sizeof(Data) + count * 2 + total);
     auto* d = static_cast<Data*>(block);
     d->refs = 1;
     d->count = static_cast<uint32_t>(count);
@@ -304,7 +303,32 @@ void TableRow::rebuild(const std::vector<std::string_view>& texts) {
 bool TableRow::trySplice(size_t first, size_t removed, const std::string_view* inserted, size_t count) {
     if (!m_data || m_data->kind != Packed16)
         return false;
-    Data* fresh = splicePacked<uint16_t>(m_data, first, removed, inserted, count);
+    if (m_data->refs == 1) {
+        // A row held here alone is made anew in a scratch block and copied back into its own block, which grows or
+        // shrinks where it lies: an edit of every row (edit mode's numbering column) makes no new block per row.
+        thread_local std::vector<char> scratch;
+        size_t size = 0;
+        const auto inScratch = [&](size_t bytes) {
+            size = bytes;
+            scratch.resize(bytes);
+            return static_cast<void*>(scratch.data());
+        };
+        if (!splicePacked<uint16_t>(m_data, first, removed, inserted, count, inScratch))
+            return false;
+        void* block = std::realloc(m_data, size);
+        if (!block)
+            throw std::bad_alloc();
+        std::memcpy(block, scratch.data(), size);
+        m_data = static_cast<Data*>(block);
+        return true;
+    }
+    const auto newBlock = [](size_t bytes) {
+        void* block = std::malloc(bytes);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    };
+    Data* fresh = splicePacked<uint16_t>(m_data, first, removed, inserted, count, newBlock);
     if (!fresh)
         return false;
     TableRow row(fresh);
