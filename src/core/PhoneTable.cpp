@@ -154,11 +154,23 @@ void PhoneTable::InsertRows(int32_t index, int32_t count) {
 }
 
 void PhoneTable::InsertCol(int32_t index) {
+    InsertCol(index, {});
+}
+
+void PhoneTable::InsertCol(int32_t index, const std::vector<std::string>& texts) {
     index = clampIndex(index, 0, m_colCount);
     const TableChange notice = index < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, index, 1};
     reshape(notice, [&] {
-        for (TableRow& cells : m_rows)
-            cells.insertCell(static_cast<size_t>(index));
+        const size_t shown = std::min(texts.size(), static_cast<size_t>(m_rowCount));
+        for (size_t r = shown; r-- > m_rows.size();)
+            if (!texts[r].empty()) {
+                ensureRowStored(static_cast<int32_t>(r));
+                break;
+            }
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            const std::string_view text = r < shown ? std::string_view(texts[r]).substr(0, MaxTextLength) : "";
+            m_rows[r].insertCell(static_cast<size_t>(index), text);
+        }
         ++m_colCount;
     });
 }

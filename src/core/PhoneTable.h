@@ -64,6 +64,9 @@ public:
 
     void InsertRows(int32_t index, int32_t count = 1);
     void InsertCol(int32_t index);
+    // InsertCol, with the new cell of each row r holding texts[r] (cut to the cell limit); rows beyond texts get
+    // an empty one. One pass over the rows instead of a second one setting the cells.
+    void InsertCol(int32_t index, const std::vector<std::string>& texts);
     void RemoveRows(int32_t index, int32_t count = 1);
     void RemoveCol(int32_t index);
     void MoveRow(int32_t from, int32_t to);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 namespace dialdex {
@@ -12,6 +13,10 @@ namespace dialdex {
 namespace {
 
 enum Kind : uint8_t { Packed16, Packed32, Loose };
+
+// The most a row changed where it lies keeps of a block larger than it needs: a cell emptied or a column taken
+// away does not cost a new block.
+constexpr size_t KeptSlack = 64;
 
 } // namespace
 
@@ -315,9 +320,14 @@ bool TableRow::trySplice(size_t first, size_t removed, const std::string_view* i
         };
         if (!splicePacked<uint16_t>(m_data, first, removed, inserted, count, inScratch))
             return false;
-        void* block = std::realloc(m_data, size);
-        if (!block)
-            throw std::bad_alloc();
+        // A block with room for the new row keeps it, unless it would keep much more than it needs.
+        void* block = m_data;
+        const size_t room = malloc_usable_size(block);
+        if (size > room || room - size > KeptSlack) {
+            block = std::realloc(m_data, size);
+            if (!block)
+                throw std::bad_alloc();
+        }
         std::memcpy(block, scratch.data(), size);
         m_data = static_cast<Data*>(block);
         return true;
@@ -380,20 +390,21 @@ void TableRow::setCells(const std::string_view* texts, size_t count) {
     rebuild(all);
 }
 
-void TableRow::insertCell(size_t col) {
-    if (col >= size())
+void TableRow::insertCell(size_t col, std::string_view text) {
+    if (col >= size()) {
+        setCell(col, text);
         return;
+    }
     if (ownLoose()) {
         std::vector<std::string>& cells = looseCells();
-        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(col), std::string());
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(col), std::string(text));
         m_data->count = static_cast<uint32_t>(cells.size());
         return;
     }
-    const std::string_view none;
-    if (trySplice(col, 0, &none, 1))
+    if (trySplice(col, 0, &text, 1))
         return;
     std::vector<std::string_view> texts = views(0);
-    texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(col), std::string_view());
+    texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(col), text);
     // Keeps the count, trailing empty cell included, like a stored row of strings would.
     TableRow fresh(makeData(texts.data(), texts.size()));
     *this = std::move(fresh);

@@ -73,8 +73,8 @@ public:
     void setCell(size_t col, std::string_view text);
     // Cells 0..count-1 take the texts; the cells after them keep theirs.
     void setCells(const std::string_view* texts, size_t count);
-    // A new empty cell at col, when the row has cells there.
-    void insertCell(size_t col);
+    // A new cell at col holding the text, when the row has cells there; otherwise cell col takes the text.
+    void insertCell(size_t col, std::string_view text = {});
     void removeCell(size_t col);
     void moveCell(size_t from, size_t to);
     // Cells 0..count-1 become empty; the row keeps only what lies beyond them.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace dialdex;
 using testsupport::CaseName;
@@ -131,6 +132,38 @@ TEST(PhoneTable, InsertAndRemoveColumns) {
     t.RemoveCol(1);
     EXPECT_EQ(t.ColCount(), 2);
     EXPECT_EQ(t.CellText(1, 1), "b");
+}
+
+// A column inserted with its texts is the column inserted empty and then filled row by row, whatever the rows
+// hold: rows with no cells, rows hidden beyond the count, texts past the cell limit, fewer texts than rows.
+TEST(PhoneTable, InsertingAColumnWithTextsFillsItLikeSettingEachCell) {
+    PhoneTable base;
+    base.SetColCount(3);
+    base.SetRowCount(7);
+    base.SetCellText(0, 0, "Name");
+    base.SetCellText(2, 1, "far");
+    base.SetCellText(1, 3, "mid");
+    base.SetCellText(0, 6, "hidden");
+    base.SetRowCount(5); // row 6 is kept, out of sight; rows 2 and 4 have no cells
+    const std::vector<std::string> texts{"", "1", "2", std::string(300, 'x'), "4", "5", "6"};
+    for (const size_t given : {size_t{0}, size_t{3}, texts.size()}) {
+        for (const int32_t index : {0, 1, 3}) {
+            const std::vector<std::string> some(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(given));
+            PhoneTable filled = base;
+            filled.InsertCol(index, some);
+            PhoneTable expected = base;
+            expected.InsertCol(index);
+            for (size_t r = 0; r < some.size() && r < 5; ++r)
+                expected.SetCellText(index, static_cast<int32_t>(r), some[r]);
+            filled.SetRowCount(7);
+            expected.SetRowCount(7);
+            ASSERT_EQ(filled.ColCount(), expected.ColCount());
+            for (int32_t r = 0; r < 7; ++r)
+                for (int32_t c = 0; c < filled.ColCount(); ++c)
+                    EXPECT_EQ(filled.CellText(c, r), expected.CellText(c, r))
+                        << "texts " << given << ", column " << index << ", cell " << c << "," << r;
+        }
+    }
 }
 
 TEST(PhoneTable, RemovingToFixedCountLowersIt) {

@@ -67,11 +67,21 @@ void editAtRandom(size_t maxCells, size_t maxLength, unsigned seed) {
             model[col] = t;
             break;
         }
-        case 1:
-            row.insertCell(col);
-            if (col < model.size())
-                model.insert(model.begin() + static_cast<std::ptrdiff_t>(col), std::string());
+        case 1: {
+            // Half the time the new cell comes empty, as a new column's does.
+            const std::string t = random() % 2 ? text(true) : std::string();
+            if (t.empty())
+                row.insertCell(col);
+            else
+                row.insertCell(col, t);
+            if (col < model.size()) {
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(col), t);
+            } else if (!t.empty()) {
+                model.resize(col + 1);
+                model[col] = t;
+            }
             break;
+        }
         case 2:
             row.removeCell(col);
             if (col < model.size())

@@ -11,6 +11,9 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <string>
+#include <vector>
+
 using dialdex::GridCoord;
 using dialdex::PhoneTable;
 
@@ -54,14 +57,15 @@ void TForm1::EnterEditMode() {
         const PhoneTable::UpdateHold hold(grid);
         grid.SetFixedRows(0);
         grid.InsertRows(0);
-        grid.InsertCol(0);
+        std::vector<std::string> rowNumbers(static_cast<size_t>(grid.RowCount()));
+        for (int32_t row = 1; row < grid.RowCount(); ++row)
+            rowNumbers[static_cast<size_t>(row)] = std::to_string(row);
+        grid.InsertCol(0, rowNumbers);
         // The sort column follows the first data column only.
         if (DataGrid->SortColumn() == 0)
             DataGrid->SetSortColumn(1);
         grid.SetFixedRows(1);
         grid.SetFixedCols(1);
-        for (int32_t row = 1; row < grid.RowCount(); ++row)
-            grid.SetCellText(0, row, std::to_string(row));
         for (int32_t col = 1; col < grid.ColCount(); ++col)
             grid.SetCellText(col, 0, std::to_string(col));
     }
