@@ -12,38 +12,46 @@ namespace {
 
 constexpr int64_t NoBound = -1;
 
-// The step tables with every byte that has no bound (not printable ASCII, or no glyph) made so negative that a sum
-// holding one stays below zero: the loop over a text then needs no test per byte.
-struct StepTables {
-    explicit StepTables(const AsciiWidthBounds& bounds) : first(bounds.first), next(bounds.next) {
-        constexpr int32_t Unbounded = std::numeric_limits<int32_t>::min() / 2;
+// What each byte adds after the one before it, at 256 * before + byte, with "before" 0 for the first byte. Every
+// byte that has no bound (not printable ASCII, or no glyph) adds so much less than nothing that a sum holding one
+// stays below zero: the loop over a text then needs no test per byte.
+class StepTable {
+public:
+    explicit StepTable(const AsciiWidthBounds& bounds) : m_steps(256 * 256, Unbounded) {
+        const auto bounded = [&bounds](unsigned c) { return c >= 0x20 && c <= 0x7E && bounds.first[c] >= 0; };
         for (unsigned c = 0; c < 128; ++c) {
-            if (c >= 0x20 && c <= 0x7E && bounds.first[c] >= 0)
+            if (!bounded(c))
                 continue;
-            first[c] = Unbounded;
+            m_steps[c] = bounds.first[c];
             for (unsigned p = 0; p < 128; ++p)
-                next[p * 128 + c] = Unbounded;
+                if (bounded(p))
+                    m_steps[p * 256 + c] = bounds.next[p * 128 + c];
         }
+        const int32_t widestStep = std::max(*std::max_element(m_steps.begin(), m_steps.end()), 1);
+        m_longestSafe = static_cast<size_t>(-int64_t{Unbounded} / widestStep);
     }
-    std::array<int32_t, 128> first;
-    std::vector<int32_t> next;
-};
 
-// The bound of a text of printable ASCII, or NoBound when a byte is outside it or lacks a glyph.
-int64_t asciiBound(const StepTables& steps, std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    unsigned prev = bytes[0];
-    unsigned high = prev;
-    int64_t sum = steps.first[prev & 0x7F];
-    const int32_t* next = steps.next.data();
-    for (size_t i = 1; i < text.size(); ++i) {
-        const unsigned c = bytes[i];
-        high |= c;
-        sum += next[(prev & 0x7F) * 128 + (c & 0x7F)];
-        prev = c;
+    // The bound of a text of printable ASCII, or NoBound when a byte is outside it or lacks a glyph.
+    int64_t bound(std::string_view text) const {
+        if (text.size() >= m_longestSafe)
+            return NoBound;
+        const int32_t* steps = m_steps.data();
+        unsigned prev = 0;
+        int64_t sum = 0;
+        for (const char byte : text) {
+            const auto c = static_cast<unsigned char>(byte);
+            sum += steps[prev * 256 + c];
+            prev = c;
+        }
+        return sum < 0 ? NoBound : sum;
     }
-    return (high & 0x80) || sum < 0 ? NoBound : sum;
-}
+
+private:
+    static constexpr int32_t Unbounded = std::numeric_limits<int32_t>::min() / 2;
+    std::vector<int32_t> m_steps;
+    // Texts shorter than this cannot add enough to lift a sentinel above zero.
+    size_t m_longestSafe = 0;
+};
 
 int saturated(int64_t value) {
     return static_cast<int>(std::min<int64_t>(value, std::numeric_limits<int>::max()));
@@ -55,8 +63,8 @@ std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure&
     const auto colCount = static_cast<size_t>(table.ColCount());
     std::vector<int64_t> widest(colCount, 0);
     std::unordered_map<std::string_view, int> measured;
-    const std::optional<StepTables> steps =
-        measure.ascii ? std::optional<StepTables>(*measure.ascii) : std::optional<StepTables>();
+    const std::optional<StepTable> steps =
+        measure.ascii ? std::optional<StepTable>(*measure.ascii) : std::optional<StepTable>();
     const auto widthOf = [&](std::string_view text) {
         const auto [place, added] = measured.try_emplace(text, 0);
         if (added)
@@ -70,7 +78,7 @@ std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure&
             const size_t col = c++;
             if (text.empty())
                 return;
-            int64_t bound = steps ? asciiBound(*steps, text) : NoBound;
+            int64_t bound = steps ? steps->bound(text) : NoBound;
             if (bound == NoBound && measure.otherBound)
                 bound = measure.otherBound(text).value_or(NoBound);
             // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.

@@ -53,6 +53,22 @@ TEST(ColumnFitting, MeasuresEachTextOnce) {
     EXPECT_EQ(calls, (std::map<std::string, int>{{"Paris", 1}, {"Rome", 1}, {"Tab", 1}, {"Town", 1}}));
 }
 
+// A text whose bytes lack a bound is measured, however far the other bytes' bounds could add up; here a text of
+// wide letters whose sum would otherwise come out as zero.
+TEST(ColumnFitting, AByteWithoutABoundIsMeasuredAtAnyFontSize) {
+    AsciiWidthBounds huge;
+    huge.first.fill(-1);
+    huge.first['a'] = 1 << 24;
+    huge.next['a' * 128 + 'a'] = 1 << 24;
+    TextMeasure measure;
+    measure.ascii = &huge;
+    measure.width = [](std::string_view text) { return text.size() == 1 ? 5 : 999; };
+    PhoneTable t;
+    t.SetCellText(0, 0, "a");
+    t.SetCellText(0, 1, std::string(64, 'a') + "\x01");
+    EXPECT_EQ(dialdex::measureColumnWidths(t, measure), (std::vector<int>{999 + 10}));
+}
+
 struct FitCase {
     const char* name;
     std::vector<int> colWidths;
