@@ -2,7 +2,7 @@
 // the real widgets on the offscreen platform with the real fonts and the real Resize. Each goal that is a ratio has
 // its reference here too, run on the same rows in the same process:
 //   BM_SortRows          against BM_StdSortReference (std::sort of the same rows with the same comparison)
-//   BM_Save              against BM_WriteReference   (a plain buffered write of the same bytes, then fsync)
+//   BM_Save              against a plain buffered write of the same bytes, then fsync, taken in turn with it
 // Start-up, peak memory and exit are measured on the whole process by bench/whole-process.sh.
 #include "RealisticList.h"
 #include "app/Form1.h"
@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -245,24 +246,43 @@ void BM_FindNoHit(benchmark::State& state) {
         benchmark::DoNotOptimize(grid.FindFirstCell("no such text", 0));
 }
 
+// The save, and its reference (a plain buffered write of the same bytes, then fsync) taken in turn with it, so
+// that both see the same state of the machine and its disk. The time is the save's; "reference" is the write's,
+// and "ratio" the sum of the saves over the sum of the writes.
 void BM_Save(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    for (auto _ : state)
-        form.SaveBtnClick();
-}
-
-void BM_WriteReference(benchmark::State& state) {
-    auto program = startProgram(entriesOf(state));
-    const std::string bytes = csvText(program->Form1().DataGrid->table());
+    const std::string bytes = csvText(form.DataGrid->table());
     const QByteArray path = listFolder(entriesOf(state)).filePath("reference.csv").toLocal8Bit();
-    for (auto _ : state) {
+    const auto secondsOf = [](auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto write = [&] {
         FILE* file = std::fopen(path.constData(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fflush(file);
         ::fsync(fileno(file));
         std::fclose(file);
+    };
+    double saves = 0;
+    double writes = 0;
+    bool writeFirst = false;
+    for (auto _ : state) {
+        // Each goes first every other time, so neither is always the one that meets what the other left the disk.
+        if (writeFirst)
+            writes += secondsOf(write);
+        const double save = secondsOf([&form] { form.SaveBtnClick(); });
+        if (!writeFirst)
+            writes += secondsOf(write);
+        writeFirst = !writeFirst;
+        saves += save;
+        state.SetIterationTime(save);
     }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["reference_ms"] = 1000 * writes / runs;
+    state.counters["ratio"] = saves / writes;
 }
 
 void sizes(benchmark::internal::Benchmark* bench) {
@@ -285,8 +305,7 @@ BENCHMARK(BM_InsertColumn)->Apply(sizes);
 BENCHMARK(BM_DeleteColumn)->Apply(sizes);
 BENCHMARK(BM_FontChange)->Apply(sizes);
 BENCHMARK(BM_FindNoHit)->Apply(sizes);
-BENCHMARK(BM_Save)->Apply(sizes);
-BENCHMARK(BM_WriteReference)->Apply(sizes);
+BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
