@@ -1,6 +1,6 @@
 // The check after every save of which cells the file cannot hold, beside the save itself, on lists of 100,000 and
-// 1,000,000 entries that hold no such cell (the common case: every cell is looked at, no row is read back). The
-// check runs beside the write, so BM_SaveAndCheck is to be compared with BM_Save.
+// 1,000,000 entries that hold no such cell (the common case: no row is read back). The writer notes the rows to check
+// as it passes them, so BM_SaveAndCheck is to be compared with BM_Save.
 #include "SampleList.h"
 
 #include "core/CsvFile.h"

@@ -307,7 +307,9 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
 
 namespace {
 
-constexpr size_t PieceSize = 1 << 20;
+// The pieces a file is written in; a text made in memory takes smaller ones, as it is often a single row.
+constexpr size_t FilePieceSize = 1 << 20;
+constexpr size_t TextPieceSize = 1 << 12;
 // The most one cell adds: a comma, two quotes and its bytes.
 constexpr size_t CellRoom = MaxTextLength + 3;
 // Short cells are copied in one move of this fixed size, which may read on past the cell but never past its row.
@@ -351,14 +353,15 @@ char* appendPackedLine(char* out, const End* ends, const char* bytes, size_t sto
 
 // Writes the table's lines through a buffer, which flush takes whenever it is full (leaving it empty): each cell is
 // looked at once, for a comma, while it is copied.
-template <typename Flush> bool writeCsv(const PhoneTable& table, Flush&& flush, std::vector<int32_t>* rowsToCheck) {
+template <typename Flush>
+bool writeCsv(const PhoneTable& table, size_t pieceSize, Flush&& flush, std::vector<int32_t>* rowsToCheck) {
     FilePiece piece;
-    piece.bytes.resize(PieceSize + CellRoom + 2 + ShortCell);
+    piece.bytes.resize(pieceSize + CellRoom + 2 + ShortCell);
     char* begin = piece.bytes.data();
     char* out = begin;
     bool ok = true;
     const auto flushFull = [&] {
-        if (static_cast<size_t>(out - begin) < PieceSize)
+        if (static_cast<size_t>(out - begin) < pieceSize)
             return;
         piece.used = static_cast<size_t>(out - begin);
         ok = ok && flush(piece);
@@ -415,13 +418,13 @@ std::string csvText(const PhoneTable& table) {
         out.append(piece.bytes.data(), piece.used);
         return true;
     };
-    writeCsv(table, append, nullptr);
+    writeCsv(table, TextPieceSize, append, nullptr);
     return out;
 }
 
 void WriteCsvFile(const PhoneTable& table, const std::string& fileName, std::vector<int32_t>* rowsToCheck) {
     replaceFileStreamed(
-        fileName, [&](const std::function<bool(FilePiece&)>& write) { return writeCsv(table, write, rowsToCheck); });
+        fileName, [&](const std::function<bool(FilePiece&)>& write) { return writeCsv(table, FilePieceSize, write, rowsToCheck); });
 }
 
 } // namespace dialdex

@@ -37,8 +37,8 @@ struct ReadBackReport {
 // one of those can change, so only such rows are written and read back, by the program's own writer and reader.
 ReadBackReport checkReadBack(const PhoneTable& table, size_t examples = 5);
 
-// WriteCsvFile and checkReadBack at once: the check runs while the disk takes the last of the file, so the save takes
-// hardly longer for it. Throws as WriteCsvFile does.
+// WriteCsvFile and checkReadBack at once: the writer notes the rows worth a look as it passes them, so the check
+// after it reads only those rows, and the save takes hardly longer for it. Throws as WriteCsvFile does.
 ReadBackReport writeAndCheckReadBack(const PhoneTable& table, const std::string& fileName, size_t examples = 5);
 
 } // namespace dialdex
