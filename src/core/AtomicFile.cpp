@@ -1,5 +1,6 @@
 #include "core/AtomicFile.h"
 
+#include "core/ProgramFiles.h"
 #include "core/WriteError.h"
 
 #include <algorithm>
@@ -37,13 +38,6 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The file actually replaced: a symbolic link is followed so that the link itself stays in place.

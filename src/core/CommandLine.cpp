@@ -5,7 +5,7 @@
 namespace dialdex {
 
 std::string commandLine(std::string_view text) {
-    std::string line(text.substr(0, MaxTextLength));
+    std::string line(shortText(text));
     if (line.size() < MaxTextLength)
         line += '\r';
     return line;

@@ -423,8 +423,9 @@ std::string csvText(const PhoneTable& table) {
 }
 
 void WriteCsvFile(const PhoneTable& table, const std::string& fileName, std::vector<int32_t>* rowsToCheck) {
-    replaceFileStreamed(
-        fileName, [&](const std::function<bool(FilePiece&)>& write) { return writeCsv(table, FilePieceSize, write, rowsToCheck); });
+    replaceFileStreamed(fileName, [&](const std::function<bool(FilePiece&)>& write) {
+        return writeCsv(table, FilePieceSize, write, rowsToCheck);
+    });
 }
 
 } // namespace dialdex

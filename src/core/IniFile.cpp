@@ -2,7 +2,6 @@
 
 #include "core/AsciiCase.h"
 #include "core/AtomicFile.h"
-#include "core/DialdexError.h"
 #include "core/FileReading.h"
 #include "core/IniKeys.h"
 #include "core/IntegerRule.h"
@@ -152,7 +151,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     std::string_view value = defaultValue;
     if (place.keyLine != KeyPlace::none)
         value = unquote(parseLine((*lines)[place.keyLine]).value);
-    return std::string(value.substr(0, MaxTextLength));
+    return std::string(shortText(value));
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -17,7 +17,6 @@ public:
     bool contains(std::string_view section, std::string_view key) const {
         return m_keys.count(name(section, key)) != 0;
     }
-    bool empty() const { return m_keys.empty(); }
 
 private:
     static std::string name(std::string_view section, std::string_view key) {

@@ -46,9 +46,7 @@ bool MasterCopy::operator==(const MasterCopy& other) const {
 }
 
 void MasterCopy::abandonRows() {
-    // Moved out of reach rather than destroyed: no row is freed one by one.
-    new std::vector<TableRow>(std::move(m_rows));
-    m_rows = std::vector<TableRow>();
+    dialdex::abandonRows(m_rows);
 }
 
 } // namespace dialdex

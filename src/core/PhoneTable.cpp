@@ -5,6 +5,7 @@
 #include "core/ShortText.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace dialdex {
@@ -88,7 +89,7 @@ CellView PhoneTable::CellText(int32_t col, int32_t row) const {
 void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
     if (col < 0 || row < 0)
         throw DialdexError("Grid index out of range");
-    text = text.substr(0, MaxTextLength);
+    text = shortText(text);
     if (text.empty() && CellText(col, row).empty())
         return;
     ensureRowStored(row);
@@ -101,12 +102,16 @@ void PhoneTable::setRowTexts(int32_t row, const std::vector<std::string_view>& t
         throw DialdexError("Grid index out of range");
     if (texts.empty())
         return;
-    std::vector<std::string_view> cut(texts);
-    for (std::string_view& text : cut)
-        text = text.substr(0, MaxTextLength);
+    // A row read from a file almost never holds a text beyond the limit; only then is a cut copy made.
+    const bool tooLong =
+        std::any_of(texts.begin(), texts.end(), [](std::string_view text) { return text.size() > MaxTextLength; });
+    std::vector<std::string_view> cut;
+    if (tooLong)
+        std::transform(texts.begin(), texts.end(), std::back_inserter(cut), shortText);
+    const std::vector<std::string_view>& stored = tooLong ? cut : texts;
     ensureRowStored(row);
     reshape(TableChange{Kind::RowsChanged, row, 1},
-            [&] { m_rows[static_cast<size_t>(row)].setCells(cut.data(), cut.size()); });
+            [&] { m_rows[static_cast<size_t>(row)].setCells(stored.data(), stored.size()); });
 }
 
 void PhoneTable::ClearCells() {
@@ -168,7 +173,7 @@ void PhoneTable::InsertCol(int32_t index, const std::vector<std::string>& texts)
                 break;
             }
         for (size_t r = 0; r < m_rows.size(); ++r) {
-            const std::string_view text = r < shown ? std::string_view(texts[r]).substr(0, MaxTextLength) : "";
+            const std::string_view text = r < shown ? shortText(texts[r]) : std::string_view();
             m_rows[r].insertCell(static_cast<size_t>(index), text);
         }
         ++m_colCount;
@@ -288,9 +293,7 @@ void PhoneTable::assignRows(int32_t first, const TableRow* rows, size_t count) {
 }
 
 void PhoneTable::abandonRows() {
-    // Moved out of reach rather than destroyed: no row is freed one by one.
-    new std::vector<TableRow>(std::move(m_rows));
-    m_rows = std::vector<TableRow>();
+    dialdex::abandonRows(m_rows);
 }
 
 void PhoneTable::addObserver(TableObserver* observer) {

@@ -116,24 +116,24 @@ template <typename Offset> size_t endAt(const Data* d, size_t col) {
     return col == 0 ? 0 : endsOf<Offset>(d)[col - 1];
 }
 
-// A packed row from an old packed one with cells first..first+removed-1 replaced by the inserted texts (cells missing
-// before first read as empty), in a block from allocate(size). The old bytes are copied in two runs, so the cost is
-// one copy of the row.
-template <typename Old, typename Allocate>
+// A packed row from an old one with 16-bit offsets, with cells first..first+removed-1 replaced by the inserted texts
+// (cells missing before first read as empty), in a block from allocate(size). The old bytes are copied in two runs, so
+// the cost is one copy of the row.
+template <typename Allocate>
 Data* splicePacked(const Data* old, size_t first, size_t removed, const std::string_view* inserted,
                    size_t insertedCount, Allocate&& allocate) {
     const size_t n = old->count;
     const size_t keepBefore = std::min(first, n);
     const size_t afterFirst = std::min(first + removed, n);
-    const size_t prefixBytes = endAt<Old>(old, keepBefore);
-    const size_t suffixStart = endAt<Old>(old, afterFirst);
-    const size_t suffixBytes = endAt<Old>(old, n) - suffixStart;
+    const size_t prefixBytes = endAt<uint16_t>(old, keepBefore);
+    const size_t suffixStart = endAt<uint16_t>(old, afterFirst);
+    const size_t suffixBytes = endAt<uint16_t>(old, n) - suffixStart;
     size_t insertedBytes = 0;
     for (size_t i = 0; i < insertedCount; ++i)
         insertedBytes += inserted[i].size();
     const size_t count = first + insertedCount + (n - afterFirst);
     const size_t total = prefixBytes + insertedBytes + suffixBytes;
-    if (count > TableRow::LooseAbove || total > 0xFFFF || (sizeof(Old) == 4))
+    if (count > TableRow::LooseAbove || total > 0xFFFF)
         return nullptr; // the general way
     void* block = allocate(sizeof(Data) + count * 2 + total);
     auto* d = static_cast<Data*>(block);
@@ -142,8 +142,8 @@ Data* splicePacked(const Data* old, size_t first, size_t removed, const std::str
     d->kind = Packed16;
     auto* ends = reinterpret_cast<uint16_t*>(static_cast<char*>(block) + sizeof(Data));
     char* bytes = reinterpret_cast<char*>(ends + count);
-    const Old* oldEnds = endsOf<Old>(old);
-    const char* oldBytes = bytesOf<Old>(old);
+    const uint16_t* oldEnds = endsOf<uint16_t>(old);
+    const char* oldBytes = bytesOf<uint16_t>(old);
     for (size_t i = 0; i < keepBefore; ++i)
         ends[i] = static_cast<uint16_t>(oldEnds[i]);
     for (size_t i = keepBefore; i < first; ++i)
@@ -264,9 +264,14 @@ bool TableRow::holdsQuoteOrControl() const noexcept {
 }
 
 bool TableRow::holdsComma() const noexcept {
-    if (m_data && m_data->kind != Loose)
+    if (!m_data)
+        return false;
+    if (m_data->kind != Loose)
         return m_data->comma;
-    return containsByte(',');
+    for (const std::string& cell : looseOf(m_data)->cells)
+        if (dialdex::holdsComma(cell))
+            return true;
+    return false;
 }
 
 std::string_view TableRow::packedBytes() const noexcept {
@@ -275,18 +280,6 @@ std::string_view TableRow::packedBytes() const noexcept {
         return {};
     const size_t total = p.count == 0 ? 0 : (p.ends16 ? p.ends16[p.count - 1] : p.ends32[p.count - 1]);
     return {p.bytes, total};
-}
-
-bool TableRow::containsByte(char byte) const noexcept {
-    const Packed p = packed();
-    if (p.ends16 || p.ends32) {
-        const std::string_view bytes = packedBytes();
-        return !bytes.empty() && std::memchr(bytes.data(), byte, bytes.size()) != nullptr;
-    }
-    for (size_t c = 0; c < size(); ++c)
-        if ((*this)[c].find(byte) != std::string_view::npos)
-            return true;
-    return false;
 }
 
 std::vector<std::string_view> TableRow::views(size_t atLeast) const {
@@ -308,40 +301,31 @@ void TableRow::rebuild(const std::vector<std::string_view>& texts) {
 bool TableRow::trySplice(size_t first, size_t removed, const std::string_view* inserted, size_t count) {
     if (!m_data || m_data->kind != Packed16)
         return false;
-    if (m_data->refs == 1) {
-        // A row held here alone is made anew in a scratch block and copied back into its own block, which grows or
-        // shrinks where it lies: an edit of every row (edit mode's numbering column) makes no new block per row.
-        thread_local std::vector<char> scratch;
-        size_t size = 0;
-        const auto inScratch = [&](size_t bytes) {
-            size = bytes;
+    // A row held here alone, whose block has room for the new row without keeping much more than it needs, is made in
+    // a scratch block and copied back where it lies: an edit of every row (edit mode's numbering column) makes no new
+    // block per row. Any other row is made in a new block.
+    thread_local std::vector<char> scratch;
+    const size_t room = m_data->refs == 1 ? malloc_usable_size(m_data) : 0;
+    bool inPlace = false;
+    const auto allocate = [&](size_t bytes) -> void* {
+        inPlace = bytes <= room && room - bytes <= KeptSlack;
+        if (inPlace) {
             scratch.resize(bytes);
-            return static_cast<void*>(scratch.data());
-        };
-        if (!splicePacked<uint16_t>(m_data, first, removed, inserted, count, inScratch))
-            return false;
-        // A block with room for the new row keeps it, unless it would keep much more than it needs.
-        void* block = m_data;
-        const size_t room = malloc_usable_size(block);
-        if (size > room || room - size > KeptSlack) {
-            block = std::realloc(m_data, size);
-            if (!block)
-                throw std::bad_alloc();
+            return scratch.data();
         }
-        std::memcpy(block, scratch.data(), size);
-        m_data = static_cast<Data*>(block);
-        return true;
-    }
-    const auto newBlock = [](size_t bytes) {
         void* block = std::malloc(bytes);
         if (!block)
             throw std::bad_alloc();
         return block;
     };
-    Data* fresh = splicePacked<uint16_t>(m_data, first, removed, inserted, count, newBlock);
-    if (!fresh)
+    Data* made = splicePacked(m_data, first, removed, inserted, count, allocate);
+    if (!made)
         return false;
-    TableRow row(fresh);
+    if (inPlace) {
+        std::memcpy(m_data, made, scratch.size());
+        return true;
+    }
+    TableRow row(made);
     *this = std::move(row);
     return true;
 }
@@ -462,6 +446,11 @@ TableRow TableRow::firstCells(size_t count) const {
         return *this;
     const std::vector<std::string_view> texts = views(0);
     return TableRow(texts.data(), count);
+}
+
+void abandonRows(std::vector<TableRow>& rows) {
+    new std::vector<TableRow>(std::move(rows));
+    rows = std::vector<TableRow>();
 }
 
 } // namespace dialdex

@@ -61,8 +61,6 @@ public:
 
     // Calls visit with cells 0..count-1 in order (empty beyond the stored ones), reading the storage once.
     template <typename Visit> void forEachCell(size_t count, Visit&& visit) const;
-    // True when a cell holds the byte.
-    bool containsByte(char byte) const noexcept;
     // All bytes of a row kept in one block, its cells one after the other; empty for a row that is not.
     std::string_view packedBytes() const noexcept;
     // holdsQuoteOrControl for any of the row's cells; a row kept in one block knows it without a look.
@@ -140,6 +138,10 @@ private:
 
     Data* m_data = nullptr;
 };
+
+// Leaves rows empty without freeing what it held, for a process that is about to end: the rows are moved out of
+// reach rather than destroyed, so none is freed one by one.
+void abandonRows(std::vector<TableRow>& rows);
 
 template <typename Visit> void TableRow::forEachCell(size_t count, Visit&& visit) const {
     const Packed p = packed();
