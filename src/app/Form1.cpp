@@ -307,7 +307,8 @@ void TForm1::FormClose(TCloseAction& Action) {
             }
         }
     }
-    MasterList.clear();
+    // The master list goes with the window, or is let go of unfreed when the program ends: clearing it here would
+    // free a big list row by row before the exit could skip that.
     Action = TCloseAction::caFree;
 }
 

@@ -158,7 +158,6 @@ dialdex::ModemSettings TModemDlg::Settings() const {
     dialdex::ModemSettings settings;
     settings.initialiseOnlyAtStart = InitOpt->isChecked();
     settings.phoneColumn = PhoneCol->currentIndex();
-    settings.initText = TextOf(InitBox);
     settings.dialText = TextOf(DialSBox);
     settings.commandModeText = TextOf(CModeBox);
     settings.hangUpText = TextOf(DialEBox);

@@ -16,8 +16,7 @@
 namespace {
 
 // Copies on different lists (the build tree and a system install) run side by side; on one list they do not.
-QString socketName(const QString& executablePath) {
-    const std::string list = dialdex::programFileNames(executablePath.toStdString()).phoneList;
+QString socketName(const std::string& list) {
     const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(list), QCryptographicHash::Sha256);
     return QStringLiteral("dialdex-") + QString::fromLatin1(hash.toHex().left(16));
 }
@@ -40,7 +39,8 @@ QList<QByteArray> argumentsOf(const QByteArray& request) {
 
 SingleInstance::SingleInstance(const QString& executablePath, const QStringList& arguments)
     : m_ownRequest(requestOf(arguments)) {
-    m_channel = new InstanceChannel(InstanceChannel::socketPathFor(socketName(executablePath)), this);
+    const std::string list = dialdex::programFileNames(executablePath.toStdString()).phoneList;
+    m_channel = new InstanceChannel(InstanceChannel::socketPathFor(socketName(list)), this);
     connect(m_channel, &InstanceChannel::requested, this, [this](const QByteArray& request) {
         if (m_form)
             carryOut(request, false);
@@ -54,8 +54,7 @@ SingleInstance::SingleInstance(const QString& executablePath, const QStringList&
     case InstanceChannel::Outcome::NotAnswering: {
         // A second copy on the same list could undo the first one's changes; the user hears of it instead.
         const QString message =
-            QStringLiteral("Dialdex is already running on %1 but does not answer")
-                .arg(QString::fromStdString(dialdex::programFileNames(executablePath.toStdString()).phoneList));
+            QStringLiteral("Dialdex is already running on %1 but does not answer").arg(QString::fromStdString(list));
         std::fprintf(stderr, "%s\n", qPrintable(message));
         showMessage(QStringLiteral("Warning"), message, MessageIcon::Warning);
         m_finished = true;

@@ -43,9 +43,7 @@ bool looksLikeText(const std::string& bytes) {
 // The id on the first line: Qt's lock files (QSerialPort's) have the program and host names on further lines.
 long textPid(const std::string& bytes) {
     size_t begin = 0;
-    while (begin < bytes.size() && bytes[begin] == ' ')
-        ++begin;
-    size_t end = std::min(bytes.find('\n', begin), bytes.size());
+    size_t end = std::min(bytes.find('\n'), bytes.size());
     while (begin < end && isBlank(bytes[begin]))
         ++begin;
     while (end > begin && isBlank(bytes[end - 1]))

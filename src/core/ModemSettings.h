@@ -8,7 +8,6 @@ namespace dialdex {
 struct ModemSettings {
     bool initialiseOnlyAtStart = true; // "Initialise modem only at program start"
     int phoneColumn = -1;              // the Phone Column chosen, -1 for none
-    std::string initText;              // what follows "AT" in the initialisation line
     std::string dialText;              // what follows "AT" before a number
     std::string commandModeText;       // appended after the digits to return to command mode
     std::string hangUpText;            // the hang-up command

@@ -23,8 +23,6 @@ public:
 
     DialogUnits(const QFont& font, Metrics designed);
 
-    double xScale() const { return m_x; }
-    double yScale() const { return m_y; }
     int x(int designed) const;
     int y(int designed) const;
     QPoint point(int left, int top) const { return {x(left), y(top)}; }

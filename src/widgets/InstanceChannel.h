@@ -37,8 +37,6 @@ public:
     // by a copy that crashed is replaced). A lock file beside the socket keeps two starts from both taking it.
     Outcome handOverOrListen(const QByteArray& request);
 
-    QString socketPath() const { return m_socketPath; }
-
     // Later starts no longer find this copy: its socket goes.
     void stopListening();
 

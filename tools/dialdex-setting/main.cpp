@@ -49,9 +49,11 @@ int main(int argc, char** argv) {
         settings.push_back(setting);
     }
     try {
-        dialdex::IniFile ini(argv[1]);
+        // One pass: every key reaches the file in one replace, or none does.
+        dialdex::IniFile ini(argv[1], dialdex::IniFile::Mode::Pass);
         for (const Setting& setting : settings)
             ini.WriteString(setting.section, setting.key, setting.value);
+        ini.UpdateFile();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "dialdex-setting: %s\n", error.what());
         return 1;

@@ -1,7 +1,6 @@
 // The phone list file: loading at start-up and the save command.
 #include "app/Form1.h"
 #include "core/CsvFile.h"
-#include "core/DialdexError.h"
 #include "core/ReadBack.h"
 #include "core/WriteError.h"
 #include "widgets/BusyCursor.h"

@@ -4,7 +4,7 @@
 #include "core/IntegerRule.h"
 #include "core/PortDevices.h"
 #include "widgets/CellCodec.h"
-#include "widgets/CommPort.h"
+#include "widgets/SerialLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
