@@ -33,13 +33,10 @@ bool cellMatches(std::string_view cellText, std::string_view searchText, uint8_t
     if (searchText.empty())
         return false;
     const bool matchCase = (options & FindMatchCase) != 0;
-    const bool found =
-        matchCase ? cellText.find(searchText) != std::string_view::npos : containsFolded(cellText, searchText);
-    if (!found)
-        return false;
-    if ((options & FindWholeCell) == 0)
-        return true;
-    return equalIgnoringAsciiCase(cellText, searchText);
+    // A whole cell is settled by comparing it, without a search inside it first.
+    if ((options & FindWholeCell) != 0)
+        return matchCase ? cellText == searchText : equalIgnoringAsciiCase(cellText, searchText);
+    return matchCase ? cellText.find(searchText) != std::string_view::npos : containsFolded(cellText, searchText);
 }
 
 std::optional<GridCoord> CellFinder::FindFirstCell(const PhoneTable& table, std::string text, uint8_t options) {
