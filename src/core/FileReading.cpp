@@ -34,7 +34,7 @@ FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std
     const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
-        return {Status::Missing};
+        return {Status::Missing, errno};
     if (S_ISDIR(info.st_mode))
         return {Status::Folder};
     if (!S_ISREG(info.st_mode))

@@ -16,7 +16,7 @@ struct FileReadResult {
         ReadError,  // reading failed part-way; what was read before is kept
     };
     Status status = Status::Read;
-    // The system's error number for a read error.
+    // The system's error number for a file that is missing or failed to read (ENOENT: there is no such file).
     int error = 0;
 };
 

@@ -10,8 +10,6 @@
 
 #include <cerrno>
 
-#include <unistd.h>
-
 namespace dialdex {
 
 namespace {
@@ -232,13 +230,14 @@ bool IniFile::currentLines(std::vector<std::string>*& lines) const {
 bool IniFile::loadLines(std::vector<std::string>& lines) const {
     lines.clear();
     std::string content;
-    switch (readRegularFile(m_fileName, MaxFileSize, content).status) {
+    const FileReadResult result = readRegularFile(m_fileName, MaxFileSize, content);
+    switch (result.status) {
     case FileReadResult::Status::Read:
         lines = splitLines(content);
         return true;
     case FileReadResult::Status::Missing:
         // Only a file that is not there at all counts as empty; one that cannot be opened is not replaced.
-        return ::access(m_fileName.c_str(), F_OK) != 0 && errno == ENOENT;
+        return result.error == ENOENT;
     default:
         return false;
     }
