@@ -1,7 +1,7 @@
 // The master copy of the full list, the tab views built from it and the Phone Column choices.
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
-#include "core/AsciiCase.h"
+#include "core/TabNames.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
@@ -11,22 +11,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 using dialdex::PhoneTable;
 using dialdex::TableRow;
-
-namespace {
-
-std::string foldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        c = dialdex::upperAscii(c);
-    return folded;
-}
-
-} // namespace
 
 void TForm1::SaveGrid() {
     PhoneTable& grid = DataGrid->table();
@@ -37,21 +25,10 @@ void TForm1::SaveGrid() {
 
 void TForm1::RefreshTabs() {
     const PhoneTable& grid = DataGrid->table();
-    TabSet->SetTag(-1);
-    for (int32_t c = 0; c < grid.ColCount() && TabSet->Tag() < 0; ++c)
-        if (grid.CellText(c, 0) == "Tab")
-            TabSet->SetTag(c);
+    TabSet->SetTag(dialdex::tabColumnOf(grid));
     TabSet->ClearTabs();
-    TabSet->AddTab("All");
-    if (TabSet->Tag() >= 0) {
-        // The names listed so far, folded as they are compared.
-        std::unordered_set<std::string> listed{"ALL"};
-        for (int32_t r = 1; r < grid.RowCount(); ++r) {
-            const std::string_view name = grid.CellText(TabSet->Tag(), r);
-            if (!name.empty() && listed.insert(foldedName(name)).second)
-                TabSet->AddTab(std::string(name));
-        }
-    }
+    for (const std::string& name : dialdex::tabNames(grid, TabSet->Tag()))
+        TabSet->AddTab(name);
     TabSet->SetTabIndex(0);
 }
 
