@@ -1,7 +1,8 @@
 // Any settings file, any section and key names and values of any length, in both ways of writing (at once, and a
 // pass written at its end): reads never fail, a written key reads back as written, no other key changes, writing
-// what is there changes nothing, and a write that cannot happen (a read-only file, a missing folder, a full disk)
-// raises the error naming the file and leaves the file as it was.
+// what is there changes nothing (and so is refused nowhere), and a write that would change a file that cannot be
+// written (a read-only file, a missing folder, a full disk) raises the error naming the file and leaves the file as
+// it was.
 //
 // Input: a byte choosing the key, the way of writing and the fault; a byte each for the lengths of the section and
 // key names; two bytes for the length of the value; the names and the value; then the file.
@@ -125,6 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fault == Fault::ReadOnlyFile)
         chmod(path.c_str(), 0444);
 
+    // The same write on a twin that can be written tells whether it changes anything: only a write that would
+    // change the file must be refused where the file cannot be written.
+    const std::string twin = folder + "/twin.INI";
+    if (fault != Fault::MissingFolder)
+        fuzzsupport::writeFile(twin, file);
+    {
+        IniFile ini(twin, pass ? IniFile::Mode::Pass : IniFile::Mode::Direct);
+        ini.WriteString(target.section, target.key, value);
+        ini.UpdateFile();
+    }
+    const bool changes = fault == Fault::MissingFolder ? std::filesystem::exists(twin) : contentOf(twin) != file;
+    std::filesystem::remove(twin);
+
     const IniFile reader(path);
     const std::vector<std::string> before = readAll(reader, target);
     for (const std::string& v : before)
@@ -144,9 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(false);
         }
     }
-    if (fault == Fault::None)
+    if (fault == Fault::None || !changes)
         check(!refused);
-    if (fault == Fault::ReadOnlyFile || fault == Fault::MissingFolder)
+    if ((fault == Fault::ReadOnlyFile || fault == Fault::MissingFolder) && changes)
         check(refused);
     if (refused) {
         // The file is as it was, and nothing is left beside it.

@@ -166,14 +166,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     const KeyPlace place = locate(lines, sectionName, keyName);
     if (place.keyLine != KeyPlace::none) {
         std::string& line = lines[place.keyLine];
-        if (unquote(parseLine(line).value) == text) {
-            // A line that already holds the value keeps the user's spacing and quoting, and a pass has nothing new
-            // to write.
-            if (m_mode == Mode::Pass)
-                return;
-        } else {
-            line = line.substr(0, line.find('=') + 1) + encodeValue(text);
-        }
+        // A line that already holds the value keeps the user's spacing and quoting, and the file is not touched.
+        if (unquote(parseLine(line).value) == text)
+            return;
+        line = line.substr(0, line.find('=') + 1) + encodeValue(text);
     } else {
         std::string keyLine = std::string(keyName) + '=' + encodeValue(text);
         if (place.sectionLine != KeyPlace::none) {

@@ -382,19 +382,41 @@ TEST(IniFile, PassReadsTheFileOnce) {
     EXPECT_EQ(ini.ReadString("Modem", "Init", ""), "first");
 }
 
-TEST(IniFile, PassWithNothingNewLeavesTheFileAlone) {
+struct NothingNewCase {
+    const char* name;
+    IniFile::Mode mode;
+    bool readOnly;
+};
+
+const NothingNewCase NothingNewCases[] = {
+    {"direct", IniFile::Mode::Direct, false},
+    {"pass", IniFile::Mode::Pass, false},
+    {"direct on a read-only file", IniFile::Mode::Direct, true},
+    {"pass on a read-only file", IniFile::Mode::Pass, true},
+};
+
+class IniNothingNew : public testing::TestWithParam<NothingNewCase> {};
+
+// Writing the value a key already holds changes nothing, so there is nothing to refuse either.
+TEST_P(IniNothingNew, LeavesTheFileAlone) {
+    const NothingNewCase& c = GetParam();
     TempProgramFolder folder;
-    folder.writeFile("dialdex.INI", "[Window]\r\nTop = \"1\"\r\n");
+    const std::string old = "[Window]\nTop = \"1\"\n";
+    folder.writeFile("dialdex.INI", old);
+    if (c.readOnly)
+        fs::permissions(folder.settingsPath(), fs::perms::owner_read);
     struct stat before {};
     ASSERT_EQ(stat(folder.settingsPath().c_str(), &before), 0);
-    IniFile ini(folder.settingsPath(), IniFile::Mode::Pass);
-    ini.WriteInteger("Window", "Top", 1);
-    ini.UpdateFile();
+    IniFile ini(folder.settingsPath(), c.mode);
+    EXPECT_NO_THROW(ini.WriteInteger("window", "TOP", 1));
+    EXPECT_NO_THROW(ini.UpdateFile());
     struct stat after {};
     ASSERT_EQ(stat(folder.settingsPath().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(folder.readFile("dialdex.INI"), "[Window]\r\nTop = \"1\"\r\n");
+    EXPECT_EQ(folder.readFile("dialdex.INI"), old);
 }
+
+INSTANTIATE_TEST_SUITE_P(, IniNothingNew, testing::ValuesIn(NothingNewCases), CaseName());
 
 TEST(IniFile, PassOnAnUnreadableFileRefusesTheFirstWrite) {
     TempProgramFolder folder;
