@@ -15,12 +15,37 @@
 #include <string>
 #include <string_view>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DIALDEX_ADDRESS_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define DIALDEX_ADDRESS_SANITIZER 1
+#endif
+
 // Helpers shared by the fuzz targets: checks that stop at once, scratch files, and the settings read pass.
 namespace fuzzsupport {
+
+// How many times longer the program's work takes under AddressSanitizer and UndefinedBehaviorSanitizer (with
+// libFuzzer's coverage counters) than in a release build: 2.7 to 7.5 times on lists of several megabytes of short
+// cells, long cells and distinct tab names, so a bound in time is the program's own bound times 8.
+#if DIALDEX_ADDRESS_SANITIZER
+constexpr double SanitizerSlowdown = 8;
+#else
+constexpr double SanitizerSlowdown = 1;
+#endif
 
 inline void check(bool holds) {
     if (!holds)
         std::abort();
+}
+
+// Like check, but says what was measured, so that a replayed input shows by how much it went over.
+inline void checkBound(const char* what, double measured, double bound) {
+    if (measured <= bound)
+        return;
+    std::fprintf(stderr, "over the bound: %.3f %s, at most %.3f\n", measured, what, bound);
+    std::abort();
 }
 
 // A file of this process's own in the temporary folder, named once per target.

@@ -1,6 +1,9 @@
 // The start-up on a hostile list and settings file, as far as it is the core's: the settings read pass, the load
 // (refused beyond the limits, and then as for a missing list), the master list, the tab names and the column
-// widths. Each input must finish within 2 seconds and 1 GiB of memory, the bounds the program promises for any list.
+// widths. The program's own work on each input must stay within 2 seconds and 1 GiB of memory, the bounds it
+// promises for any list. Only that work is measured: what this harness does to check it (writing the files, the
+// reference tab names) is not, and the time is the processor time the work took, scaled for a sanitizer build, so
+// a busy machine or the instrumentation never fails an input the program itself handles in time.
 //
 // The input is split in two: its first two bytes give the length of the settings file, which follows; the rest is
 // the list.
@@ -10,10 +13,11 @@
 #include "core/ColumnFitting.h"
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
+#include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
+#include "core/TabNames.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <time.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -33,30 +38,60 @@ using fuzzsupport::check;
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DIALDEX_ADDRESS_SANITIZER 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define DIALDEX_ADDRESS_SANITIZER 1
-#endif
-
-// Bytes the program holds on the heap, now and at the most since the last reset.
+// Bytes on the heap now, and the most held while the program's work ran since the last reset.
 std::atomic<int64_t> liveBytes{0};
 std::atomic<int64_t> peakBytes{0};
+std::atomic<bool> measuring{false};
 
 void allocated(int64_t bytes) {
     const int64_t now = liveBytes += bytes;
+    if (!measuring)
+        return;
     int64_t peak = peakBytes.load();
     while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
     }
 }
 
 constexpr int64_t MemoryBound = int64_t(1) << 30;
-constexpr auto TimeBound = std::chrono::seconds(2);
+constexpr double TimeBoundSeconds = 2.0;
 
-// What RefreshTabs finds: "All", then the distinct non-empty texts of the first column titled "Tab", folded a-z.
-std::vector<std::string> tabNames(const PhoneTable& table) {
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Adds up the processor time and the heap the program's own steps take, leaving out the checks between them.
+class ProgramWork {
+public:
+    ProgramWork() { peakBytes = m_baseline = liveBytes.load(); }
+
+    template <typename Step> auto run(Step step) {
+        const Measuring scope(*this);
+        return step();
+    }
+
+    double seconds() const { return m_seconds; }
+    int64_t peakBytesAboveStart() const { return peakBytes.load() - m_baseline; }
+
+private:
+    struct Measuring {
+        explicit Measuring(ProgramWork& work) : work(work), started(threadSeconds()) { measuring = true; }
+        ~Measuring() {
+            measuring = false;
+            work.m_seconds += threadSeconds() - started;
+        }
+        ProgramWork& work;
+        double started;
+    };
+
+    int64_t m_baseline = 0;
+    double m_seconds = 0;
+};
+
+// The tab names as the rule states them, one comparison with every name listed: the reference for the program's
+// own, on lists short enough for it.
+std::vector<std::string> referenceTabNames(const PhoneTable& table) {
     std::vector<std::string> tabs{"All"};
     int32_t tabColumn = -1;
     for (int32_t c = 0; c < table.ColCount() && tabColumn < 0; ++c)
@@ -65,7 +100,7 @@ std::vector<std::string> tabNames(const PhoneTable& table) {
     if (tabColumn < 0)
         return tabs;
     for (int32_t r = 1; r < table.RowCount(); ++r) {
-        const std::string& name = table.CellText(tabColumn, r);
+        const std::string name(table.CellText(tabColumn, r));
         bool listed = name.empty();
         for (size_t i = 0; i < tabs.size() && !listed; ++i)
             listed = dialdex::equalIgnoringAsciiCase(tabs[i], name);
@@ -74,6 +109,7 @@ std::vector<std::string> tabNames(const PhoneTable& table) {
     }
     return tabs;
 }
+constexpr int32_t ReferenceTabRows = 4096;
 
 } // namespace
 
@@ -125,10 +161,6 @@ void operator delete[](void* p, size_t) noexcept {
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto started = std::chrono::steady_clock::now();
-    peakBytes = liveBytes.load();
-    const int64_t before = liveBytes.load();
-
     const size_t settingsLength = size < 2 ? 0 : std::min<size_t>(size - 2, data[0] | (data[1] << 8));
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string_view settings = input.substr(std::min<size_t>(size, 2), settingsLength);
@@ -138,40 +170,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::writeFile(settingsPath, settings);
     fuzzsupport::writeFile(listPath, list);
 
+    ProgramWork work;
     {
-        const fuzzsupport::SettingsRead read = fuzzsupport::readSettings(settingsPath);
+        const fuzzsupport::SettingsRead read = work.run([&] { return fuzzsupport::readSettings(settingsPath); });
         PhoneTable table;
-        bool loaded = true;
-        try {
-            dialdex::ReadCsvFile(table, listPath);
-        } catch (const dialdex::DialdexError&) {
-            loaded = false;
-        }
+        const bool loaded = work.run([&] {
+            try {
+                dialdex::ReadCsvFile(table, listPath);
+                return true;
+            } catch (const dialdex::DialdexError&) {
+                return false;
+            }
+        });
         check(table.ColCount() <= dialdex::MaxListColumns);
         check(int64_t(table.ColCount()) * table.RowCount() <= dialdex::MaxListCells);
         if (!loaded)
             check(table.ColCount() == 1 && table.RowCount() == 2);
 
         // The master list: every cell of the full table, row by row.
-        std::vector<std::string> master;
-        master.reserve(static_cast<size_t>(table.RowCount()) * static_cast<size_t>(table.ColCount()));
-        for (int32_t r = 0; r < table.RowCount(); ++r)
-            for (int32_t c = 0; c < table.ColCount(); ++c)
-                master.push_back(table.CellText(c, r));
+        const dialdex::MasterCopy master = work.run([&] { return dialdex::MasterCopy(table); });
+        check(master.size() == static_cast<size_t>(table.RowCount()) * static_cast<size_t>(table.ColCount()));
 
-        const std::vector<std::string> tabs = tabNames(table);
+        const std::vector<std::string> tabs =
+            work.run([&] { return dialdex::tabNames(table, dialdex::tabColumnOf(table)); });
         check(!tabs.empty() && tabs.size() <= static_cast<size_t>(table.RowCount()));
 
         // Widths from a made-up font: a fixed advance per byte, scaled by the stored font's height.
         const int advance = std::max(1, std::abs(read.font.height) % 64);
-        const std::vector<int> widths = dialdex::measureColumnWidths(
-            table, [advance](const std::string& text) { return static_cast<int>(text.size()) * advance; });
+        const std::vector<int> widths = work.run([&] {
+            return dialdex::measureColumnWidths(
+                table, [advance](const std::string& text) { return static_cast<int>(text.size()) * advance; });
+        });
         check(widths.size() == static_cast<size_t>(table.ColCount()));
         for (const int width : widths)
             check(width >= 10 && width <= 10 + 255 * 64);
-    }
 
-    check(peakBytes.load() - before <= MemoryBound);
-    check(std::chrono::steady_clock::now() - started <= TimeBound);
+        fuzzsupport::checkBound("processor seconds", work.seconds(), TimeBoundSeconds * fuzzsupport::SanitizerSlowdown);
+        fuzzsupport::checkBound("bytes on the heap", static_cast<double>(work.peakBytesAboveStart()),
+                                static_cast<double>(MemoryBound));
+
+        if (table.RowCount() <= ReferenceTabRows)
+            check(tabs == referenceTabNames(table));
+    }
     return 0;
 }
