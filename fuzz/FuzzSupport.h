@@ -4,7 +4,7 @@
 #include "core/IniFilePlus.h"
 #include "core/IniKeys.h"
 #include "core/IntegerRule.h"
-#include "core/PortDevices.h"
+#include "core/SettingsTable.h"
 #include "core/ShortText.h"
 
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -64,42 +66,29 @@ inline void writeFile(const std::string& path, std::string_view bytes) {
     std::fclose(file);
 }
 
-// What the start-up reads from the settings file, key by key in the program's order.
+// What the start-up reads from the settings file: every setting of the table, in the order the start reads them
+// (values indexed by SettingId), and the keys it noted.
 struct SettingsRead {
-    dialdex::FontValue font = dialdex::DesignedGridFont;
-    std::string phoneColumn;
-    int16_t window[4] = {};
-    int16_t com = 0, baud = 0, sortColumn = 0;
-    std::string texts[5];
-    bool startInit = false, enabled = false, sortOn = false, sortDown = false;
-    std::string ports[4];
+    std::vector<dialdex::SettingValue> values;
     dialdex::IniKeys keys;
+
+    const dialdex::FontValue& font() const {
+        return std::get<dialdex::FontValue>(values[static_cast<size_t>(dialdex::SettingId::GridFont)]);
+    }
 };
 
 inline SettingsRead readSettings(const std::string& path) {
-    using dialdex::low16;
     SettingsRead read;
+    for (const dialdex::Setting& s : dialdex::SettingsTable)
+        read.values.push_back(dialdex::defaultValue(s));
     dialdex::TIniFilePlus ini(path, dialdex::IniFile::Mode::Pass);
     ini.RecordReadsIn(read.keys);
-    read.font = ini.ReadFont("Window", "Font", read.font, 96);
-    read.phoneColumn = ini.ReadString("Modem", "Column", "Phone");
-    const char* const windowKeys[4] = {"Top", "Left", "Width", "Height"};
-    const int32_t windowDefaults[4] = {0, 0, 400, 200};
-    for (int i = 0; i < 4; ++i)
-        read.window[i] = low16(ini.ReadInteger("Window", windowKeys[i], windowDefaults[i]));
-    read.com = low16(ini.ReadInteger("Modem", "Com", 0));
-    read.baud = low16(ini.ReadInteger("Modem", "Baud", 0));
-    const char* const textKeys[5] = {"Init", "Start", "End", "CommandMode", "Prefix"};
-    const char* const textDefaults[5] = {"C0", "DT", "H0", ";", ""};
-    for (int i = 0; i < 5; ++i)
-        read.texts[i] = ini.ReadString("Modem", textKeys[i], textDefaults[i]);
-    read.startInit = ini.ReadBool("Modem", "StartInit", true);
-    read.enabled = ini.ReadBool("Modem", "Enabled", false);
-    read.sortOn = ini.ReadBool("Sort", "On", false);
-    read.sortDown = ini.ReadBool("Sort", "Down", true);
-    read.sortColumn = low16(ini.ReadInteger("Sort", "Column", 0));
-    for (size_t i = 0; i < 4; ++i)
-        read.ports[i] = ini.ReadString("Ports", dialdex::PortKeys[i], dialdex::DefaultPortDevices[i]);
+    for (const dialdex::SettingRead step : {dialdex::SettingRead::BeforeLoad, dialdex::SettingRead::AfterLoad})
+        for (const dialdex::Setting& s : dialdex::SettingsTable)
+            if (s.read == step) {
+                dialdex::SettingValue& value = read.values[static_cast<size_t>(s.id)];
+                value = dialdex::readSetting(ini, s, value, 96);
+            }
     return read;
 }
 

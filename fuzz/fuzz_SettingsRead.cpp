@@ -13,24 +13,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::writeFile(path, bytes);
 
     const fuzzsupport::SettingsRead first = fuzzsupport::readSettings(path);
-    check(first.phoneColumn.size() <= dialdex::MaxTextLength);
-    for (const std::string& text : first.texts)
-        check(text.size() <= dialdex::MaxTextLength);
-    for (const std::string& port : first.ports)
-        check(port.size() <= dialdex::MaxTextLength);
-    check(first.font.name.size() <= dialdex::FontValue::MaxNameLength);
-    for (const char* key : {"Top", "Left", "Width", "Height", "Font"})
-        check(first.keys.contains("WINDOW", key));
-    check(first.keys.contains("modem", "column") && first.keys.contains("Sort", "Column") &&
-          first.keys.contains("Ports", "COM4"));
+    for (const dialdex::Setting& s : dialdex::SettingsTable) {
+        const dialdex::SettingValue& value = first.values[static_cast<size_t>(s.id)];
+        if (const auto* text = std::get_if<std::string>(&value))
+            check(text->size() <= dialdex::MaxTextLength);
+        if (s.read != dialdex::SettingRead::OnDemand)
+            check(first.keys.contains(s.section, s.key));
+    }
+    check(first.font().name.size() <= dialdex::FontValue::MaxNameLength);
 
     // A font is applied whole or not at all: what was read writes and reads back as itself.
     dialdex::FontValue again = dialdex::DesignedGridFont;
-    check(dialdex::decodeFont(dialdex::encodeFont(first.font, 96), again, 96) && again == first.font);
+    check(dialdex::decodeFont(dialdex::encodeFont(first.font(), 96), again, 96) && again == first.font());
 
     const fuzzsupport::SettingsRead second = fuzzsupport::readSettings(path);
-    check(second.phoneColumn == first.phoneColumn && second.texts[0] == first.texts[0] &&
-          second.window[2] == first.window[2] && second.ports[3] == first.ports[3] && second.font == first.font);
+    check(second.values == first.values);
 
     // Reading wrote nothing.
     std::string content;

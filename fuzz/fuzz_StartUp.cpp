@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!tabs.empty() && tabs.size() <= static_cast<size_t>(table.RowCount()));
 
         // Widths from a made-up font: a fixed advance per byte, scaled by the stored font's height.
-        const int advance = std::max(1, std::abs(read.font.height) % 64);
+        const int advance = std::max(1, std::abs(read.font().height) % 64);
         const std::vector<int> widths = work.run([&] {
             return dialdex::measureColumnWidths(
                 table, [advance](const std::string& text) { return static_cast<int>(text.size()) * advance; });

@@ -276,19 +276,13 @@ void TForm1::FormCreate() {
     MasterList.clear();
     TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
     ini.RecordReadsIn(m_settingsRead);
-    ReadGridFont(ini);
-    const std::string phoneColumnTitle = ini.ReadString("Modem", "Column", "Phone");
-    if (!LoadPhoneList())
-        // Without a list there is no column to look the title up in, so the stored title stays for the next start.
-        m_settingsRead.remove("Modem", "Column");
+    readSettings(ini, dialdex::SettingRead::BeforeLoad);
+    m_listLoaded = LoadPhoneList();
     SaveGrid();
-    RefreshPhoneCol(phoneColumnTitle);
+    RefreshPhoneCol(m_phoneColumnTitle);
     RefreshTabs();
     Resize();
-    ReadWindowBounds(ini);
-    ModemDlg->ReadSettings(ini);
-    ReadSortSettings(ini);
-    ModemDlg->ReadPorts(ini);
+    readSettings(ini, dialdex::SettingRead::AfterLoad);
     ModemDlg->InitComDrv();
 }
 

@@ -4,11 +4,14 @@
 #include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
 #include "core/ProgramFiles.h"
+#include "core/SettingsTable.h"
 
 #include <QMainWindow>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,11 +174,12 @@ public:
     void DataGridTopLeftChanged();
     void FontClick();
 
-    // Settings (settings/).
-    void ReadGridFont(const dialdex::TIniFilePlus& ini);
-    void ReadWindowBounds(const dialdex::TIniFilePlus& ini);
-    void ReadSortSettings(const dialdex::TIniFilePlus& ini);
+    // Settings: the start reads the settings table a step at a time, the close writes all of it.
+    void readSettings(const dialdex::TIniFilePlus& ini, dialdex::SettingRead step);
     void WriteSettings();
+    // A setting as the program holds it now; nothing when the file's value is to stay as it is.
+    std::optional<dialdex::SettingValue> settingValue(const dialdex::Setting& setting) const;
+    void applySetting(const dialdex::Setting& setting, const dialdex::SettingValue& value);
 
     // Dialling (modem/).
     void TelBtnClick();
@@ -220,4 +224,8 @@ private:
     // The settings start-up has read: the close writes back only these, so a failure at start-up never puts
     // designed values over stored ones.
     dialdex::IniKeys m_settingsRead;
+    std::set<dialdex::SettingRead> m_settingStepsRead;
+    // The Phone Column's title as stored, from the read before the load to RefreshPhoneCol after it.
+    std::string m_phoneColumnTitle;
+    bool m_listLoaded = false;
 };

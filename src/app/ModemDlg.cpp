@@ -55,8 +55,8 @@ QComboBox* dropDown(DesignedLayout& layout, QWidget* parent, const char* name, i
     return list;
 }
 
-QLineEdit* edit(DesignedLayout& layout, QWidget* parent, const char* name, int top, const QString& text) {
-    auto* field = place(layout, new QLineEdit(text, parent), name, 120, top, 161, 20);
+QLineEdit* edit(DesignedLayout& layout, QWidget* parent, const char* name, int top) {
+    auto* field = place(layout, new QLineEdit(parent), name, 120, top, 161, 20);
     field->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
     return field;
 }
@@ -84,16 +84,18 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
 
     ModemEnable = checkBox(*layout, this, "ModemEnable", QStringLiteral("Enable Modem    "), 24);
     InitOpt = checkBox(*layout, this, "InitOpt", QStringLiteral("Initialise modem only at program start"), 56);
-    InitOpt->setChecked(true);
 
     PhoneCol = dropDown(*layout, this, "PhoneCol", 88, QStringLiteral("Phone Column"), {});
     ComPort = dropDown(*layout, this, "ComPort", 128, QStringLiteral("Com port"), {"Com1", "Com2", "Com3", "Com4"});
-    BaudRate = dropDown(*layout, this, "BaudRate", 168, QStringLiteral("Baud Rate"), {"1200", "2400", "9600"});
-    InitBox = edit(*layout, this, "InitBox", 216, QStringLiteral("C0"));
-    DialSBox = edit(*layout, this, "DialSBox", 256, QStringLiteral("DT"));
-    CModeBox = edit(*layout, this, "CModeBox", 296, QStringLiteral(";"));
-    DialEBox = edit(*layout, this, "DialEBox", 336, QStringLiteral("H0"));
-    PrefixBox = edit(*layout, this, "PrefixBox", 376, QString());
+    QStringList speeds;
+    for (const int32_t speed : dialdex::ModemBaudRates)
+        speeds << QString::number(speed);
+    BaudRate = dropDown(*layout, this, "BaudRate", 168, QStringLiteral("Baud Rate"), speeds);
+    InitBox = edit(*layout, this, "InitBox", 216);
+    DialSBox = edit(*layout, this, "DialSBox", 256);
+    CModeBox = edit(*layout, this, "CModeBox", 296);
+    DialEBox = edit(*layout, this, "DialEBox", 336);
+    PrefixBox = edit(*layout, this, "PrefixBox", 376);
 
     Label6 = label(*layout, this, "Label6", QStringLiteral("Phone Column"), 24, 88, PhoneCol);
     Label2 = label(*layout, this, "Label2", QStringLiteral("Com port"), 24, 128, ComPort);
@@ -108,6 +110,11 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
     OKbtn->setDefault(true);
     OKbtn->setAutoDefault(true);
     connect(OKbtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
+
+    // Until the settings are read, each control shows its setting's default.
+    for (const dialdex::Setting& s : dialdex::SettingsTable)
+        if (!s.control.empty())
+            applySetting(s, dialdex::defaultValue(s));
 
     setTabOrder(ModemEnable, InitOpt);
     setTabOrder(InitOpt, PhoneCol);
@@ -154,31 +161,19 @@ void TModemDlg::SetTextOf(QLineEdit* edit, const std::string& bytes) {
     edit->setText(cellDisplayText(bytes));
 }
 
-dialdex::ModemSettings TModemDlg::Settings() const {
-    dialdex::ModemSettings settings;
-    settings.initialiseOnlyAtStart = InitOpt->isChecked();
-    settings.phoneColumn = PhoneCol->currentIndex();
-    settings.dialText = TextOf(DialSBox);
-    settings.commandModeText = TextOf(CModeBox);
-    settings.hangUpText = TextOf(DialEBox);
-    settings.prefix = TextOf(PrefixBox);
-    return settings;
-}
-
 bool TModemDlg::PortOpen() const {
     return CommPortDrv->PortOpen();
 }
 
 void TModemDlg::InitComDrv() {
-    const bool enabled = ModemEnable->isChecked();
-    emit dialCommandsEnabled(enabled);
-    if (!enabled)
+    const dialdex::ModemSettings modem = Settings();
+    emit dialCommandsEnabled(modem.enabled);
+    if (!modem.enabled)
         return;
-    if (ComPort->currentIndex() >= 0)
-        CommPortDrv->SetComPort(static_cast<SerialLink::TComPortNumber>(ComPort->currentIndex()));
-    static const SerialLink::TComPortBaudRate speeds[] = {SerialLink::br1200, SerialLink::br2400, SerialLink::br9600};
-    if (BaudRate->currentIndex() >= 0)
-        CommPortDrv->SetComPortSpeed(speeds[BaudRate->currentIndex()]);
+    if (modem.comPort >= 0)
+        CommPortDrv->SetComPort(static_cast<SerialLink::TComPortNumber>(modem.comPort));
+    if (modem.baudRate >= 0)
+        CommPortDrv->SetComPortSpeed(dialdex::ModemBaudRates[size_t(modem.baudRate)]);
     InitModem();
 }
 
@@ -219,7 +214,7 @@ void TModemDlg::InitModem() {
     WriteModem("AT");
     m_modemReady = WriteModem("ATZ");
     if (m_modemReady)
-        m_modemReady = WriteModem("AT" + TextOf(InitBox));
+        m_modemReady = WriteModem("AT" + Settings().initText);
     if (!m_modemReady)
         warnPortNotInitialised();
 }

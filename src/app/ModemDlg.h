@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/ModemSettings.h"
+#include "core/SettingsTable.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -14,9 +16,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SerialLink;
-namespace dialdex {
-class TIniFilePlus;
-}
 
 // The modem setup dialog. Its controls are the only store of the modem settings while the program runs; it owns
 // the serial port and the modem command operations. It tells the main window through its signals and is read
@@ -76,12 +75,10 @@ public:
     static std::string TextOf(const QLineEdit* edit);
     static void SetTextOf(QLineEdit* edit, const std::string& bytes);
 
-    // Settings (settings/).
-    void ReadSettings(const dialdex::TIniFilePlus& ini);
-    // The Linux devices behind COM1 to COM4.
-    void ReadPorts(const dialdex::TIniFilePlus& ini);
-    void WriteSettings(dialdex::TIniFilePlus& ini) const;
-    void WritePorts(dialdex::TIniFilePlus& ini) const;
+    // The settings the modem setup holds: those whose table row names one of its controls, and the devices
+    // behind the ports. A setting it does not hold is a fault of the program (std::logic_error).
+    std::optional<dialdex::SettingValue> settingValue(const dialdex::Setting& setting) const;
+    void applySetting(const dialdex::Setting& setting, const dialdex::SettingValue& value);
 
 signals:
     // The dialling commands follow "Enable Modem" at every InitComDrv.
@@ -95,6 +92,7 @@ protected:
 
 private:
     void CommPortDrvReceiveData(const QByteArray& data);
+    QWidget* controlOf(const dialdex::Setting& setting) const;
 
     bool m_modemReady = false;
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -28,8 +29,9 @@ constexpr qint64 CloseGraceMs = 1000;
 // the device has vanished.
 constexpr int HangUpWatchMs = 100;
 
-// The termios speed for a rate; rates outside the classic table get the next lower one every driver offers.
-speed_t termiosSpeed(int bitsPerSecond) {
+// The termios speed for a rate in bit/s: the classic component's rates, the ones without a termios speed taken to
+// the next lower one every driver offers; none for any other.
+std::optional<speed_t> termiosSpeed(int bitsPerSecond) {
     switch (bitsPerSecond) {
     case 110:
         return B110;
@@ -56,7 +58,7 @@ speed_t termiosSpeed(int bitsPerSecond) {
     case 256000:
         return B230400;
     default:
-        return B9600;
+        return std::nullopt;
     }
 }
 
@@ -99,10 +101,10 @@ void CommPort::SetComPort(TComPortNumber port) {
     m_comPort = port;
 }
 
-void CommPort::SetComPortSpeed(TComPortBaudRate speed) {
-    if (speed < br110 || speed > br256000)
+void CommPort::SetComPortSpeed(int bitsPerSecond) {
+    if (!termiosSpeed(bitsPerSecond))
         return;
-    m_speed = speed;
+    m_speed = bitsPerSecond;
     if (PortOpen())
         applyLineSettings();
 }
@@ -126,11 +128,6 @@ void CommPort::SetComPortOutBufSize(int size) {
 void CommPort::SetComPortPollingDelay(int milliseconds) {
     m_pollingDelay = std::max(1, milliseconds);
     m_poll.setInterval(m_pollingDelay);
-}
-
-int CommPort::bitsPerSecond(TComPortBaudRate speed) {
-    static constexpr int rates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 128000, 256000};
-    return speed >= br110 && speed <= br256000 ? rates[speed] : 9600;
 }
 
 bool CommPort::OpenPort() {
@@ -276,7 +273,7 @@ void CommPort::applyLineSettings() {
         line.c_cflag |= CRTSCTS;
     line.c_cc[VMIN] = 0;
     line.c_cc[VTIME] = 0;
-    ::cfsetspeed(&line, termiosSpeed(bitsPerSecond(m_speed)));
+    ::cfsetspeed(&line, *termiosSpeed(m_speed));
     ::tcsetattr(m_fd, TCSANOW, &line);
 }
 
@@ -297,7 +294,7 @@ void CommPort::closeDevice(bool finishSending) {
     m_hangUpWatch.stop();
     if (finishSending && !m_deviceLost) {
         const qint64 queued = m_pending.size() + deviceOutputQueued();
-        const qint64 lineMs = queued * 10 * 1000 / bitsPerSecond(m_speed);
+        const qint64 lineMs = queued * 10 * 1000 / m_speed;
         const QDeadlineTimer deadline(CloseGraceMs + lineMs);
         while (!m_pending.isEmpty() && !deadline.hasExpired() && !m_deviceLost) {
             pollfd pfd{m_fd, POLLOUT, 0};

@@ -47,8 +47,8 @@ public:
     // Ignored while the port is open: the open port keeps its number and so does the property.
     void SetComPort(TComPortNumber port) override;
 
-    TComPortBaudRate ComPortSpeed() const override { return m_speed; }
-    void SetComPortSpeed(TComPortBaudRate speed) override;
+    int ComPortSpeed() const override { return m_speed; }
+    void SetComPortSpeed(int bitsPerSecond) override;
 
     TComPortHwHandshaking ComPortHwHandshaking() const { return m_hwHandshaking; }
     void SetComPortHwHandshaking(TComPortHwHandshaking handshaking);
@@ -81,9 +81,6 @@ public:
     // All bytes are queued in one go, or none (port closed, or not enough room left in the transmit queue).
     bool SendText(const std::string& bytes) override;
 
-    // The line speed in bit/s for a TComPortBaudRate.
-    static int bitsPerSecond(TComPortBaudRate speed);
-
 private:
     void receivePoll();
     void watchForHangUp();
@@ -107,7 +104,7 @@ private:
     QTimer m_poll;
     QTimer m_hangUpWatch;
     TComPortNumber m_comPort = pnCOM1;
-    TComPortBaudRate m_speed = br9600;
+    int m_speed = 9600;
     TComPortHwHandshaking m_hwHandshaking = hhRTSCTS;
     int m_inBufSize = 255;
     int m_outBufSize = 255;

@@ -16,22 +16,6 @@ class SerialLink : public QObject {
 public:
     enum TComPortNumber { pnCOM1, pnCOM2, pnCOM3, pnCOM4 };
     Q_ENUM(TComPortNumber)
-    enum TComPortBaudRate {
-        br110,
-        br300,
-        br600,
-        br1200,
-        br2400,
-        br4800,
-        br9600,
-        br14400,
-        br19200,
-        br38400,
-        br56000,
-        br128000,
-        br256000
-    };
-    Q_ENUM(TComPortBaudRate)
 
     using QObject::QObject;
 
@@ -46,9 +30,10 @@ public:
     virtual TComPortNumber ComPort() const = 0;
     // Ignored while the port is open.
     virtual void SetComPort(TComPortNumber port) = 0;
-    virtual TComPortBaudRate ComPortSpeed() const = 0;
-    // Applied at once to an open port.
-    virtual void SetComPortSpeed(TComPortBaudRate speed) = 0;
+    // The line speed in bit/s.
+    virtual int ComPortSpeed() const = 0;
+    // Applied at once to an open port; a speed the line cannot take is ignored.
+    virtual void SetComPortSpeed(int bitsPerSecond) = 0;
     virtual int ComPortPollingDelay() const = 0;
     virtual void SetComPortPollingDelay(int milliseconds) = 0;
 

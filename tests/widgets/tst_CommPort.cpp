@@ -138,7 +138,7 @@ private slots:
 void TestCommPort::designedState() {
     CommPort port;
     QCOMPARE(port.ComPort(), CommPort::pnCOM1);
-    QCOMPARE(port.ComPortSpeed(), CommPort::br9600);
+    QCOMPARE(port.ComPortSpeed(), 9600);
     QCOMPARE(port.ComPortHwHandshaking(), CommPort::hhRTSCTS);
     QCOMPARE(port.ComPortInBufSize(), 255);
     QCOMPARE(port.ComPortOutBufSize(), 255);
@@ -146,10 +146,6 @@ void TestCommPort::designedState() {
     const std::array<QString, 4> devices{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
     QVERIFY(port.devicePaths() == devices);
     QVERIFY(!port.PortOpen());
-    QCOMPARE(int(CommPort::br1200), 3);
-    QCOMPARE(int(CommPort::br2400), 4);
-    QCOMPARE(int(CommPort::br9600), 6);
-    QCOMPARE(int(CommPort::br256000), 12);
 }
 
 void TestCommPort::openFailsForDevicesThatCannotBeUsed_data() {
@@ -204,22 +200,26 @@ void TestCommPort::openWhileOpenChangesNothing() {
 }
 
 void TestCommPort::lineSettings_data() {
-    QTest::addColumn<CommPort::TComPortBaudRate>("speed");
+    QTest::addColumn<int>("speed");
     QTest::addColumn<uint>("termiosSpeed");
-    QTest::addColumn<CommPort::TComPortBaudRate>("laterSpeed");
+    QTest::addColumn<int>("laterSpeed");
     QTest::addColumn<uint>("laterTermiosSpeed");
-    QTest::newRow("1200") << CommPort::br1200 << uint(B1200) << CommPort::br9600 << uint(B9600);
-    QTest::newRow("2400") << CommPort::br2400 << uint(B2400) << CommPort::br1200 << uint(B1200);
-    QTest::newRow("9600") << CommPort::br9600 << uint(B9600) << CommPort::br2400 << uint(B2400);
+    QTest::addColumn<int>("laterReading");
+    QTest::newRow("1200") << 1200 << uint(B1200) << 9600 << uint(B9600) << 9600;
+    QTest::newRow("2400") << 2400 << uint(B2400) << 1200 << uint(B1200) << 1200;
+    QTest::newRow("9600") << 9600 << uint(B9600) << 2400 << uint(B2400) << 2400;
+    // A speed the line cannot take leaves the one set.
+    QTest::newRow("unknown speed") << 2400 << uint(B2400) << 12345 << uint(B2400) << 2400;
 }
 
 // 8 data bits, no parity, one stop bit, RTS/CTS and no XON/XOFF at the chosen speed; a new speed applies to the
 // open port at once.
 void TestCommPort::lineSettings() {
-    QFETCH(CommPort::TComPortBaudRate, speed);
+    QFETCH(int, speed);
     QFETCH(uint, termiosSpeed);
-    QFETCH(CommPort::TComPortBaudRate, laterSpeed);
+    QFETCH(int, laterSpeed);
     QFETCH(uint, laterTermiosSpeed);
+    QFETCH(int, laterReading);
     PtyPair pty;
     QVERIFY(pty.isValid());
     auto port = portOn(pty);
@@ -235,7 +235,7 @@ void TestCommPort::lineSettings() {
     QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
 
     port->SetComPortSpeed(laterSpeed);
-    QCOMPARE(port->ComPortSpeed(), laterSpeed);
+    QCOMPARE(port->ComPortSpeed(), laterReading);
     line = pty.lineSettings();
     QCOMPARE(cfgetospeed(&line), speed_t(laterTermiosSpeed));
 }

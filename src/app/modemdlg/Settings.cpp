@@ -1,63 +1,87 @@
-// The modem setup dialog's part of the settings file.
+// The modem setup's share of the settings table: each setting that names a control lives in that control, and
+// the Linux devices behind the ports live in the serial port.
 #include "app/ModemDlg.h"
-#include "core/IniFilePlus.h"
-#include "core/IntegerRule.h"
-#include "core/PortDevices.h"
-#include "widgets/CellCodec.h"
+#include "core/SettingsTable.h"
 #include "widgets/SerialLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <array>
+#include <stdexcept>
 
-using dialdex::TIniFilePlus;
+using dialdex::Setting;
+using dialdex::SettingId;
+using dialdex::SettingValue;
 
 namespace {
 
-// A stored index outside the list leaves the list without a selection.
-void selectStored(QComboBox* list, int index) {
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+// Com1 to Com4 in the table's order, or -1 for a setting that is not a port's device.
+int portOf(SettingId id) {
+    switch (id) {
+    case SettingId::Com1Device:
+        return 0;
+    case SettingId::Com2Device:
+        return 1;
+    case SettingId::Com3Device:
+        return 2;
+    case SettingId::Com4Device:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+[[noreturn]] void noHome(const Setting& s) {
+    throw std::logic_error("no control holds the setting " + std::string(s.section) + "/" + std::string(s.key));
 }
 
 } // namespace
 
-void TModemDlg::ReadSettings(const TIniFilePlus& ini) {
-    selectStored(ComPort, dialdex::low16(ini.ReadInteger("Modem", "Com", 0)));
-    selectStored(BaudRate, dialdex::low16(ini.ReadInteger("Modem", "Baud", 0)));
-    SetTextOf(InitBox, ini.ReadString("Modem", "Init", "C0"));
-    SetTextOf(DialSBox, ini.ReadString("Modem", "Start", "DT"));
-    SetTextOf(DialEBox, ini.ReadString("Modem", "End", "H0"));
-    InitOpt->setChecked(ini.ReadBool("Modem", "StartInit", true));
-    ModemEnable->setChecked(ini.ReadBool("Modem", "Enabled", false));
-    SetTextOf(CModeBox, ini.ReadString("Modem", "CommandMode", ";"));
-    SetTextOf(PrefixBox, ini.ReadString("Modem", "Prefix", ""));
+QWidget* TModemDlg::controlOf(const Setting& s) const {
+    return s.control.empty() ? nullptr
+                             : findChild<QWidget*>(QString::fromLatin1(s.control.data(), qsizetype(s.control.size())));
 }
 
-void TModemDlg::ReadPorts(const TIniFilePlus& ini) {
-    std::array<QString, 4> devices;
-    for (size_t i = 0; i < devices.size(); ++i)
-        devices[i] =
-            QString::fromStdString(ini.ReadString("Ports", dialdex::PortKeys[i], dialdex::DefaultPortDevices[i]));
-    CommPortDrv->setDevicePaths(devices);
+std::optional<SettingValue> TModemDlg::settingValue(const Setting& s) const {
+    if (const int port = portOf(s.id); port >= 0)
+        return CommPortDrv->devicePaths()[size_t(port)].toStdString();
+    QWidget* control = controlOf(s);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return TextOf(edit);
+    if (auto* box = qobject_cast<QCheckBox*>(control))
+        return box->isChecked();
+    if (auto* list = qobject_cast<QComboBox*>(control))
+        return int32_t{list->currentIndex()};
+    noHome(s);
 }
 
-void TModemDlg::WriteSettings(TIniFilePlus& ini) const {
-    ini.WriteString("Modem", "Column", PhoneColText());
-    ini.WriteInteger("Modem", "Com", ComPort->currentIndex());
-    ini.WriteInteger("Modem", "Baud", BaudRate->currentIndex());
-    ini.WriteString("Modem", "Init", TextOf(InitBox));
-    ini.WriteString("Modem", "Start", TextOf(DialSBox));
-    ini.WriteString("Modem", "End", TextOf(DialEBox));
-    ini.WriteBool("Modem", "StartInit", InitOpt->isChecked());
-    ini.WriteBool("Modem", "Enabled", ModemEnable->isChecked());
-    ini.WriteString("Modem", "CommandMode", TextOf(CModeBox));
-    ini.WriteString("Modem", "Prefix", TextOf(PrefixBox));
+void TModemDlg::applySetting(const Setting& s, const SettingValue& value) {
+    if (const int port = portOf(s.id); port >= 0) {
+        std::array<QString, 4> devices = CommPortDrv->devicePaths();
+        devices[size_t(port)] = QString::fromStdString(std::get<std::string>(value));
+        CommPortDrv->setDevicePaths(devices);
+        return;
+    }
+    QWidget* control = controlOf(s);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        SetTextOf(edit, std::get<std::string>(value));
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(std::get<bool>(value));
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        // A stored index outside the list leaves the list without a selection.
+        const int index = std::get<int32_t>(value);
+        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    } else {
+        noHome(s);
+    }
 }
 
-void TModemDlg::WritePorts(TIniFilePlus& ini) const {
-    const std::array<QString, 4> devices = CommPortDrv->devicePaths();
-    for (size_t i = 0; i < devices.size(); ++i)
-        ini.WriteString("Ports", dialdex::PortKeys[i], devices[i].toStdString());
+dialdex::ModemSettings TModemDlg::Settings() const {
+    dialdex::ModemSettings settings;
+    for (const Setting& s : dialdex::SettingsTable)
+        if (!s.control.empty())
+            dialdex::storeModemField(settings, s, *settingValue(s));
+    settings.phoneColumn = PhoneCol->currentIndex();
+    return settings;
 }
