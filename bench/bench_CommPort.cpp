@@ -1,6 +1,6 @@
 // One line as the modem operations send it, on a pseudo-terminal: open the port (lock file and device), queue
 // the line, close (the line goes out, the lock file goes). InitModem does this four times in a row.
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
+
+using dialdex::CommPort;
 
 namespace {
 

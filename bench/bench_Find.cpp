@@ -3,9 +3,11 @@
 #include "SampleList.h"
 
 #include "core/CellFinder.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 
 #include <benchmark/benchmark.h>
+
+using dialdex::cellShownAsUtf8;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/AtomicFile.h"
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using dialdex::CommPort;
 
 using dialdex::TIniFilePlus;
 

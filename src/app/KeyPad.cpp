@@ -4,7 +4,7 @@
 #include "app/ToolIcons.h"
 #include "core/DialLine.h"
 #include "core/ShortText.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/DesignedLayout.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/WindowFrame.h"
@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+using dialdex::cellFromTyped;
 
 const QString TKeyPad::Prompt = QStringLiteral("Type Numbers here then <CR>");
 

@@ -3,12 +3,12 @@
 #include "app/ToolIcons.h"
 #include "core/CommandLine.h"
 #include "core/ShortText.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/DesignedLayout.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/NamedComboBoxAccessible.h"
-#include "widgets/SerialLink.h"
+#include "io/SerialLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using dialdex::SerialLink;
+using dialdex::cellDisplayText;
+using dialdex::cellFromTyped;
 
 namespace {
 

@@ -15,7 +15,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace dialdex {
 class SerialLink;
+}
 
 // The modem setup dialog. Its controls are the only store of the modem settings while the program runs; it owns
 // the serial port and the modem command operations. It tells the main window through its signals and is read
@@ -24,7 +26,7 @@ class TModemDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TModemDlg(std::unique_ptr<SerialLink> port);
+    explicit TModemDlg(std::unique_ptr<dialdex::SerialLink> port);
     ~TModemDlg() override;
 
     QFrame* Bevel1 = nullptr;
@@ -47,7 +49,7 @@ public:
     QLabel* Label8 = nullptr;
     QLineEdit* PrefixBox = nullptr;
     QPushButton* OKbtn = nullptr;
-    std::unique_ptr<SerialLink> CommPortDrv;
+    std::unique_ptr<dialdex::SerialLink> CommPortDrv;
 
     // The settings as the controls hold them now.
     dialdex::ModemSettings Settings() const;

@@ -4,7 +4,9 @@
 #include "app/Form2.h"
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
-#include "widgets/ApplicationTitle.h"
+#include "io/ApplicationTitle.h"
+
+using dialdex::setApplicationTitle;
 
 Program::Program(const QString& executablePath) {
     setApplicationTitle(QStringLiteral("Dialdex"));

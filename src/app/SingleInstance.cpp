@@ -5,13 +5,15 @@
 #include "core/ProgramFiles.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
-#include "widgets/InstanceChannel.h"
+#include "io/InstanceChannel.h"
 
 #include <QCryptographicHash>
 #include <QTimer>
 
 #include <cstdio>
 #include <utility>
+
+using dialdex::InstanceChannel;
 
 namespace {
 

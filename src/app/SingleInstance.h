@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace dialdex {
 class InstanceChannel;
+}
 class TForm1;
 
 // One copy of the program for one phone list: a start whose list is open in a running copy hands its request
@@ -31,7 +33,7 @@ public:
 private:
     void carryOut(const QByteArray& request, bool ownStart);
 
-    InstanceChannel* m_channel = nullptr;
+    dialdex::InstanceChannel* m_channel = nullptr;
     QByteArray m_ownRequest;
     QList<QByteArray> m_waiting;
     TForm1* m_form = nullptr;

@@ -1,6 +1,6 @@
 #include "widgets/CellTextMeasure.h"
 
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+using dialdex::cellDisplayText;
 
 using dialdex::AsciiWidthBounds;
 using dialdex::TextMeasure;

@@ -1,10 +1,13 @@
 #include "widgets/GridModel.h"
 
 #include "core/ShortText.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/ErrorBoundary.h"
 
 #include <algorithm>
+
+using dialdex::cellDisplayText;
+using dialdex::cellFromTyped;
 
 using dialdex::GridCoord;
 using dialdex::PhoneTable;

@@ -3,7 +3,7 @@
 #include "core/ClipboardText.h"
 #include "core/MoveItem.h"
 #include "widgets/BusyCursor.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridDelegate.h"
@@ -22,6 +22,9 @@
 
 #include <algorithm>
 #include <limits>
+
+using dialdex::cellFromTyped;
+using dialdex::cellShownAsUtf8;
 
 using dialdex::DesignedGridFont;
 using dialdex::FontValue;

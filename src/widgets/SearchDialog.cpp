@@ -1,7 +1,7 @@
 #include "widgets/SearchDialog.h"
 
 #include "core/ShortText.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/ScreenPlacement.h"
 
 #include <QCheckBox>
@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using dialdex::cellFromTyped;
 
 SearchDialog::SearchDialog(QWidget* parent)
     : QDialog(parent), m_text(new QLineEdit(this)), m_matchCase(new QCheckBox(QStringLiteral("Match case"), this)),

@@ -1,12 +1,14 @@
 #include "widgets/TabStrip.h"
 
 #include "core/DialdexError.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/ErrorBoundary.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+
+using dialdex::cellDisplayText;
 
 using dialdex::DialdexError;
 

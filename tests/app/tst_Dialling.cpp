@@ -7,7 +7,7 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +20,9 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+
+using dialdex::CommPort;
+using dialdex::SerialLink;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 #include "widgets/DialogUnits.h"
 
 #include <QAction>
@@ -21,6 +21,8 @@
 #include <QtTest>
 
 #include <functional>
+
+using dialdex::SerialLink;
 
 namespace {
 

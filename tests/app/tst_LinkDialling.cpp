@@ -7,7 +7,7 @@
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/ErrorBoundary.h"
-#include "widgets/SerialLink.h"
+#include "io/SerialLink.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -19,6 +19,8 @@
 #include <memory>
 
 #include <sys/stat.h>
+
+using dialdex::SerialLink;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 #include "widgets/DialogUnits.h"
 
 #include <QAction>

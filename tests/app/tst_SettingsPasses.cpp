@@ -4,7 +4,7 @@
 #include "core/IniFile.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 #include "widgets/GridView.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SoftwareModem.h"
-#include "widgets/SerialLink.h"
+#include "io/SerialLink.h"
 
 #include <QLineEdit>
 #include <QTimer>

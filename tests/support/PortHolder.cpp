@@ -1,10 +1,12 @@
 #include "support/PortHolder.h"
 
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+
+using dialdex::CommPort;
 
 bool PortHolder::IsHolderRun(int argc, char** argv) {
     return argc == 3 && qstrcmp(argv[1], "--hold") == 0;

@@ -1,10 +1,12 @@
 #include "support/RunningProgram.h"
 
 #include "app/Form1.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/GridView.h"
 
 #include <QTest>
+
+using dialdex::cellDisplayText;
 
 RunningProgram::RunningProgram() = default;
 

@@ -1,6 +1,6 @@
 #include "modemsim/SimulatedModem.h"
 #include "support/PtyPair.h"
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using dialdex::CommPort;
 
 using Result = SimulatedModem::Result;
 Q_DECLARE_METATYPE(SimulatedModem::Result)

@@ -1,6 +1,6 @@
 #include "core/ColumnFitting.h"
 #include "core/PhoneTable.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/CellTextMeasure.h"
 
 #include <QFontMetrics>
@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using dialdex::cellDisplayText;
 
 using dialdex::PhoneTable;
 

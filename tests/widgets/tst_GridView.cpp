@@ -1,5 +1,5 @@
 #include "support/ScriptedDialogs.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 

@@ -1,9 +1,11 @@
 // Find: a new search from the top or the next hit, starting over when a search runs off the end.
 #include "app/Form1.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"
+
+using dialdex::cellDisplayText;
 
 using dialdex::GridCoord;
 using dialdex::PhoneTable;

@@ -4,7 +4,7 @@
 #include "core/ReadBack.h"
 #include "core/WriteError.h"
 #include "widgets/BusyCursor.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -12,6 +12,8 @@
 
 #include <QStringList>
 #include <QToolButton>
+
+using dialdex::cellDisplayText;
 
 using dialdex::WriteError;
 

@@ -1,12 +1,14 @@
 // The edit-mode popup commands on whole rows and columns, and the double click that copies a cell.
 #include "app/Form1.h"
 #include "core/Labels.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+using dialdex::cellDisplayText;
 
 using dialdex::PhoneTable;
 

@@ -2,7 +2,7 @@
 // the Linux devices behind the ports live in the serial port.
 #include "app/ModemDlg.h"
 #include "core/SettingsTable.h"
-#include "widgets/SerialLink.h"
+#include "io/SerialLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>

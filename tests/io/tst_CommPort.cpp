@@ -1,7 +1,7 @@
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
 #include "support/TempProgramFolder.h"
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +18,8 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+using dialdex::CommPort;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "support/TempProgramFolder.h"
-#include "widgets/InstanceChannel.h"
+#include "io/InstanceChannel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+using dialdex::InstanceChannel;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "widgets/ApplicationTitle.h"
+#include "io/ApplicationTitle.h"
 
 #include <QCoreApplication>
+
+namespace dialdex {
 
 namespace {
 QString title = QStringLiteral("Dialdex");
@@ -15,3 +17,5 @@ void setApplicationTitle(const QString& newTitle) {
     title = newTitle;
     QCoreApplication::setApplicationName(newTitle);
 }
+
+} // namespace dialdex

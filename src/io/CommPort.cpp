@@ -1,4 +1,4 @@
-#include "widgets/CommPort.h"
+#include "io/CommPort.h"
 
 #include "core/DeviceLock.h"
 
@@ -18,6 +18,8 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace dialdex {
 
 namespace {
 
@@ -69,11 +71,11 @@ bool processAlive(long pid) {
 // The lock names of a device: under the path as given and, for a link, under the device it names, since other
 // programs may have been pointed at either.
 std::vector<std::string> lockNames(const std::string& device) {
-    std::vector<std::string> names{dialdex::uucpLockName(device)};
+    std::vector<std::string> names{uucpLockName(device)};
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(device, error);
     if (!error)
-        names.push_back(dialdex::uucpLockName(real.string()));
+        names.push_back(uucpLockName(real.string()));
     return names;
 }
 
@@ -138,7 +140,7 @@ bool CommPort::OpenPort() {
     if (device.empty())
         return false;
     // Locked before it is opened: opening a serial device can already raise DTR on another program's call.
-    auto lock = std::make_unique<dialdex::DeviceLock>(m_lockFolder.toLocal8Bit().toStdString(),
+    auto lock = std::make_unique<DeviceLock>(m_lockFolder.toLocal8Bit().toStdString(),
                                                       static_cast<long>(::getpid()), processAlive);
     if (!lock->lock(lockNames(device)))
         return false;
@@ -324,3 +326,5 @@ void CommPort::closeDevice(bool finishSending) {
     m_fd = -1;
     m_lock.reset();
 }
+
+} // namespace dialdex

@@ -7,6 +7,8 @@
 class QLocalServer;
 class QLocalSocket;
 
+namespace dialdex {
+
 // One running copy of a program: a later start hands its request to the copy that listens on a local socket, or,
 // when none does, becomes that copy. The socket lies in the user's runtime folder, is made for the user alone,
 // and each end also checks that the other runs as the same user. What arrives is outside input all the same: the
@@ -58,3 +60,5 @@ private:
     QString m_socketPath;
     QLocalServer* m_server = nullptr;
 };
+
+} // namespace dialdex

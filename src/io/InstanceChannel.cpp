@@ -1,4 +1,4 @@
-#include "widgets/InstanceChannel.h"
+#include "io/InstanceChannel.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -9,6 +9,8 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace dialdex {
 
 namespace {
 
@@ -158,3 +160,5 @@ void InstanceChannel::readRequest(QLocalSocket* socket) {
     socket->disconnectFromServer();
     emit requested(request);
 }
+
+} // namespace dialdex

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/PortDevices.h"
-#include "widgets/SerialLink.h"
+#include "io/SerialLink.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -13,8 +13,8 @@
 class QSocketNotifier;
 
 namespace dialdex {
+
 class DeviceLock;
-}
 
 // The serial link on a real serial device, driven through its file descriptor and termios.
 //
@@ -94,7 +94,7 @@ private:
     void closeDevice(bool finishSending);
 
     int m_fd = -1;
-    std::unique_ptr<dialdex::DeviceLock> m_lock;
+    std::unique_ptr<DeviceLock> m_lock;
     QSocketNotifier* m_readable = nullptr;
     QSocketNotifier* m_writable = nullptr;
     // Bytes taken from the device that no poll has handed over yet, at most ComPortInBufSize.
@@ -109,8 +109,10 @@ private:
     int m_inBufSize = 255;
     int m_outBufSize = 255;
     int m_pollingDelay = 2000;
-    std::array<QString, 4> m_devicePaths{dialdex::DefaultPortDevices[0], dialdex::DefaultPortDevices[1],
-                                         dialdex::DefaultPortDevices[2], dialdex::DefaultPortDevices[3]};
+    std::array<QString, 4> m_devicePaths{DefaultPortDevices[0], DefaultPortDevices[1],
+                                         DefaultPortDevices[2], DefaultPortDevices[3]};
     QString m_lockFolder = QStringLiteral("/var/lock");
     bool m_deviceLost = false;
 };
+
+} // namespace dialdex

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace dialdex {
+
 // Cells are byte strings kept byte for byte. They are shown as UTF-8 when they are valid UTF-8 and as
 // Windows-1252 otherwise (lists written by the old program); typed text is stored as UTF-8.
 QString cellDisplayText(std::string_view bytes);
@@ -15,4 +17,6 @@ QString cellDisplayText(std::string_view bytes);
 std::string cellShownAsUtf8(std::string_view bytes);
 
 // UTF-8 of the text, cut to at most maxBytes at a character boundary.
-std::string cellFromTyped(const QString& text, size_t maxBytes = dialdex::MaxTextLength);
+std::string cellFromTyped(const QString& text, size_t maxBytes = MaxTextLength);
+
+} // namespace dialdex

@@ -1,6 +1,8 @@
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 
 #include <QStringDecoder>
+
+namespace dialdex {
 
 namespace {
 
@@ -49,3 +51,5 @@ std::string cellFromTyped(const QString& text, size_t maxBytes) {
             --length;
     return std::string(utf8.constData(), length);
 }
+
+} // namespace dialdex

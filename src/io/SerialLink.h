@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+namespace dialdex {
+
 // What the modem operations need of a serial port, with the classic component's behaviour: OpenPort answers true
 // or false and reports nothing else, SendText queues all bytes or none, and received bytes arrive through a poll
 // every ComPortPollingDelay milliseconds, at most ComPortInBufSize of them at a time.
@@ -47,3 +49,5 @@ signals:
     // The device went away while open and the port has been closed.
     void portLost();
 };
+
+} // namespace dialdex
