@@ -12,12 +12,14 @@ namespace {
 
 constexpr int64_t NoBound = -1;
 
+} // namespace
+
 // What each byte adds after the one before it, at 256 * before + byte, with "before" 0 for the first byte. Every
 // byte that has no bound (not printable ASCII, or no glyph) adds so much less than nothing that a sum holding one
 // stays below zero: the loop over a text then needs no test per byte.
-class StepTable {
+class WidthBounds::Steps {
 public:
-    explicit StepTable(const AsciiWidthBounds& bounds) : m_steps(256 * 256, Unbounded) {
+    explicit Steps(const AsciiWidthBounds& bounds) : m_steps(256 * 256, Unbounded) {
         const auto bounded = [&bounds](unsigned c) { return c >= 0x20 && c <= 0x7E && bounds.first[c] >= 0; };
         for (unsigned c = 0; c < 128; ++c) {
             if (!bounded(c))
@@ -53,18 +55,32 @@ private:
     size_t m_longestSafe = 0;
 };
 
+namespace {
+
 int saturated(int64_t value) {
     return static_cast<int>(std::min<int64_t>(value, std::numeric_limits<int>::max()));
 }
 
 } // namespace
 
+WidthBounds::WidthBounds(const TextMeasure& measure)
+    : m_steps(measure.ascii ? std::make_unique<const Steps>(*measure.ascii) : nullptr),
+      m_otherBound(measure.otherBound) {}
+
+WidthBounds::~WidthBounds() = default;
+
+std::optional<int64_t> WidthBounds::operator()(std::string_view text) const {
+    const int64_t bound = m_steps ? m_steps->bound(text) : NoBound;
+    if (bound != NoBound)
+        return bound;
+    return m_otherBound ? m_otherBound(text) : std::nullopt;
+}
+
 std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure& measure) {
     const auto colCount = static_cast<size_t>(table.ColCount());
     std::vector<int64_t> widest(colCount, 0);
     std::unordered_map<std::string_view, int> measured;
-    const std::optional<StepTable> steps =
-        measure.ascii ? std::optional<StepTable>(*measure.ascii) : std::optional<StepTable>();
+    const WidthBounds bounds(measure);
     const auto widthOf = [&](std::string_view text) {
         const auto [place, added] = measured.try_emplace(text, 0);
         if (added)
@@ -78,11 +94,9 @@ std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure&
             const size_t col = c++;
             if (text.empty())
                 return;
-            int64_t bound = steps ? steps->bound(text) : NoBound;
-            if (bound == NoBound && measure.otherBound)
-                bound = measure.otherBound(text).value_or(NoBound);
             // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
-            if (bound != NoBound && ((bound + 32) >> 6) <= widest[col])
+            const std::optional<int64_t> bound = bounds(text);
+            if (bound && ((*bound + 32) >> 6) <= widest[col])
                 return;
             widest[col] = std::max<int64_t>(widest[col], widthOf(text));
         });

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,21 @@ struct TextMeasure {
     const AsciiWidthBounds* ascii = nullptr;
     // For the other texts: a bound in 1/64 pixel, or none to have the text measured.
     std::function<std::optional<int64_t>(std::string_view)> otherBound;
+};
+
+// Upper bounds of text widths from a TextMeasure's tables, in 1/64 pixel.
+class WidthBounds {
+public:
+    explicit WidthBounds(const TextMeasure& measure);
+    ~WidthBounds();
+
+    // Never less than the text's width; none where the text has to be measured.
+    std::optional<int64_t> operator()(std::string_view text) const;
+
+private:
+    class Steps;
+    std::unique_ptr<const Steps> m_steps;
+    std::function<std::optional<int64_t>(std::string_view)> m_otherBound;
 };
 
 // For every column 0..ColCount-1: the widest width of its cells in rows 0..RowCount-1 (an empty cell counts 0)

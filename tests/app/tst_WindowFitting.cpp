@@ -46,6 +46,7 @@ private slots:
     void tabChangeKeepsTheWidths();
     void fittingOnANamedTabMeasuresTheWholeList();
     void firstFittingUsesTheStoredFont();
+    void ligaturesKernedAgainstTheirNeighboursFit();
     void scrolledSidewaysPadsTheLastColumn();
 };
 
@@ -180,6 +181,35 @@ void TestWindowFitting::firstFittingUsesTheStoredFont() {
     QCOMPARE(grid.DefaultRowHeight(), QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("Ip!$")).height() + 4);
     QCOMPARE(grid.ColWidths(0), widest(font, {"Name", "Ann Example", "Bo"}) + 10);
     QCOMPARE(grid.ColWidths(1), widest(font, {"Town", "Springfield", "Rome"}) + 10);
+}
+
+// URW Gothic kerns its "fi" ligature against a slash before it more than the slash and the "f" alone: a column of
+// such paths, each a dot longer than the one before, is as wide as the longest, not as the one before it.
+void TestWindowFitting::ligaturesKernedAgainstTheirNeighboursFit() {
+    std::string csv = "Path,Tab\r\n";
+    QStringList paths;
+    for (int slashes = 0; slashes <= 80; slashes += 8)
+        for (int dots = 0; dots <= 6; ++dots) {
+            std::string path;
+            for (int i = 0; i < slashes; ++i)
+                path += "/fi";
+            path += std::string(static_cast<size_t>(dots), '.');
+            csv += path + ",W\r\n";
+            paths << QString::fromStdString(path);
+        }
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writePhoneList(csv);
+    program.start();
+    QFont font(QStringLiteral("URW Gothic"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    font.setItalic(true);
+    dialogs.queueFont(font);
+    program.form().Font->trigger();
+    GridView& grid = program.grid();
+    QCOMPARE(grid.font().family(), QStringLiteral("URW Gothic"));
+    QCOMPARE(grid.ColWidths(0), widest(grid.font(), paths) + 10);
 }
 
 void TestWindowFitting::scrolledSidewaysPadsTheLastColumn() {
