@@ -265,6 +265,7 @@ private slots:
     void copyrightFileQuotesTheLicence();
     void oneVersionEverywhere();
     void manualPagesDescribeTheCommandLines();
+    void helpTriesTheInstalledPrograms();
     void launcherHandlesPhoneLinks();
     void appStreamDataValidates();
     void iconsAreTheProgramsOwnAtEverySize();
@@ -447,6 +448,20 @@ void TestDebianPackage::manualPagesDescribeTheCommandLines() {
     // Exit status 0, 1 and 2.
     for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n"})
         QVERIFY2(dialdex.section(".SH EXIT STATUS", 1).contains(status), status);
+}
+
+void TestDebianPackage::helpTriesTheInstalledPrograms() {
+    // The help's recipe for trying Dialdex without a modem, as the program shows it.
+    const QString help = QString::fromUtf8(readAll(QStringLiteral(DIALDEX_SOURCE_DIR "/resources/help/index.html")));
+    const QString recipe = help.section("<h2 id=\"simulator\">", 1).section("<pre>", 1).section("</pre>", 0, 0);
+    const QStringList commands = recipe.trimmed().split('\n');
+    QCOMPARE(commands.size(), 3);
+    for (const QString& command : commands) {
+        const QString program = command.section(' ', 0, 0);
+        QVERIFY2(QFileInfo(unpacked("usr/bin/" + program)).isExecutable(), qPrintable(command));
+    }
+    // The settings file is the one the installed program reads.
+    QCOMPARE(commands[1].section(' ', 1, 1), QStringLiteral("~/.config/dialdex/dialdex.INI"));
 }
 
 void TestDebianPackage::launcherHandlesPhoneLinks() {
