@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
@@ -19,6 +20,8 @@ Ended runProgram(const QStringList& arguments) {
         environment.remove(name);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     process.setProcessEnvironment(environment);
+    // A start that fails may leave a core file: not in the build tree.
+    process.setWorkingDirectory(QDir::tempPath());
     process.start(QStringLiteral(DIALDEX_PROGRAM), arguments);
     Ended ended;
     ended.normally = process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
@@ -93,6 +96,7 @@ void TestProgramOptions::withoutAnOptionTheWindowIsWanted() {
     // ended the program before it.
     const Ended ended = runProgram({"--", "--help"});
     QVERIFY(ended.exitCode != 0 || !ended.normally);
+    QVERIFY2(ended.err.contains("platform plugin"), ended.err.constData());
     QVERIFY2(!ended.out.contains("Usage:"), ended.out.constData());
 }
 
