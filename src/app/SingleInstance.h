@@ -18,7 +18,7 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // arguments as the application has them, the program's own path first.
+    // arguments: the program's own path first, then what this start was given to dial.
     SingleInstance(const QString& executablePath, const QStringList& arguments);
     ~SingleInstance() override;
 

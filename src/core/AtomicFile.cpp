@@ -249,8 +249,10 @@ void replaceWith(const std::string& fileName, const std::function<bool(int fd)>&
     bool ok = true;
     if (oldExists) {
         struct stat created {};
-        if (::fstat(fd, &created) == 0 && (created.st_uid != old.st_uid || created.st_gid != old.st_gid))
-            (void)::fchown(fd, old.st_uid, old.st_gid); // only possible with privileges; the content matters more
+        if (::fstat(fd, &created) == 0 && (created.st_uid != old.st_uid || created.st_gid != old.st_gid)) {
+            // Only possible with privileges; the content matters more than who owns it.
+            [[maybe_unused]] const bool ownerKept = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+        }
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
     ok = ok && writeContent(fd) && ::fsync(fd) == 0;

@@ -50,10 +50,11 @@ std::string fileBesideExecutable(const std::string& executablePath, const std::s
     return executablePath.substr(0, found) + extension;
 }
 
-ProgramFileNames programFileNames(const std::string& executablePath, bool folderWritable, const UserFolders& folders) {
+ProgramFileNames programFileNames(const std::string& executablePath, const ProgramFolder& folder,
+                                  const UserFolders& folders) {
     const ProgramFileNames beside{fileBesideExecutable(executablePath, ".csv"),
                                   fileBesideExecutable(executablePath, ".INI"), false};
-    if (folderWritable)
+    if (folder.writable && !folder.installed)
         return beside;
     const std::string data = baseFolder(folders.dataHome, folders.home, "/.local/share");
     const std::string config = baseFolder(folders.configHome, folders.home, "/.config");
@@ -64,7 +65,18 @@ ProgramFileNames programFileNames(const std::string& executablePath, bool folder
 
 ProgramFileNames programFileNames(const std::string& executablePath) {
     const UserFolders folders{variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), homeFolder()};
-    return programFileNames(executablePath, folderIsWritable(folderOf(executablePath)), folders);
+    const ProgramFolder folder{folderIsWritable(folderOf(executablePath)), isInstalledProgram(executablePath)};
+    return programFileNames(executablePath, folder, folders);
+}
+
+bool isInstalledProgram(const std::string& executablePath) {
+    const std::string bin = folderOf(executablePath);
+    const size_t slash = bin.rfind('/');
+    if (slash == std::string::npos || bin.compare(slash + 1, std::string::npos, "bin") != 0)
+        return false;
+    const std::string prefix = bin.substr(0, slash);
+    struct stat info {};
+    return ::stat((prefix + "/share/dialdex").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string folderOf(const std::string& path) {

@@ -26,14 +26,28 @@ struct ProgramFileNames {
     bool inUserFolders = false;
 };
 
-// Beside the executable, named after it, when its folder is writable (the build tree, a copy in a home folder).
-// Otherwise (a system install) the list is dialdex/dialdex.csv in the data folder and the settings
-// dialdex/dialdex.INI in the configuration folder; an XDG variable that is unset, empty or not an absolute path
-// falls back to ~/.local/share and ~/.config. Without any home folder the files stay beside the executable.
-ProgramFileNames programFileNames(const std::string& executablePath, bool folderWritable, const UserFolders& folders);
+// What the executable's folder tells about where the files may go.
+struct ProgramFolder {
+    bool writable = false;
+    // The program is installed: it runs from <prefix>/bin beside a <prefix>/share/dialdex.
+    bool installed = false;
+};
+
+// Beside the executable, named after it, when its folder is writable and the program is not installed (the build
+// tree, a portable folder). Otherwise (a package, an install into a prefix, a folder that cannot take them) the
+// list is dialdex/dialdex.csv in the data folder and the settings dialdex/dialdex.INI in the configuration
+// folder; an XDG variable that is unset, empty or not an absolute path falls back to ~/.local/share and ~/.config.
+// Without any home folder the files stay beside the executable.
+ProgramFileNames programFileNames(const std::string& executablePath, const ProgramFolder& folder,
+                                  const UserFolders& folders);
 
 // The same for this process: the executable's folder is tested and the environment read.
 ProgramFileNames programFileNames(const std::string& executablePath);
+
+// Whether the executable lies in a folder named bin whose parent holds the folder share/dialdex, as a package and
+// an install into any prefix (/usr, /usr/local, ~/.local) lay it out. Even root, who may write to /usr/bin, then
+// keeps the files in the user's folders, where removing the package leaves none behind.
+bool isInstalledProgram(const std::string& executablePath);
 
 // The folder part of a path: "." for a bare name, "/" for a file in the root.
 std::string folderOf(const std::string& path);

@@ -53,42 +53,97 @@ namespace {
 
 struct PlaceCase {
     const char* name;
-    bool folderWritable;
+    std::string executable;
+    dialdex::ProgramFolder folder;
     dialdex::UserFolders folders;
     std::string phoneList;
     std::string settings;
 };
 
+const dialdex::ProgramFolder Portable{true, false};
+const dialdex::ProgramFolder Locked{false, false};
+const dialdex::ProgramFolder Installed{false, true};
+// Root may write to /usr/bin, and a user to ~/.local/bin.
+const dialdex::ProgramFolder InstalledWritable{true, true};
+
 const PlaceCase PlaceCases[] = {
-    {"writable folder keeps them beside", true, {"/d", "/c", "/home/ann"}, "/opt/x/dialdex.csv", "/opt/x/dialdex.INI"},
-    {"XDG folders", false, {"/d", "/c", "/home/ann"}, "/d/dialdex/dialdex.csv", "/c/dialdex/dialdex.INI"},
+    {"writable folder keeps them beside",
+     "/opt/x/dialdex",
+     Portable,
+     {"/d", "/c", "/home/ann"},
+     "/opt/x/dialdex.csv",
+     "/opt/x/dialdex.INI"},
+    {"build tree keeps them beside",
+     "/src/dialdex/build/dialdex",
+     Portable,
+     {"/d", "/c", "/home/ann"},
+     "/src/dialdex/build/dialdex.csv",
+     "/src/dialdex/build/dialdex.INI"},
+    {"XDG folders",
+     "/opt/x/dialdex",
+     Locked,
+     {"/d", "/c", "/home/ann"},
+     "/d/dialdex/dialdex.csv",
+     "/c/dialdex/dialdex.INI"},
+    {"system install",
+     "/usr/bin/dialdex",
+     Installed,
+     {"", "", "/home/ann"},
+     "/home/ann/.local/share/dialdex/dialdex.csv",
+     "/home/ann/.config/dialdex/dialdex.INI"},
+    {"root in /usr/bin",
+     "/usr/bin/dialdex",
+     InstalledWritable,
+     {"", "", "/root"},
+     "/root/.local/share/dialdex/dialdex.csv",
+     "/root/.config/dialdex/dialdex.INI"},
+    {"home prefix",
+     "/home/ann/.local/bin/dialdex",
+     InstalledWritable,
+     {"", "/c", "/home/ann"},
+     "/home/ann/.local/share/dialdex/dialdex.csv",
+     "/c/dialdex/dialdex.INI"},
     {"unset variables",
-     false,
+     "/opt/x/dialdex",
+     Locked,
      {"", "", "/home/ann"},
      "/home/ann/.local/share/dialdex/dialdex.csv",
      "/home/ann/.config/dialdex/dialdex.INI"},
     {"relative variables are ignored",
-     false,
+     "/opt/x/dialdex",
+     Locked,
      {"share", "./conf", "/home/ann"},
      "/home/ann/.local/share/dialdex/dialdex.csv",
      "/home/ann/.config/dialdex/dialdex.INI"},
     {"one variable set",
-     false,
+     "/opt/x/dialdex",
+     Locked,
      {"", "/c", "/home/ann"},
      "/home/ann/.local/share/dialdex/dialdex.csv",
      "/c/dialdex/dialdex.INI"},
-    {"no home, variables set", false, {"/d", "/c", ""}, "/d/dialdex/dialdex.csv", "/c/dialdex/dialdex.INI"},
-    {"no home at all", false, {"", "", ""}, "/opt/x/dialdex.csv", "/opt/x/dialdex.INI"},
+    {"no home, variables set",
+     "/opt/x/dialdex",
+     Locked,
+     {"/d", "/c", ""},
+     "/d/dialdex/dialdex.csv",
+     "/c/dialdex/dialdex.INI"},
+    {"no home at all", "/opt/x/dialdex", Locked, {"", "", ""}, "/opt/x/dialdex.csv", "/opt/x/dialdex.INI"},
+    {"installed without any home",
+     "/usr/bin/dialdex",
+     InstalledWritable,
+     {"", "", ""},
+     "/usr/bin/dialdex.csv",
+     "/usr/bin/dialdex.INI"},
 };
 
 class ProgramFileNames : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ProgramFileNames, LieBesideOrInTheUsersFolders) {
     const PlaceCase& c = GetParam();
-    const dialdex::ProgramFileNames names = dialdex::programFileNames("/opt/x/dialdex", c.folderWritable, c.folders);
+    const dialdex::ProgramFileNames names = dialdex::programFileNames(c.executable, c.folder, c.folders);
     EXPECT_EQ(names.phoneList, c.phoneList);
     EXPECT_EQ(names.settings, c.settings);
-    EXPECT_EQ(names.inUserFolders, names.phoneList != "/opt/x/dialdex.csv");
+    EXPECT_EQ(names.inUserFolders, names.phoneList != dialdex::fileBesideExecutable(c.executable, ".csv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProgramFileNames, testing::ValuesIn(PlaceCases), CaseName());
@@ -106,21 +161,79 @@ TEST(ProgramFolder, WritableUnlessLockedOrMissing) {
     EXPECT_FALSE(dialdex::folderIsWritable(folder.filePath("file")));
 }
 
-TEST(ProgramFolder, ChosenForThisProcessFromTheEnvironment) {
+struct LayoutCase {
+    const char* name;
+    std::vector<std::string> folders; // made in a fresh folder, in this order
+    std::string file;                 // an empty file made after them, when named
+    std::string executable;
+    bool installed;
+};
+
+const LayoutCase LayoutCases[] = {
+    {"package", {"usr", "usr/bin", "usr/share", "usr/share/dialdex"}, "", "usr/bin/dialdex", true},
+    {"home prefix", {".local", ".local/bin", ".local/share", ".local/share/dialdex"}, "", ".local/bin/dialdex", true},
+    {"bin without the shared files", {"usr", "usr/bin", "usr/share"}, "", "usr/bin/dialdex", false},
+    {"shared files of another program",
+     {"usr", "usr/bin", "usr/share", "usr/share/other"},
+     "",
+     "usr/bin/dialdex",
+     false},
+    {"portable folder", {"dialdex", "dialdex/share", "dialdex/share/dialdex"}, "", "dialdex/dialdex", false},
+    {"build tree", {"build", "build/share", "build/share/dialdex"}, "", "build/dialdex", false},
+    {"folder only named like bin", {"xbin", "share", "share/dialdex"}, "", "xbin/dialdex", false},
+    {"shared files not a folder", {"bin", "share"}, "share/dialdex", "bin/dialdex", false},
+};
+
+class InstalledProgram : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(InstalledProgram, RunsFromBinBesideItsSharedFiles) {
+    const LayoutCase& c = GetParam();
+    const testsupport::TempProgramFolder root;
+    for (const std::string& folder : c.folders)
+        ASSERT_TRUE(root.makeFolder(folder)) << folder;
+    if (!c.file.empty())
+        root.writeFile(c.file, "");
+    EXPECT_EQ(dialdex::isInstalledProgram(root.filePath(c.executable)), c.installed);
+}
+
+INSTANTIATE_TEST_SUITE_P(, InstalledProgram, testing::ValuesIn(LayoutCases), CaseName());
+
+// The environment and the folders of this process decide; the variables are set for the test alone.
+class ThisProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_DATA_HOME", folder.filePath("data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", folder.filePath("config").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    void expectInUserFolders(const dialdex::ProgramFileNames& names) {
+        EXPECT_EQ(names.phoneList, folder.filePath("data/dialdex/dialdex.csv"));
+        EXPECT_EQ(names.settings, folder.filePath("config/dialdex/dialdex.INI"));
+        EXPECT_TRUE(names.inUserFolders);
+    }
+
     const testsupport::TempProgramFolder folder;
+};
+
+TEST_F(ThisProcess, LockedFolderSendsTheFilesToTheUsersFolders) {
     ASSERT_TRUE(folder.makeFolder("bin"));
     ASSERT_EQ(::chmod(folder.filePath("bin").c_str(), 0555), 0);
-    ::setenv("XDG_DATA_HOME", folder.filePath("data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", folder.filePath("config").c_str(), 1);
+    expectInUserFolders(dialdex::programFileNames(folder.filePath("bin/dialdex")));
 
-    const dialdex::ProgramFileNames installed = dialdex::programFileNames(folder.filePath("bin/dialdex"));
-    EXPECT_EQ(installed.phoneList, folder.filePath("data/dialdex/dialdex.csv"));
-    EXPECT_EQ(installed.settings, folder.filePath("config/dialdex/dialdex.INI"));
     const dialdex::ProgramFileNames copy = dialdex::programFileNames(folder.executablePath());
     EXPECT_EQ(copy.phoneList, folder.phoneListPath());
     EXPECT_EQ(copy.settings, folder.settingsPath());
-    ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_FALSE(copy.inUserFolders);
+}
+
+TEST_F(ThisProcess, InstalledProgramInAWritablePrefixUsesTheUsersFolders) {
+    for (const char* name : {"prefix", "prefix/bin", "prefix/share", "prefix/share/dialdex"})
+        ASSERT_TRUE(folder.makeFolder(name));
+    ASSERT_TRUE(dialdex::folderIsWritable(folder.filePath("prefix/bin")));
+    expectInUserFolders(dialdex::programFileNames(folder.filePath("prefix/bin/dialdex")));
 }
 
 TEST(ProgramFolder, MissingFoldersAreMadeForTheUserAlone) {

@@ -9,9 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMap>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QtTest>
@@ -42,19 +44,79 @@ Run run(const QString& program, const QStringList& arguments, int timeoutMs = 60
     return result;
 }
 
+// A program's standard output alone, for tools that say other things on their error output.
+Run runForOutput(const QString& program, const QStringList& arguments, int timeoutMs = 120000) {
+    QProcess process;
+    process.start(program, arguments);
+    Run result;
+    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    else
+        process.kill();
+    process.waitForFinished();
+    result.output = process.readAllStandardOutput();
+    return result;
+}
+
+const QString AppId = QStringLiteral("org.dialdex.dialdex");
+const QStringList Programs{"dialdex", "dialdex-modemsim", "dialdex-setting"};
 const QStringList IconSizes{"16", "22", "24", "32", "48", "64", "128", "256"};
 
 QStringList expectedFiles() {
-    QStringList files{"usr/bin/dialdex",
-                      "usr/share/applications/org.example.dialdex.desktop",
-                      "usr/share/metainfo/org.example.dialdex.metainfo.xml",
+    QStringList files{"usr/share/applications/" + AppId + ".desktop",
+                      "usr/share/metainfo/" + AppId + ".metainfo.xml",
                       "usr/share/icons/hicolor/scalable/apps/dialdex.svg",
-                      "usr/share/dialdex/help/index.html",
-                      "usr/share/dialdex/examples/dialdex.csv"};
+                      "usr/share/dialdex/examples/dialdex.csv",
+                      "usr/share/doc/dialdex/copyright",
+                      "usr/share/doc/dialdex/changelog.Debian.gz",
+                      "usr/share/lintian/overrides/dialdex"};
+    for (const QString& program : Programs)
+        files << "usr/bin/" + program << "usr/share/man/man1/" + program + ".1.gz";
     for (const QString& size : IconSizes)
         files << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/dialdex.png").arg(size);
     files.sort();
     return files;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A gzip file's text, and whether it was made as Debian wants: the most compression, no name or time stored.
+QByteArray gunzipped(const QString& path, bool& compressedAsDebianDoes) {
+    const QByteArray bytes = readAll(path);
+    const bool gzip = bytes.size() > 10 && bytes.startsWith("\x1f\x8b\x08");
+    // Header: flags (no name, no comment), four bytes of time, extra flags (2: slowest, most compression).
+    compressedAsDebianDoes = gzip && bytes[3] == 0 && bytes.mid(4, 4) == QByteArray(4, '\0') && bytes[8] == 2;
+    return run("gzip", {"-dc", path}).output;
+}
+
+// A roff text as it reads, near enough to search: escaped dashes are dashes.
+QString manText(const QByteArray& roff) {
+    return QString::fromUtf8(roff).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+}
+
+// What readelf says about a program: its sections, its dynamic section, its program headers and its symbols.
+QByteArray elfFacts(const QString& path) {
+    QByteArray facts;
+    for (const char* what : {"-S", "-d", "-l", "--dyn-syms"})
+        facts += run("readelf", {what, "-W", path}).output;
+    return facts;
+}
+
+// Built with the hardening flags and installed stripped, without the compiler's notes.
+void expectHardenedAndStripped(const QString& path) {
+    const QByteArray facts = elfFacts(path);
+    QVERIFY2(facts.contains("DYN (Position-Independent Executable file)"), qPrintable(path));
+    QVERIFY2(facts.contains("GNU_RELRO"), qPrintable(path));
+    QVERIFY2(facts.contains("BIND_NOW"), qPrintable(path));
+    QVERIFY2(facts.contains("__stack_chk_fail"), qPrintable(path));
+    // The sanitizer tree and a Debug build have no fortified calls.
+    if (DIALDEX_FORTIFIED)
+        QVERIFY2(QRegularExpression("__\\w+_chk@").match(QString::fromLatin1(facts)).hasMatch(), qPrintable(path));
+    for (const char* section : {" .symtab ", " .debug_info ", " .comment ", " .note "})
+        QVERIFY2(!facts.contains(section), qPrintable(path + " has" + section));
 }
 
 // The names a Depends field lists, without versions or alternatives.
@@ -93,13 +155,42 @@ void writeFile(const QString& path, const std::string& bytes) {
              qPrintable(path));
 }
 
-// The package unpacked afresh and its program started as the launcher starts it, against the simulated modem; a
-// home of its own supplies the user's folders and a runtime folder of its own the socket.
+// Where the program under test lies.
+enum class Layout {
+    LockedBin,      // the package's /usr/bin, which the user may not write to
+    WritableBin,    // the package's /usr/bin run by root, who may
+    HomePrefix,     // `cmake --install --strip` into ~/.local
+    PortableFolder, // the program alone in a folder of the user's
+};
+
+// The package unpacked afresh (or the build installed into the home) and its program started as the launcher
+// starts it, against the simulated modem; a home of its own supplies the user's folders and a runtime folder of its
+// own the socket.
 class InstalledRun {
 public:
-    explicit InstalledRun(const QString& package) : m_root(m_unpacked.path()) {
+    InstalledRun(const QString& package, Layout layout) : m_root(m_unpacked.path()) {
         m_valid = run("dpkg-deb", {"-x", package, m_root}).exitCode == 0;
-        m_exec = desktopEntry(m_root + "/usr/share/applications/org.example.dialdex.desktop").value("Exec").split(' ');
+        m_exec = desktopEntry(m_root + "/usr/share/applications/" + AppId + ".desktop").value("Exec").split(' ');
+        m_bin = m_root + "/usr/bin";
+        switch (layout) {
+        case Layout::LockedBin:
+            m_valid = m_valid && ::chmod(m_bin.toLocal8Bit().constData(), 0555) == 0;
+            break;
+        case Layout::WritableBin:
+            break;
+        case Layout::HomePrefix: {
+            const QString prefix = m_home.path() + "/.local";
+            const Run installed = run(QStringLiteral(DIALDEX_CMAKE),
+                                      {"--install", QStringLiteral(DIALDEX_BUILD_DIR), "--prefix", prefix, "--strip"});
+            m_valid = m_valid && installed.exitCode == 0;
+            m_bin = prefix + "/bin";
+            break;
+        }
+        case Layout::PortableFolder:
+            m_bin = m_portable.path();
+            m_valid = m_valid && QFile::copy(m_root + "/usr/bin/dialdex", m_bin + "/dialdex");
+            break;
+        }
         m_valid = m_valid && ::chmod(m_runtime.path().toLocal8Bit().constData(), 0700) == 0 && pty.isValid();
     }
     ~InstalledRun() {
@@ -110,7 +201,7 @@ public:
     }
 
     bool isValid() const { return m_valid; }
-    QString binFolder() const { return m_root + "/usr/bin"; }
+    QString binFolder() const { return m_bin; }
     TempProgramFolder& home() { return m_home; }
 
     // Starts the launcher's command with %u replaced by the link, or dropped without one.
@@ -151,14 +242,18 @@ public:
 private:
     TempProgramFolder m_unpacked;
     QString m_root;
+    QString m_bin;
     bool m_valid = false;
     QStringList m_exec;
     TempProgramFolder m_home;
+    TempProgramFolder m_portable;
     TempProgramFolder m_runtime;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Layout)
 
 class TestDebianPackage : public QObject {
     Q_OBJECT
@@ -166,7 +261,13 @@ class TestDebianPackage : public QObject {
 private slots:
     void initTestCase();
     void packageDependsOnTheLibrariesItLinks();
-    void packageHoldsTheProgramAndItsDesktopFiles();
+    void packageHoldsTheProgramsAndTheirDesktopFiles();
+    void programsAreHardenedAndStripped();
+    void lintianFindsNothing();
+    void copyrightFileQuotesTheLicence();
+    void oneVersionEverywhere();
+    void manualPagesDescribeTheCommandLines();
+    void helpTriesTheInstalledPrograms();
     void launcherHandlesPhoneLinks();
     void appStreamDataValidates();
     void iconsAreTheProgramsOwnAtEverySize();
@@ -175,18 +276,24 @@ private slots:
 
 private:
     QString unpacked(const QString& path) const { return m_root + "/" + path; }
+    QByteArray field(const char* name) const;
 
     TempProgramFolder m_work;
     QString m_package;
     QString m_root;
 };
 
+QByteArray TestDebianPackage::field(const char* name) const {
+    return run("dpkg-deb", {"-f", m_package, name}).output.trimmed();
+}
+
 void TestDebianPackage::initTestCase() {
     const Run made = run(QStringLiteral(DIALDEX_CPACK),
                          {"--config", QStringLiteral(DIALDEX_CPACK_CONFIG), "-G", "DEB", "-B", m_work.path() + "/out"});
     QVERIFY2(made.exitCode == 0, made.output.constData());
     const QStringList packages = QDir(m_work.path() + "/out").entryList({"*.deb"}, QDir::Files);
-    QCOMPARE(packages, QStringList{"dialdex_1.06_amd64.deb"});
+    // The project's version with the package's own revision.
+    QCOMPARE(packages, QStringList{"dialdex_" DIALDEX_VERSION "-1_amd64.deb"});
     m_package = m_work.path() + "/out/" + packages.first();
     m_root = m_work.path() + "/root";
     const Run extracted = run("dpkg-deb", {"-x", m_package, m_root});
@@ -196,7 +303,8 @@ void TestDebianPackage::initTestCase() {
 void TestDebianPackage::packageDependsOnTheLibrariesItLinks() {
     const Run fields = run("dpkg-deb", {"-f", m_package, "Package", "Version", "Architecture", "Section"});
     QCOMPARE(fields.exitCode, 0);
-    QCOMPARE(fields.output, QByteArray("Package: dialdex\nVersion: 1.06\nArchitecture: amd64\nSection: comm\n"));
+    QCOMPARE(fields.output,
+             QByteArray("Package: dialdex\nVersion: " DIALDEX_VERSION "-1\nArchitecture: amd64\nSection: comm\n"));
 
     const Run depends = run("dpkg-deb", {"-f", m_package, "Depends"});
     QCOMPARE(depends.exitCode, 0);
@@ -208,19 +316,162 @@ void TestDebianPackage::packageDependsOnTheLibrariesItLinks() {
         QVERIFY2(!name.endsWith("-dev") && !name.contains("test") && !name.contains("svg"), qPrintable(name));
 }
 
-void TestDebianPackage::packageHoldsTheProgramAndItsDesktopFiles() {
+void TestDebianPackage::packageHoldsTheProgramsAndTheirDesktopFiles() {
     QStringList files;
     for (QDirIterator it(m_root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         files << QDir(m_root).relativeFilePath(it.next());
     files.sort();
+    // The help is compiled into the program, so no copy of it is installed.
     QCOMPARE(files, expectedFiles());
-    QVERIFY(QFileInfo(unpacked("usr/bin/dialdex")).isExecutable());
+    for (const QString& program : Programs)
+        QVERIFY(QFileInfo(unpacked("usr/bin/" + program)).isExecutable());
     QCOMPARE(QFileInfo(unpacked("usr/share/dialdex/examples/dialdex.csv")).size(),
              QFileInfo(QStringLiteral(DIALDEX_SOURCE_DIR "/examples/dialdex.csv")).size());
+
+    // Real addresses, not the placeholders of a template.
+    QCOMPARE(field("Homepage"), QByteArray("https://dialdex.org"));
+    QCOMPARE(field("Maintainer"), QByteArray("The Dialdex developers <developers@dialdex.org>"));
+    for (const QString& path :
+         {unpacked("usr/share/metainfo/" + AppId + ".metainfo.xml"), unpacked("usr/share/doc/dialdex/copyright")})
+        QVERIFY2(!readAll(path).contains("example."), qPrintable(path));
+}
+
+void TestDebianPackage::programsAreHardenedAndStripped() {
+    for (const QString& program : Programs)
+        expectHardenedAndStripped(unpacked("usr/bin/" + program));
+}
+
+void TestDebianPackage::lintianFindsNothing() {
+    const QString lintian = QStandardPaths::findExecutable("lintian");
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed (scripts/install-deps installs it)");
+    // Every tag, down to the pedantic and informational ones; the only tag overridden is named in the package.
+    const Run checked = runForOutput(lintian, {"--pedantic", "--display-info", m_package});
+    QCOMPARE(checked.exitCode, 0);
+    QStringList tags = QString::fromUtf8(checked.output).split('\n', Qt::SkipEmptyParts);
+    if (!DIALDEX_FORTIFIED)
+        tags.removeIf([](const QString& tag) { return tag.contains(" hardening-no-fortify-functions "); });
+    QVERIFY2(tags.isEmpty(), qPrintable(tags.join('\n')));
+}
+
+void TestDebianPackage::copyrightFileQuotesTheLicence() {
+    const QByteArray licence = readAll(QStringLiteral(DIALDEX_SOURCE_DIR "/LICENSE"));
+    QVERIFY(licence.startsWith("MIT License\n\nCopyright (c) 2026 The Dialdex developers\n"));
+
+    const QStringList lines = QString::fromUtf8(readAll(unpacked("usr/share/doc/dialdex/copyright"))).split('\n');
+    QCOMPARE(lines.value(0),
+             QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    for (const char* line : {"Upstream-Name: Dialdex", "Source: https://dialdex.org", "Files: *",
+                             "Copyright: 2026 The Dialdex developers", "License: Expat"})
+        QVERIFY2(lines.contains(line), line);
+    // The licence text follows its name, each line indented by one blank and an empty line written as " .".
+    QString quoted;
+    for (const QString& line : lines.mid(lines.indexOf("License: Expat") + 1)) {
+        if (!line.startsWith(' '))
+            break;
+        quoted += (line == " ." ? QString() : line.mid(1)) + '\n';
+    }
+    const QString permission = QString::fromUtf8(licence).section("Permission is hereby granted", 1);
+    QCOMPARE(quoted, "Permission is hereby granted" + permission);
+}
+
+void TestDebianPackage::oneVersionEverywhere() {
+    const QString version = QStringLiteral(DIALDEX_VERSION);
+    QCOMPARE(field("Version"), QByteArray(DIALDEX_VERSION "-1"));
+
+    const Run printed = runForOutput(unpacked("usr/bin/dialdex"), {"--version"});
+    QCOMPARE(printed.exitCode, 0);
+    QCOMPARE(printed.output.split('\n').first(), QByteArray("dialdex " DIALDEX_VERSION));
+
+    const QRegularExpression releaseTag("<release version=\"([^\"]+)\" date=\"([^\"]+)\"");
+    const QRegularExpressionMatch release =
+        releaseTag.match(QString::fromUtf8(readAll(unpacked("usr/share/metainfo/" + AppId + ".metainfo.xml"))));
+    QVERIFY(release.hasMatch());
+    QCOMPARE(release.captured(1), version);
+    const QDate released = QDate::fromString(release.captured(2), Qt::ISODate);
+    QVERIFY(released.isValid());
+
+    for (const QString& program : Programs) {
+        bool compressed = false;
+        const QString page = manText(gunzipped(unpacked("usr/share/man/man1/" + program + ".1.gz"), compressed));
+        QVERIFY2(compressed, qPrintable(program));
+        const QRegularExpressionMatch title =
+            QRegularExpression("^\\.TH \\S+ 1 \"([^\"]+)\" \"Dialdex ([^\"]+)\"").match(page);
+        QVERIFY2(title.hasMatch(), qPrintable(page.left(200)));
+        QCOMPARE(title.captured(1), released.toString(Qt::ISODate));
+        QCOMPARE(title.captured(2), version);
+    }
+
+    bool compressed = false;
+    const QString changelog =
+        QString::fromUtf8(gunzipped(unpacked("usr/share/doc/dialdex/changelog.Debian.gz"), compressed));
+    QVERIFY(compressed);
+    QVERIFY2(changelog.startsWith("dialdex (" + version + "-1) unstable; urgency=medium\n"), qPrintable(changelog));
+    // The latest entry is the release's, on its day.
+    const QRegularExpressionMatch signedOff =
+        QRegularExpression("\n -- The Dialdex developers <developers@dialdex.org>  \\w{3}, (\\d\\d \\w{3} \\d{4}) ")
+            .match(changelog);
+    QVERIFY2(signedOff.hasMatch(), qPrintable(changelog));
+    QCOMPARE(QLocale::c().toDate(signedOff.captured(1), "dd MMM yyyy"), released);
+}
+
+void TestDebianPackage::manualPagesDescribeTheCommandLines() {
+    struct Page {
+        QString program;
+        QStringList arguments; // what makes the program print its options
+        QStringList mentions;  // what the page must say besides them
+    };
+    const QList<Page> pages{
+        {"dialdex",
+         {"--help"},
+         {".SH SYNOPSIS", ".SH OPTIONS", ".SH LINKS", ".SH FILES", ".SH ENVIRONMENT", ".SH EXIT STATUS", "[Ports]",
+          "XDG_DATA_HOME", "XDG_CONFIG_HOME", "dialdex.csv", "dialdex.INI", "tel:", "callto:"}},
+        {"dialdex-modemsim", {"--help"}, {".SH SYNOPSIS", ".SH OPTIONS", ".SH EXIT STATUS"}},
+        {"dialdex-setting", {"--help"}, {".SH SYNOPSIS", ".SH EXIT STATUS", "SECTION", "KEY", "VALUE"}},
+    };
+    for (const Page& page : pages) {
+        bool compressed = false;
+        const QString text = manText(gunzipped(unpacked("usr/share/man/man1/" + page.program + ".1.gz"), compressed));
+        QVERIFY2(text.contains(".SH NAME\n" + page.program + " - "), qPrintable(page.program));
+        QStringList mentions = page.mentions;
+        // Every option the program's own help lists.
+        const Run help = runForOutput(unpacked("usr/bin/" + page.program), page.arguments);
+        QCOMPARE(help.exitCode, 0);
+        const QRegularExpression option("(?:^|[ ,])(--?[a-z][a-z-]*)");
+        for (auto it = option.globalMatch(QString::fromUtf8(help.output)); it.hasNext();)
+            mentions << it.next().captured(1);
+        for (const QString& mention : mentions)
+            QVERIFY2(text.contains(mention), qPrintable(page.program + ": " + mention));
+    }
+
+    bool compressed = false;
+    const QString dialdex = manText(gunzipped(unpacked("usr/share/man/man1/dialdex.1.gz"), compressed));
+    // The keys of [Ports] with their defaults.
+    for (int port = 1; port <= 4; ++port) {
+        const QString key = QStringLiteral(".B COM%1\nDefault\n.IR /dev/ttyS%2 .").arg(port).arg(port - 1);
+        QVERIFY2(dialdex.contains(key), qPrintable(key));
+    }
+    // Exit status 0, 1 and 2.
+    for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n"})
+        QVERIFY2(dialdex.section(".SH EXIT STATUS", 1).contains(status), status);
+}
+
+void TestDebianPackage::helpTriesTheInstalledPrograms() {
+    // The help's recipe for trying Dialdex without a modem, as the program shows it.
+    const QString help = QString::fromUtf8(readAll(QStringLiteral(DIALDEX_SOURCE_DIR "/resources/help/index.html")));
+    const QString recipe = help.section("<h2 id=\"simulator\">", 1).section("<pre>", 1).section("</pre>", 0, 0);
+    const QStringList commands = recipe.trimmed().split('\n');
+    QCOMPARE(commands.size(), 3);
+    for (const QString& command : commands) {
+        const QString program = command.section(' ', 0, 0);
+        QVERIFY2(QFileInfo(unpacked("usr/bin/" + program)).isExecutable(), qPrintable(command));
+    }
+    // The settings file is the one the installed program reads.
+    QCOMPARE(commands[1].section(' ', 1, 1), QStringLiteral("~/.config/dialdex/dialdex.INI"));
 }
 
 void TestDebianPackage::launcherHandlesPhoneLinks() {
-    const QString desktopFile = unpacked("usr/share/applications/org.example.dialdex.desktop");
+    const QString desktopFile = unpacked("usr/share/applications/" + AppId + ".desktop");
     const Run validated = run("desktop-file-validate", {desktopFile});
     QVERIFY2(validated.exitCode == 0 && validated.output.isEmpty(), validated.output.constData());
 
@@ -235,7 +486,7 @@ void TestDebianPackage::launcherHandlesPhoneLinks() {
 }
 
 void TestDebianPackage::appStreamDataValidates() {
-    const QString metainfo = unpacked("usr/share/metainfo/org.example.dialdex.metainfo.xml");
+    const QString metainfo = unpacked("usr/share/metainfo/" + AppId + ".metainfo.xml");
     const Run validated = run("appstreamcli", {"validate", "--no-net", "--pedantic", metainfo});
     QVERIFY2(validated.exitCode == 0, validated.output.constData());
 
@@ -243,9 +494,13 @@ void TestDebianPackage::appStreamDataValidates() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray xml = file.readAll();
     for (const char* part :
-         {"<release version=\"1.06\"", "<launchable type=\"desktop-id\">org.example.dialdex.desktop<",
+         {"<release version=\"" DIALDEX_VERSION "\"", "<launchable type=\"desktop-id\">org.dialdex.dialdex.desktop<",
+          "<project_license>MIT</project_license>", "<url type=\"homepage\">https://dialdex.org</url>",
           "<content_rating type=\"oars-1.1\"", "<screenshot type=\"default\">", "<summary>", "<description>"})
         QVERIFY2(xml.contains(part), part);
+    // The release says what it brings.
+    const QString release = QString::fromUtf8(xml).section("<release ", 1).section("</release>", 0, 0);
+    QVERIFY2(release.contains("<description>") && release.contains("<li>"), qPrintable(release));
 }
 
 void TestDebianPackage::iconsAreTheProgramsOwnAtEverySize() {
@@ -274,29 +529,34 @@ void TestDebianPackage::iconsAreTheProgramsOwnAtEverySize() {
 }
 
 void TestDebianPackage::installedProgramDialsLinksAgainstTheSimulatedModem_data() {
-    QTest::addColumn<bool>("systemInstall");
-    // The program's folder cannot take its files: they are the user's, in ~/.local/share and ~/.config.
-    QTest::newRow("system install") << true;
-    // A copy the user can write to keeps them beside it.
-    QTest::newRow("copy in a writable folder") << false;
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<bool>("filesBeside");
+    // An installed program keeps the files in ~/.local/share and ~/.config, whether or not it may write beside
+    // itself; so does one whose folder cannot take them.
+    QTest::newRow("package, /usr/bin locked") << Layout::LockedBin << false;
+    QTest::newRow("package run by root, /usr/bin writable") << Layout::WritableBin << false;
+    QTest::newRow("installed into ~/.local") << Layout::HomePrefix << false;
+    // The program alone in a folder the user can write to keeps them beside it.
+    QTest::newRow("portable folder") << Layout::PortableFolder << true;
 }
 
 void TestDebianPackage::installedProgramDialsLinksAgainstTheSimulatedModem() {
-    QFETCH(bool, systemInstall);
-    InstalledRun installed(m_package);
+    QFETCH(Layout, layout);
+    QFETCH(bool, filesBeside);
+    InstalledRun installed(m_package, layout);
     QVERIFY(installed.isValid());
     TempProgramFolder& home = installed.home();
     const std::string list = "Name,Phone\r\nZoe,0123 456\r\n";
-    const std::string settings = modemSettings(installed.pty.slavePath());
-    if (systemInstall) {
-        for (const char* folder : {".local", ".local/share", ".local/share/dialdex", ".config", ".config/dialdex"})
-            QVERIFY(home.makeFolder(folder));
-        home.writeFile(".local/share/dialdex/dialdex.csv", list);
-        home.writeFile(".config/dialdex/dialdex.INI", settings);
-        QVERIFY(::chmod(installed.binFolder().toLocal8Bit().constData(), 0555) == 0);
-    } else {
+    const std::string settings = modemSettings(installed.pty.slavePath(), "Enabled=1\r\n");
+    const QStringList programs = QDir(installed.binFolder()).entryList(QDir::Files);
+    if (filesBeside) {
         writeFile(installed.binFolder() + "/dialdex.csv", list);
         writeFile(installed.binFolder() + "/dialdex.INI", settings);
+    } else {
+        QVERIFY(QDir().mkpath(home.path() + "/.local/share/dialdex") &&
+                QDir().mkpath(home.path() + "/.config/dialdex"));
+        home.writeFile(".local/share/dialdex/dialdex.csv", list);
+        home.writeFile(".config/dialdex/dialdex.INI", settings);
     }
 
     QProcess& first = installed.start("tel:+44-113-555-0160");
@@ -312,13 +572,19 @@ void TestDebianPackage::installedProgramDialsLinksAgainstTheSimulatedModem() {
 
     QStringList besideProgram = QDir(installed.binFolder()).entryList(QDir::Files);
     besideProgram.sort();
-    QStringList expected{"dialdex"};
-    if (!systemInstall)
+    QStringList expected = programs;
+    if (filesBeside)
         expected << "dialdex.INI"
                  << "dialdex.csv";
     expected.sort();
     QCOMPARE(besideProgram, expected);
-    QCOMPARE(home.exists(".local"), systemInstall);
+    QCOMPARE(home.exists(".config"), !filesBeside);
+    if (layout == Layout::HomePrefix) {
+        // The README's `cmake --install --strip` installs the programs as the package has them.
+        QCOMPARE(programs, Programs);
+        for (const QString& program : Programs)
+            expectHardenedAndStripped(installed.binFolder() + "/" + program);
+    }
 }
 
 QTEST_MAIN(TestDebianPackage)

@@ -8,6 +8,7 @@ namespace {
 
 struct Run {
     int exitCode = -1;
+    QString output;
     QString errors;
 };
 
@@ -18,6 +19,7 @@ Run runTool(const QStringList& arguments) {
     if (!tool.waitForFinished(10000))
         return run;
     run.exitCode = tool.exitCode();
+    run.output = QString::fromLocal8Bit(tool.readAllStandardOutput());
     run.errors = QString::fromLocal8Bit(tool.readAllStandardError());
     return run;
 }
@@ -32,6 +34,8 @@ private slots:
     void setsKeysAndKeepsTheRest();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
+    void makesTheFoldersOfANewFile();
+    void helpGoesToTheOutput();
 };
 
 void TestSettingTool::setsKeysAndKeepsTheRest_data() {
@@ -86,6 +90,29 @@ void TestSettingTool::refusesWhatItCannotDo() {
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
     QCOMPARE(folder.readFile(QStringLiteral("dialdex.INI")), stored);
+}
+
+void TestSettingTool::makesTheFoldersOfANewFile() {
+    // Before the first start of an installed Dialdex, its settings folder is not there yet.
+    TempProgramFolder home;
+    const Run run = runTool({home.path() + "/.config/dialdex/dialdex.INI", "Modem/Enabled=1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(home.readFile(QStringLiteral(".config/dialdex/dialdex.INI")), std::string("[Modem]\r\nEnabled=1\r\n"));
+    QCOMPARE(fileModeOf(home.path() + "/.config/dialdex"), 0700);
+}
+
+void TestSettingTool::helpGoesToTheOutput() {
+    for (const char* option : {"--help", "-h"}) {
+        const Run run = runTool({option});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.output.startsWith("usage: dialdex-setting FILE Section/Key=Value..."), qPrintable(run.output));
+        QCOMPARE(run.errors, QString());
+    }
+    const Run alone = runTool({});
+    QCOMPARE(alone.exitCode, 2);
+    QVERIFY(alone.errors.startsWith("usage: "));
+    QCOMPARE(alone.output, QString());
 }
 
 QTEST_MAIN(TestSettingTool)

@@ -1,8 +1,10 @@
 // dialdex-setting: sets keys of a settings file (dialdex.INI) and keeps every other line of it, comments and
-// unknown keys included, the way Dialdex itself writes the file. A missing file is created.
+// unknown keys included, the way Dialdex itself writes the file. A missing file is created, and the folders above
+// it, as Dialdex makes them.
 //
 //     dialdex-setting FILE Section/Key=Value...
 #include "core/IniFile.h"
+#include "core/ProgramFiles.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,29 +28,39 @@ bool parse(const std::string& argument, Setting& setting) {
     return true;
 }
 
-int usage() {
+void usage(std::FILE* out) {
     std::fputs("usage: dialdex-setting FILE Section/Key=Value...\n"
                "Sets each key in its section of the settings file FILE and keeps the rest of the file.\n"
-               "Example: dialdex-setting build/dialdex.INI Ports/COM1=/tmp/dialdex-modem Modem/Enabled=1\n",
-               stderr);
+               "Example: dialdex-setting ~/.config/dialdex/dialdex.INI Ports/COM1=/tmp/dialdex-modem "
+               "Modem/Enabled=1\n",
+               out);
+}
+
+int usageError() {
+    usage(stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        usage(stdout);
+        return 0;
+    }
     if (argc < 3)
-        return usage();
+        return usageError();
     std::vector<Setting> settings;
     for (int i = 2; i < argc; ++i) {
         Setting setting;
         if (!parse(argv[i], setting)) {
             std::fprintf(stderr, "dialdex-setting: not Section/Key=Value: %s\n", argv[i]);
-            return usage();
+            return usageError();
         }
         settings.push_back(setting);
     }
     try {
+        dialdex::createFoldersFor(argv[1]);
         // One pass: every key reaches the file in one replace, or none does.
         dialdex::IniFile ini(argv[1], dialdex::IniFile::Mode::Pass);
         for (const Setting& setting : settings)
