@@ -30,8 +30,8 @@ namespace dialdex {
 class TIniFilePlus;
 }
 
-// The main window: menus, tool buttons, the phone list grid and the tab strip. Its handlers are defined in
-// the folder of the subsystem they belong to (phonelist/, settings/, modem/); this file holds the window.
+// The main window: menus, tool buttons, the phone list grid and the tab strip. Form1.cpp builds the window and
+// holds the start-up, the close and the plain menu commands; the other handlers are in app/form1/, a file per area.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -122,8 +122,8 @@ public:
     uint8_t PrevFindOptions = 0;
     int16_t FindCount = 0;
 
-    // Start-up and close (app/).
-    enum class TCloseAction { caNone, caHide, caFree };
+    // Start-up and close (Form1.cpp).
+    enum class TCloseAction { caNone, caFree };
     void FormCreate();
     void FormClose(TCloseAction& Action);
     void ExitClick();
@@ -134,7 +134,7 @@ public:
     // Another start of the program asked for this window: it comes to the front, restored if minimised.
     void bringToFront();
 
-    // Phone list file and master list (phonelist/).
+    // Phone list file and master list (form1/PhoneFile.cpp, form1/MasterList.cpp).
     // False when no list was loaded (the error has been shown).
     bool LoadPhoneList();
     void SaveBtnClick();
@@ -144,7 +144,7 @@ public:
     void TabSetChange(int NewTab, bool& AllowChange);
     void TabsClick();
 
-    // Edit mode and the row and column commands (phonelist/).
+    // Edit mode and the row and column commands (form1/Editing.cpp, form1/RowColCommands.cpp).
     void EditBtnClick();
     void EditOnClick();
     void DataGridGetCellColor(int32_t ARow, int32_t ACol, QColor& ABrush);
@@ -159,29 +159,29 @@ public:
     void PasteColClick();
     void DataGridDblClickCell(int32_t Arow, int32_t Acol);
 
-    // Sorting (phonelist/).
+    // Sorting (form1/Sorting.cpp).
     void SortBtnClick();
     void SortOnClick();
 
-    // Find (phonelist/).
+    // Find (form1/Find.cpp).
     void FindBtnClick();
     void FindDialogFind();
 
-    // Column widths and window fitting (phonelist/).
+    // Column widths and window fitting (form1/Fitting.cpp).
     void Resize();
     bool TestForScrollBar() const;
     void FormResize();
     void DataGridTopLeftChanged();
     void FontClick();
 
-    // Settings: the start reads the settings table a step at a time, the close writes all of it.
+    // Settings (form1/Settings.cpp): the start reads the settings table a step at a time, the close writes all of it.
     void readSettings(const dialdex::TIniFilePlus& ini, dialdex::SettingRead step);
     void WriteSettings();
     // A setting as the program holds it now; nothing when the file's value is to stay as it is.
     std::optional<dialdex::SettingValue> settingValue(const dialdex::Setting& setting) const;
     void applySetting(const dialdex::Setting& setting, const dialdex::SettingValue& value);
 
-    // Dialling (modem/).
+    // Dialling (form1/Dialling.cpp).
     void TelBtnClick();
     // Dials the number of a tel: or callto: link from another program the way the telephone button dials an
     // entry. modemJustInitialised: the start-up has just initialised the modem, so it is not done again.

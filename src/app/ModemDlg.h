@@ -63,12 +63,21 @@ public:
     void SelectPhoneColumn(int index);
     std::string PhoneColText() const;
 
+    // Enables or disables the dialling commands as "Enable Modem" says and, when enabled, sets the port and its
+    // speed from the controls and initialises the modem (InitModem).
     void InitComDrv();
     void OKBtnClick();
     void FormClose();
 
+    // One command line in its own opening of the port: open, send, close (the bytes still go out), so that no
+    // other program is kept from the modem between commands. False when the port cannot be opened or the line
+    // cannot be queued.
     bool WriteModem(const std::string& text);
+    // One command line on a port that stays open afterwards (opened when it is not), so that the modem's answers
+    // are read: the redial's dial line.
     bool Write2Modem(const std::string& text);
+    // The start-up lines AT, AT, ATZ and AT plus the initialisation text, each by WriteModem; ModemReady tells
+    // whether the last two went out, and a failure gives the port warning.
     void InitModem();
     // The warning a failed initialisation gives; dialling a link gives it too when the modem cannot dial.
     void warnPortNotInitialised();

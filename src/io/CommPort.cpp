@@ -123,10 +123,6 @@ void CommPort::SetComPortInBufSize(int size) {
         m_readable->setEnabled(m_received.size() < m_inBufSize);
 }
 
-void CommPort::SetComPortOutBufSize(int size) {
-    m_outBufSize = std::max(1, size);
-}
-
 void CommPort::SetComPortPollingDelay(int milliseconds) {
     m_pollingDelay = std::max(1, milliseconds);
     m_poll.setInterval(m_pollingDelay);

@@ -57,7 +57,6 @@ public:
     void SetComPortInBufSize(int size);
 
     int ComPortOutBufSize() const { return m_outBufSize; }
-    void SetComPortOutBufSize(int size);
 
     int ComPortPollingDelay() const override { return m_pollingDelay; }
     void SetComPortPollingDelay(int milliseconds) override;
@@ -107,7 +106,7 @@ private:
     int m_speed = 9600;
     TComPortHwHandshaking m_hwHandshaking = hhRTSCTS;
     int m_inBufSize = 255;
-    int m_outBufSize = 255;
+    const int m_outBufSize = 255;
     int m_pollingDelay = 2000;
     std::array<QString, 4> m_devicePaths{DefaultPortDevices[0], DefaultPortDevices[1],
                                          DefaultPortDevices[2], DefaultPortDevices[3]};
