@@ -90,9 +90,11 @@ double secondsOf(const std::function<void()>& run) {
 }
 
 // Times the command and, in turn with it, its reference, each first every other time so that neither always meets
-// what the other left behind; prepare runs untimed before each. The benchmark's time is the command's.
+// what the other left behind; prepare runs untimed before each. The benchmark's time is the command's. A reference
+// that does a part of its work (one part in referenceScale) counts as that many times its time.
 void timedWithReference(benchmark::State& state, const std::function<void()>& prepare,
-                        const std::function<void()>& command, const std::function<void()>& reference) {
+                        const std::function<void()>& command, const std::function<void()>& reference,
+                        double referenceScale = 1) {
     double commands = 0;
     double references = 0;
     bool referenceFirst = false;
@@ -111,8 +113,8 @@ void timedWithReference(benchmark::State& state, const std::function<void()>& pr
         state.SetIterationTime(took);
     }
     const auto runs = static_cast<double>(state.iterations());
-    state.counters["reference_ms"] = 1000 * references / runs;
-    state.counters["ratio"] = commands / references;
+    state.counters["reference_ms"] = 1000 * referenceScale * references / runs;
+    state.counters["ratio"] = commands / (referenceScale * references);
 }
 
 // The rows' texts one string per cell, as a plain C++ program would keep them.
@@ -390,7 +392,7 @@ void BM_DeleteColumn(benchmark::State& state) {
 }
 
 // The font command with a font one pixel larger, then smaller again: every row height and column width anew. The
-// reference measures every cell of every hundredth row, times a hundred.
+// reference measures every cell of every hundredth row, counted a hundred times.
 void fontChange(benchmark::State& state, Accents accents) {
     auto program = startProgram(entriesOf(state), accents);
     TForm1& form = program->Form1();
@@ -400,12 +402,12 @@ void fontChange(benchmark::State& state, Accents accents) {
         [&] {
             const QFontMetrics metrics(form.DataGrid->font(), form.DataGrid);
             int widest = 0;
-            for (int32_t step = 0; step < 100; ++step)
-                for (int32_t r = 0; r < table.RowCount(); r += 100)
-                    for (int32_t c = 0; c < table.ColCount(); ++c)
-                        widest = std::max(widest, metrics.horizontalAdvance(cellDisplayText(table.CellText(c, r))));
+            for (int32_t r = 0; r < table.RowCount(); r += 100)
+                for (int32_t c = 0; c < table.ColCount(); ++c)
+                    widest = std::max(widest, metrics.horizontalAdvance(cellDisplayText(table.CellText(c, r))));
             benchmark::DoNotOptimize(widest);
-        });
+        },
+        100);
 }
 
 void BM_FontChange(benchmark::State& state) {
