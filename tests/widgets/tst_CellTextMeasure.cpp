@@ -258,7 +258,7 @@ void TestCellTextMeasure::boundsHoldInEveryInstalledFont() {
             const QFontMetrics metrics(font, &device);
             CellTextMeasure measure(font, &device);
             const dialdex::TextMeasure measuring = measure.measure();
-            const dialdex::WidthBounds bounds(measuring);
+            dialdex::WidthBounds bounds(measuring);
 
             // Three columns: the texts as listed, reversed and shuffled, so that every text is met after others.
             PhoneTable table;
