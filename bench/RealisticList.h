@@ -6,11 +6,15 @@
 #include <vector>
 
 // A phone list shaped like a real one, for benchmarks: a title row and `entries` rows of eight columns (Name, Firm,
-// Town, Street, Phone, Fax, Email, Tab) with 20 tab names, fields of 5 to 30 bytes, about 116 bytes a line, some
-// accented letters, some firms with a comma, and about as many distinct texts as a real list (some 318,000 at
-// 100,000 entries): names, streets, phones and e-mails mostly differ from row to row, towns and firms repeat.
-// The same count always gives the same bytes.
+// Tab, Town, Street, Phone, Fax, Email) with 20 tab names, fields of 5 to 30 bytes, about 116 bytes a line, some
+// firms with a comma, and about as many distinct texts as a real list (some 318,000 at 100,000 entries): names,
+// streets, phones and e-mails mostly differ from row to row, towns and firms repeat. As in lists kept since the old
+// program, about 60 % of the rows hold an accented letter stored as one Windows-1252 byte; the ASCII twin has a
+// plain letter in each such place, so the two lists differ only in those bytes. The same count always gives the
+// same bytes.
 namespace benchlist {
+
+enum class Accents { Windows1252, Ascii };
 
 class Random {
 public:
@@ -29,18 +33,25 @@ private:
 };
 
 inline std::vector<std::string> syllableWords(Random& random, size_t count, size_t minLength, size_t maxLength,
-                                              bool capital) {
-    static const std::array<const char*, 24> syllables = {
-        "an", "ber", "ca", "dor", "el", "fin", "ga", "hol", "is", "jo",  "ka",       "lin",
-        "ma", "nor", "o",  "pet", "ra", "sen", "ti", "ul",  "va", "wen", "\xC3\xBC", "\xC3\xA9"};
+                                              bool capital, Accents accents) {
+    static const std::array<const char*, 22> syllables = {"an", "ber", "ca", "dor", "el", "fin", "ga", "hol",
+                                                          "is", "jo",  "ka", "lin", "ma", "nor", "o",  "pet",
+                                                          "ra", "sen", "ti", "ul",  "va", "wen"};
+    // \xFC \xE9 \xF6 \xE4 \xE8 \xDF in Windows-1252, or the plain letters in their place.
+    static const std::array<const char*, 6> accented = {"\xFC", "\xE9", "\xF6", "\xE4", "\xE8", "\xDF"};
+    static const std::array<const char*, 6> plain = {"u", "e", "o", "a", "e", "s"};
     std::vector<std::string> words;
     while (words.size() < count) {
         std::string word;
         const size_t target = minLength + random.below(static_cast<uint32_t>(maxLength - minLength + 1));
         while (word.size() < target) {
-            // Accented letters in about one word of ten.
-            const uint32_t pick = random.below(100) < 2 ? 22 + random.below(2) : random.below(22);
-            word += syllables[pick];
+            // An accented letter in about one word of six, so that some 60 % of the rows hold one.
+            if (random.below(1000) < 55) {
+                const uint32_t pick = random.below(6);
+                word += accents == Accents::Windows1252 ? accented[pick] : plain[pick];
+            } else {
+                word += syllables[random.below(22)];
+            }
         }
         if (capital && word[0] >= 'a' && word[0] <= 'z')
             word[0] = static_cast<char>(word[0] - 'a' + 'A');
@@ -65,13 +76,13 @@ inline std::string digits(Random& random, int count) {
 }
 
 // The list as the program's file holds it: CR LF line ends, a cell with a comma in quotes.
-inline std::string realisticListCsv(int32_t entries) {
+inline std::string realisticListCsv(int32_t entries, Accents accents = Accents::Windows1252) {
     Random random(20240917);
-    const std::vector<std::string> firstNames = syllableWords(random, 300, 3, 8, true);
-    const std::vector<std::string> lastNames = syllableWords(random, 1000, 4, 9, true);
-    const std::vector<std::string> townNames = syllableWords(random, 1500, 4, 12, true);
-    const std::vector<std::string> streetNames = syllableWords(random, 250, 4, 10, true);
-    const std::vector<std::string> firmWords = syllableWords(random, 4000, 4, 10, true);
+    const std::vector<std::string> firstNames = syllableWords(random, 300, 3, 8, true, accents);
+    const std::vector<std::string> lastNames = syllableWords(random, 1000, 4, 9, true, accents);
+    const std::vector<std::string> townNames = syllableWords(random, 1500, 4, 12, true, accents);
+    const std::vector<std::string> streetNames = syllableWords(random, 250, 4, 10, true, accents);
+    const std::vector<std::string> firmWords = syllableWords(random, 4000, 4, 10, true, accents);
     static const std::array<const char*, 6> firmKinds = {" GmbH", " Ltd", " & Co", ", Sons & Partners", " AG", " Inc"};
     static const std::array<const char*, 4> streetKinds = {"strasse ", " Road ", " Street ", "weg "};
     static const std::array<const char*, 20> tabs = {"Family",    "Friends", "Workmates",  "Clients", "Doctors",
@@ -93,7 +104,7 @@ inline std::string realisticListCsv(int32_t entries) {
                 c = static_cast<char>(c - 'A' + 'a');
     }
 
-    std::string out = "Name,Firm,Town,Street,Phone,Fax,Email,Tab\r\n";
+    std::string out = "Name,Firm,Tab,Town,Street,Phone,Fax,Email\r\n";
     out.reserve(static_cast<size_t>(entries) * 120 + out.size());
     const auto field = [&out](const std::string& text, bool last = false) {
         if (text.find(',') != std::string::npos)
@@ -108,6 +119,7 @@ inline std::string realisticListCsv(int32_t entries) {
         const Firm& firm = firms[random.below(8000)];
         field(clampField(first + " " + last));
         field(firm.name);
+        field(tabs[random.below(20)]);
         field(clampField(townNames[random.below(1500)]));
         field(clampField(streetNames[random.below(250)] + streetKinds[random.below(4)] +
                          std::to_string(1 + random.below(40))));
@@ -117,8 +129,7 @@ inline std::string realisticListCsv(int32_t entries) {
         for (char& c : mail)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
-        field(clampField(mail));
-        field(tabs[random.below(20)], true);
+        field(clampField(mail), true);
     }
     return out;
 }

@@ -1,14 +1,22 @@
 // The main window's commands on realistic lists of 100,000 and 1,000,000 entries (bench/RealisticList.h), through
-// the real widgets on the offscreen platform with the real fonts and the real Resize. Each goal that is a ratio has
-// its reference here too, run on the same rows in the same process:
-//   BM_SortRows          against BM_StdSortReference (std::sort of the same rows with the same comparison)
-//   BM_Save              against a plain buffered write of the same bytes, then fsync, taken in turn with it
+// the real widgets with the real fonts and the real Resize, on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise (bench/xvfb.sh runs them under a real X server). A command with a reference runs it in turn with
+// itself, on the same rows in the same run, and prints its time (reference_ms) and the ratio of the two:
+//   insert / delete row   a std::vector of the rows' handles: one inserted or erased in the middle
+//   edit mode on and off  a numbering text inserted before every row's cells, then removed
+//   Sort On, back to All  std::sort of the same rows by the same keys in the same order
+//   find with no hit      a scan of every cell in row order with the same match
+//   font change           measuring every cell, estimated from every hundredth row
+//   save                  a plain buffered write of the same bytes, then fsync
+// BM_FontChangeAscii is the font change on the ASCII twin of the list, for the Windows-1252 list's cost beside it.
 // Start-up, peak memory and exit are measured on the whole process by bench/whole-process.sh.
 #include "RealisticList.h"
 #include "app/Form1.h"
 #include "app/Program.h"
+#include "core/CellFinder.h"
 #include "core/CsvFile.h"
 #include "core/Sorting.h"
+#include "widgets/CellCodec.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"
@@ -23,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -45,13 +54,15 @@ public:
     }
 };
 
+using benchlist::Accents;
+
 // A folder with the list of that many entries beside a made-up executable, written once.
-const QTemporaryDir& listFolder(int32_t entries) {
-    static std::map<int32_t, std::unique_ptr<QTemporaryDir>> folders;
-    auto& folder = folders[entries];
+const QTemporaryDir& listFolder(int32_t entries, Accents accents = Accents::Windows1252) {
+    static std::map<std::pair<int32_t, Accents>, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[{entries, accents}];
     if (!folder) {
         folder = std::make_unique<QTemporaryDir>();
-        const std::string text = benchlist::realisticListCsv(entries);
+        const std::string text = benchlist::realisticListCsv(entries, accents);
         FILE* file = std::fopen(folder->filePath("dialdex.csv").toLocal8Bit().constData(), "wb");
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
@@ -59,10 +70,10 @@ const QTemporaryDir& listFolder(int32_t entries) {
     return *folder;
 }
 
-std::unique_ptr<Program> startProgram(int32_t entries) {
+std::unique_ptr<Program> startProgram(int32_t entries, Accents accents = Accents::Windows1252) {
     static BenchDialogs dialogs;
     DialogService::install(&dialogs);
-    auto program = std::make_unique<Program>(listFolder(entries).filePath("dialdex"));
+    auto program = std::make_unique<Program>(listFolder(entries, accents).filePath("dialdex"));
     program->show();
     QCoreApplication::processEvents();
     return program;
@@ -71,6 +82,89 @@ std::unique_ptr<Program> startProgram(int32_t entries) {
 int32_t entriesOf(const benchmark::State& state) {
     return static_cast<int32_t>(state.range(0));
 }
+
+double secondsOf(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Times the command and, in turn with it, its reference, each first every other time so that neither always meets
+// what the other left behind; prepare runs untimed before each. The benchmark's time is the command's. A reference
+// that does a part of its work (one part in referenceScale) counts as that many times its time.
+void timedWithReference(benchmark::State& state, const std::function<void()>& prepare,
+                        const std::function<void()>& command, const std::function<void()>& reference,
+                        double referenceScale = 1) {
+    double commands = 0;
+    double references = 0;
+    bool referenceFirst = false;
+    for (auto _ : state) {
+        if (referenceFirst)
+            references += secondsOf(reference);
+        prepare();
+        const double took = secondsOf([&] {
+            command();
+            QCoreApplication::processEvents();
+        });
+        if (!referenceFirst)
+            references += secondsOf(reference);
+        referenceFirst = !referenceFirst;
+        commands += took;
+        state.SetIterationTime(took);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["reference_ms"] = 1000 * referenceScale * references / runs;
+    state.counters["ratio"] = commands / (referenceScale * references);
+}
+
+// The rows' texts one string per cell, as a plain C++ program would keep them.
+std::vector<std::vector<std::string>> rowsAsStrings(const PhoneTable& table) {
+    std::vector<std::vector<std::string>> rows(static_cast<size_t>(table.RowCount()));
+    for (int32_t r = 0; r < table.RowCount(); ++r)
+        for (int32_t c = 0; c < table.ColCount(); ++c)
+            rows[static_cast<size_t>(r)].emplace_back(table.CellText(c, r));
+    return rows;
+}
+
+// std::sort of the rows below the title by the grid's order, on keys made once: each row's sort text and its first
+// eight bytes as a number; rows whose texts are equal are told apart by the columns to the right.
+class SortReference {
+public:
+    SortReference(const PhoneTable& table, int sortColumn) : m_table(table), m_column(sortColumn) {
+        for (int32_t r = 1; r < table.RowCount(); ++r) {
+            const std::string_view text = table.CellText(sortColumn, r);
+            uint64_t head = 0;
+            for (size_t i = 0; i < 8; ++i)
+                head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+            m_keys.push_back({head, text, r});
+        }
+    }
+    void run() {
+        std::vector<Key> keys = m_keys;
+        std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int result = a.text.compare(b.text);
+            if (result != 0)
+                return result < 0;
+            return compareRows(m_table, a.row, b.row, m_column + 1, SortDirection::sdAscending) < 0;
+        });
+        benchmark::DoNotOptimize(keys.data());
+    }
+
+private:
+    struct Key {
+        uint64_t head;
+        std::string_view text;
+        int32_t row;
+    };
+    const PhoneTable& m_table;
+    int m_column;
+    std::vector<Key> m_keys;
+};
+
+// The column with 20 values (Tab), whose ties the columns to its right break.
+constexpr int16_t TabColumn = 2;
 
 void BM_StartUpInProcess(benchmark::State& state) {
     listFolder(entriesOf(state));
@@ -165,85 +259,178 @@ void BM_StdSortReference(benchmark::State& state) {
     }
 }
 
-// The sort command as the user gives it, repainting included; every other click sorts a sorted list.
-void BM_SortCommand(benchmark::State& state) {
+// Sort On by the Tab column, from the list in its master order each time; the reference sorts the same rows.
+void BM_SortOn(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    for (auto _ : state) {
-        form.SortBtn->click();
-        QCoreApplication::processEvents();
-    }
+    GridView& grid = *form.DataGrid;
+    grid.SetSortColumn(TabColumn);
+    SortReference reference(grid.table(), TabColumn);
+    timedWithReference(
+        state,
+        [&] {
+            // Sort Off, then the master order back through a tab change.
+            if (form.SortActive)
+                form.SortBtn->click();
+            form.TabSet->SetTabIndex(1);
+            form.TabSet->SetTabIndex(0);
+            QCoreApplication::processEvents();
+        },
+        [&] { form.SortBtn->click(); }, [&] { reference.run(); });
+}
+
+// With sorting on, a named tab, then back to "All": the whole list is put back and sorted.
+void BM_BackToAllSorted(benchmark::State& state) {
+    auto program = startProgram(entriesOf(state));
+    TForm1& form = program->Form1();
+    form.DataGrid->SetSortColumn(TabColumn);
+    SortReference reference(form.DataGrid->table(), TabColumn);
+    form.SortBtn->click();
+    QCoreApplication::processEvents();
+    timedWithReference(
+        state,
+        [&] {
+            form.TabSet->SetTabIndex(1);
+            QCoreApplication::processEvents();
+        },
+        [&] { form.TabSet->SetTabIndex(0); }, [&] { reference.run(); });
+}
+
+// Sort Off sorts the sorted list once more.
+void BM_SortOff(benchmark::State& state) {
+    auto program = startProgram(entriesOf(state));
+    TForm1& form = program->Form1();
+    form.DataGrid->SetSortColumn(TabColumn);
+    SortReference reference(form.DataGrid->table(), TabColumn);
+    timedWithReference(
+        state,
+        [&] {
+            form.SortBtn->click();
+            QCoreApplication::processEvents();
+        },
+        [&] { form.SortBtn->click(); }, [&] { reference.run(); });
 }
 
 void BM_EditModeOnAndOff(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    for (auto _ : state) {
-        form.EditBtn->click();
-        QCoreApplication::processEvents();
-        form.EditBtn->click();
-        QCoreApplication::processEvents();
-    }
+    std::vector<std::vector<std::string>> rows = rowsAsStrings(form.DataGrid->table());
+    timedWithReference(
+        state, [] {},
+        [&] {
+            form.EditBtn->click();
+            QCoreApplication::processEvents();
+            form.EditBtn->click();
+        },
+        [&] {
+            for (size_t r = 0; r < rows.size(); ++r)
+                rows[r].insert(rows[r].begin(), std::to_string(r));
+            for (auto& row : rows)
+                row.erase(row.begin());
+        });
 }
 
-// In edit mode, on the middle row or the third column, each command undone untimed.
+// In edit mode, on the middle row or the third column, each command undone untimed; the reference inserts or
+// erases one handle in the middle of a vector of as many rows.
 template <typename Command, typename Undo>
-void editCommand(benchmark::State& state, Command command, Undo undo, bool onColumn) {
+void editCommand(benchmark::State& state, Command command, Undo undo, bool onColumn, bool inserts) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
     form.EditBtn->click();
     QCoreApplication::processEvents();
     PhoneTable& table = form.DataGrid->table();
-    for (auto _ : state) {
-        table.SelectCell(onColumn ? 3 : 1, onColumn ? 2 : table.RowCount() / 2);
-        command(form);
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        undo(form);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    std::vector<TableRow> handles(static_cast<size_t>(table.RowCount()));
+    for (int32_t r = 0; r < table.RowCount(); ++r)
+        handles[static_cast<size_t>(r)] = table.RowCells(r);
+    bool undone = true;
+    timedWithReference(
+        state,
+        [&] {
+            if (!undone)
+                undo(form);
+            QCoreApplication::processEvents();
+            table.SelectCell(onColumn ? 3 : 1, onColumn ? 2 : table.RowCount() / 2);
+            undone = false;
+        },
+        [&] { command(form); },
+        [&] {
+            // The vector grows or shrinks by one row a run, which changes nothing that matters at these sizes.
+            const auto middle = handles.begin() + static_cast<std::ptrdiff_t>(handles.size() / 2);
+            if (inserts)
+                benchmark::DoNotOptimize(handles.insert(middle, TableRow()));
+            else
+                handles.erase(middle);
+        });
 }
 
 void BM_InsertRow(benchmark::State& state) {
     editCommand(
         state, [](TForm1& form) { form.InsertRowClick(); },
-        [](TForm1& form) { form.DataGrid->table().RemoveRows(form.DataGrid->table().SelectionRect().Top); }, false);
+        [](TForm1& form) { form.DataGrid->table().RemoveRows(form.DataGrid->table().SelectionRect().Top); }, false,
+        true);
 }
 
 void BM_DeleteRow(benchmark::State& state) {
     editCommand(
         state, [](TForm1& form) { form.DeleteRowClick(); },
-        [](TForm1& form) { form.DataGrid->table().InsertRows(form.DataGrid->table().SelectionRect().Top); }, false);
+        [](TForm1& form) { form.DataGrid->table().InsertRows(form.DataGrid->table().SelectionRect().Top); }, false,
+        false);
 }
 
 void BM_InsertColumn(benchmark::State& state) {
     editCommand(
         state, [](TForm1& form) { form.InsertColClick(); },
-        [](TForm1& form) { form.DataGrid->table().RemoveCol(form.DataGrid->table().SelectionRect().Left); }, true);
+        [](TForm1& form) { form.DataGrid->table().RemoveCol(form.DataGrid->table().SelectionRect().Left); }, true,
+        true);
 }
 
 void BM_DeleteColumn(benchmark::State& state) {
     editCommand(
         state, [](TForm1& form) { form.DeleteColClick(); },
-        [](TForm1& form) { form.DataGrid->table().InsertCol(form.DataGrid->table().SelectionRect().Left); }, true);
+        [](TForm1& form) { form.DataGrid->table().InsertCol(form.DataGrid->table().SelectionRect().Left); }, true,
+        false);
 }
 
-// The font command with a font one pixel larger, then smaller again: every row height and column width anew.
-void BM_FontChange(benchmark::State& state) {
-    auto program = startProgram(entriesOf(state));
+// The font command with a font one pixel larger, then smaller again: every row height and column width anew. The
+// reference measures every cell of every hundredth row, counted a hundred times.
+void fontChange(benchmark::State& state, Accents accents) {
+    auto program = startProgram(entriesOf(state), accents);
     TForm1& form = program->Form1();
-    for (auto _ : state) {
-        form.FontClick();
-        QCoreApplication::processEvents();
-    }
+    const PhoneTable& table = form.DataGrid->table();
+    timedWithReference(
+        state, [] {}, [&] { form.FontClick(); },
+        [&] {
+            const QFontMetrics metrics(form.DataGrid->font(), form.DataGrid);
+            int widest = 0;
+            for (int32_t r = 0; r < table.RowCount(); r += 100)
+                for (int32_t c = 0; c < table.ColCount(); ++c)
+                    widest = std::max(widest, metrics.horizontalAdvance(cellDisplayText(table.CellText(c, r))));
+            benchmark::DoNotOptimize(widest);
+        },
+        100);
+}
+
+void BM_FontChange(benchmark::State& state) {
+    fontChange(state, Accents::Windows1252);
+}
+
+void BM_FontChangeAscii(benchmark::State& state) {
+    fontChange(state, Accents::Ascii);
 }
 
 void BM_FindNoHit(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     GridView& grid = *program->Form1().DataGrid;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(grid.FindFirstCell("no such text", 0));
+    const PhoneTable& table = grid.table();
+    timedWithReference(
+        state, [] {}, [&] { benchmark::DoNotOptimize(grid.FindFirstCell("no such text", 0)); },
+        [&] {
+            bool found = false;
+            for (int32_t r = table.FixedRows(); r < table.RowCount(); ++r)
+                for (int32_t c = table.FixedCols(); c < table.ColCount(); ++c)
+                    found = found || cellMatches(table.CellText(c, r), "no such text", 0);
+            benchmark::DoNotOptimize(found);
+        });
 }
 
 // The save, and its reference (a plain buffered write of the same bytes, then fsync) taken in turn with it, so
@@ -254,11 +441,6 @@ void BM_Save(benchmark::State& state) {
     TForm1& form = program->Form1();
     const std::string bytes = csvText(form.DataGrid->table());
     const QByteArray path = listFolder(entriesOf(state)).filePath("reference.csv").toLocal8Bit();
-    const auto secondsOf = [](auto&& run) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     const auto write = [&] {
         FILE* file = std::fopen(path.constData(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -289,6 +471,10 @@ void sizes(benchmark::internal::Benchmark* bench) {
     bench->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+void withReference(benchmark::internal::Benchmark* bench) {
+    bench->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
 } // namespace
 
 BENCHMARK(BM_StartUpInProcess)->Apply(sizes);
@@ -297,14 +483,18 @@ BENCHMARK(BM_TabToNamed)->Apply(sizes);
 BENCHMARK(BM_TabToAll)->Apply(sizes);
 BENCHMARK(BM_SortRows)->Apply(sizes);
 BENCHMARK(BM_StdSortReference)->Apply(sizes);
-BENCHMARK(BM_SortCommand)->Apply(sizes);
-BENCHMARK(BM_EditModeOnAndOff)->Apply(sizes);
-BENCHMARK(BM_InsertRow)->Apply(sizes);
-BENCHMARK(BM_DeleteRow)->Apply(sizes);
-BENCHMARK(BM_InsertColumn)->Apply(sizes);
-BENCHMARK(BM_DeleteColumn)->Apply(sizes);
-BENCHMARK(BM_FontChange)->Apply(sizes);
-BENCHMARK(BM_FindNoHit)->Apply(sizes);
+// Also at 2,000,000 entries, where the sort must grow no faster than n log n.
+BENCHMARK(BM_SortOn)->Apply(withReference)->Arg(2000000);
+BENCHMARK(BM_BackToAllSorted)->Apply(withReference);
+BENCHMARK(BM_SortOff)->Apply(withReference);
+BENCHMARK(BM_EditModeOnAndOff)->Apply(withReference);
+BENCHMARK(BM_InsertRow)->Apply(withReference);
+BENCHMARK(BM_DeleteRow)->Apply(withReference);
+BENCHMARK(BM_InsertColumn)->Apply(withReference);
+BENCHMARK(BM_DeleteColumn)->Apply(withReference);
+BENCHMARK(BM_FontChange)->Apply(withReference);
+BENCHMARK(BM_FontChangeAscii)->Apply(withReference);
+BENCHMARK(BM_FindNoHit)->Apply(withReference);
 BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv) {

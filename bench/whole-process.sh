@@ -21,7 +21,7 @@ if [ -x /usr/bin/python3 ]; then python=/usr/bin/python3; elif command -v python
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 nowNs() { date +%s%N; }

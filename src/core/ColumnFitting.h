@@ -13,13 +13,28 @@
 
 namespace dialdex {
 
-// Upper bounds of text widths in a font, in 1/64 pixel, for texts made of printable ASCII (0x20..0x7E) alone.
+// Upper bounds of text widths in a font, in 1/64 pixel, for texts made of printable ASCII (0x20..0x7E) and of the
+// bytes 0x80..0xFF of texts shown as Windows-1252.
 struct AsciiWidthBounds {
+    static constexpr int32_t NotLearned = -2;
+
     // The advance of each printable character alone, or -1 where the font has no glyph for it.
     std::array<int32_t, 128> first{};
     // The most a character adds after the one before it (its advance and any kerning that widens the pair), at
     // 128 * before + character.
     std::vector<int32_t> next = std::vector<int32_t>(128 * 128, 0);
+    // The advance of each byte 0x80..0xFF as Windows-1252 shows it (at byte - 0x80), -1 where it has no bound of its
+    // own, NotLearned until TextMeasure::learnByte has been asked for it.
+    std::array<int32_t, 128> windows1252 = notLearned();
+    // The most a pair of characters known here widens by kerning, beyond their advances.
+    int32_t windows1252Slack = 0;
+
+private:
+    static std::array<int32_t, 128> notLearned() {
+        std::array<int32_t, 128> all{};
+        all.fill(NotLearned);
+        return all;
+    }
 };
 
 // How texts are measured: width is exact (what the columns must show); the bounds only let most texts go
@@ -29,6 +44,8 @@ struct TextMeasure {
     const AsciiWidthBounds* ascii = nullptr;
     // For the other texts: a bound in 1/64 pixel, or none to have the text measured.
     std::function<std::optional<int64_t>(std::string_view)> otherBound;
+    // Fills in ascii->windows1252 for the byte and ascii->windows1252Slack, the first time a text shows the byte.
+    std::function<void(unsigned char)> learnByte;
 };
 
 // Upper bounds of text widths from a TextMeasure's tables, in 1/64 pixel.
@@ -38,11 +55,11 @@ public:
     ~WidthBounds();
 
     // Never less than the text's width; none where the text has to be measured.
-    std::optional<int64_t> operator()(std::string_view text) const;
+    std::optional<int64_t> operator()(std::string_view text);
 
 private:
     class Steps;
-    std::unique_ptr<const Steps> m_steps;
+    std::unique_ptr<Steps> m_steps;
     std::function<std::optional<int64_t>(std::string_view)> m_otherBound;
 };
 

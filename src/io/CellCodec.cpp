@@ -20,6 +20,10 @@ bool isAscii(std::string_view bytes) {
 
 } // namespace
 
+QChar windows1252Char(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? QChar(cp1252High[byte - 0x80]) : QChar(byte);
+}
+
 QString cellDisplayText(std::string_view bytes) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -29,10 +33,8 @@ QString cellDisplayText(std::string_view bytes) {
         return text;
     text.clear();
     text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(cp1252High[b - 0x80]) : QChar(b));
-    }
+    for (const char c : bytes)
+        text.append(windows1252Char(static_cast<unsigned char>(c)));
     return text;
 }
 

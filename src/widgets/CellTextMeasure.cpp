@@ -416,5 +416,11 @@ TextMeasure CellTextMeasure::measure() {
     result.width = [this](std::string_view text) { return width(text); };
     result.ascii = &m_tables->ascii;
     result.otherBound = [this](std::string_view text) { return otherBound(text); };
+    result.learnByte = [this](unsigned char byte) {
+        AsciiWidthBounds& ascii = m_tables->ascii;
+        ascii.windows1252[byte - 0x80u] =
+            otherAdvance(*m_tables, m_metricsF, m_font, m_device, windows1252Char(byte).unicode());
+        ascii.windows1252Slack = m_tables->pairSlack;
+    };
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,48 @@ TEST(ColumnFitting, AByteWithoutABoundIsMeasuredAtAnyFontSize) {
     t.SetCellText(0, 0, "a");
     t.SetCellText(0, 1, std::string(64, 'a') + "\x01");
     EXPECT_EQ(dialdex::measureColumnWidths(t, measure), (std::vector<int>{999 + 10}));
+}
+
+// Windows-1252 bytes are bounded from their advances, learned once each, plus the slack of a kerned pair; a byte
+// sequence that may be UTF-8 (a lead byte and a continuation byte) is left to the other bound, since it may show as
+// one character.
+TEST(ColumnFitting, Windows1252BytesAreBoundedWithoutDecoding) {
+    AsciiWidthBounds bounds;
+    bounds.first.fill(-1);
+    bounds.first['a'] = 640;
+    bounds.next['a' * 128 + 'a'] = 640;
+    std::map<unsigned, int> learned;
+    TextMeasure measure;
+    measure.ascii = &bounds;
+    measure.learnByte = [&](unsigned char byte) {
+        ++learned[byte];
+        // 0x81 has no character of its own in Windows-1252, so no bound.
+        bounds.windows1252[byte - 0x80u] = byte == 0x81 ? -1 : 320;
+        bounds.windows1252Slack = 64;
+    };
+    int others = 0;
+    measure.otherBound = [&others](std::string_view) {
+        ++others;
+        return std::optional<int64_t>();
+    };
+    WidthBounds bound(measure);
+    EXPECT_EQ(bound("a\xE9"), 640 + 320 + 64);
+    EXPECT_EQ(bound("\xE9"
+                    "a"),
+              320 + 640 + 64);
+    EXPECT_EQ(bound("\xE9\xFC\xE9"), 3 * 320 + 2 * 64);
+    // A lead byte at the end or before an ASCII byte is no UTF-8.
+    EXPECT_EQ(bound("a\xC3"), 640 + 320 + 64);
+    EXPECT_EQ(bound("\xC3"
+                    "a"),
+              320 + 640 + 64);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(bound("\xC3\xA9"), std::nullopt);
+    EXPECT_EQ(bound("a\xE2\x82\xAC"), std::nullopt);
+    EXPECT_EQ(bound("\x81"), std::nullopt);
+    EXPECT_EQ(others, 3);
+    EXPECT_EQ(learned, (std::map<unsigned, int>{
+                           {0x81, 1}, {0x82, 1}, {0xA9, 1}, {0xAC, 1}, {0xC3, 1}, {0xE2, 1}, {0xE9, 1}, {0xFC, 1}}));
 }
 
 struct FitCase {

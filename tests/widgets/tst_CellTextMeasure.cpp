@@ -214,9 +214,18 @@ void TestCellTextMeasure::widthsEqualMeasuringEveryText() {
 
 // Every family that the build machine's install step brings, in each of its foundries' forms, in four styles and
 // six sizes: no text's bound is below its width, and the pruned column widths are those of measuring every text,
-// whichever order the texts stand in.
+// whichever order the texts stand in. The suite runs the families in parts (DIALDEX_FONT_PART "k/n" takes every
+// n-th form from the k-th), each a test of its own, so that each part ends in good time under the sanitizers.
 void TestCellTextMeasure::boundsHoldInEveryInstalledFont_data() {
     QTest::addColumn<QString>("family");
+    const QStringList part = qEnvironmentVariable("DIALDEX_FONT_PART", QStringLiteral("0/1")).split(QLatin1Char('/'));
+    const int partIndex = part.value(0).toInt();
+    const int parts = std::max(1, part.value(1).toInt());
+    int formIndex = 0;
+    const auto addForm = [&](const QString& form) {
+        if (formIndex++ % parts == partIndex)
+            QTest::newRow(qPrintable(form)) << form;
+    };
     const QStringList installed = QFontDatabase::families();
     for (const char* name :
          {"DejaVu Sans", "DejaVu Sans Condensed", "DejaVu Sans Mono", "DejaVu Serif", "DejaVu Serif Condensed",
@@ -227,11 +236,11 @@ void TestCellTextMeasure::boundsHoldInEveryInstalledFont_data() {
         int forms = 0;
         for (const QString& form : installed)
             if (form == family || form.startsWith(family + " [")) {
-                QTest::newRow(qPrintable(form)) << form;
+                addForm(form);
                 ++forms;
             }
         if (forms == 0)
-            QTest::newRow(name) << family;
+            addForm(family);
     }
 }
 
@@ -251,7 +260,7 @@ void TestCellTextMeasure::boundsHoldInEveryInstalledFont() {
             const QFontMetrics metrics(font, &device);
             CellTextMeasure measure(font, &device);
             const dialdex::TextMeasure measuring = measure.measure();
-            const dialdex::WidthBounds bounds(measuring);
+            dialdex::WidthBounds bounds(measuring);
 
             // Three columns: the texts as listed, reversed and shuffled, so that every text is met after others.
             PhoneTable table;
