@@ -16,7 +16,7 @@
 #include "core/CellFinder.h"
 #include "core/CsvFile.h"
 #include "core/Sorting.h"
-#include "widgets/CellCodec.h"
+#include "io/CellCodec.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 using dialdex::cellDisplayText;
+using dialdex::windows1252Char;
 
 using dialdex::AsciiWidthBounds;
 using dialdex::TextMeasure;
