@@ -65,18 +65,15 @@ std::string_view trimmedValue(std::string_view text) {
 } // namespace
 
 uint32_t ContactList::fieldFor(const ContactField& field) {
-    const int32_t found = findField(field.key);
-    if (found >= 0)
-        return static_cast<uint32_t>(found);
-    m_fields.push_back(field);
-    return static_cast<uint32_t>(m_fields.size() - 1);
+    const auto [found, added] = m_fieldByKey.try_emplace(field.key, static_cast<uint32_t>(m_fields.size()));
+    if (added)
+        m_fields.push_back(field);
+    return found->second;
 }
 
 int32_t ContactList::findField(std::string_view key) const {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].key == key)
-            return static_cast<int32_t>(i);
-    return -1;
+    const auto found = m_fieldByKey.find(std::string(key));
+    return found == m_fieldByKey.end() ? -1 : static_cast<int32_t>(found->second);
 }
 
 bool ContactList::beginEntry(int64_t line) {
@@ -126,8 +123,8 @@ bool ContactList::addValue(uint32_t field, std::string_view utf8) {
 void ContactList::finish() {
     const auto phones = std::count_if(m_fields.begin(), m_fields.end(),
                                       [](const ContactField& f) { return f.role == FieldRole::Phone; });
-    if (phones > 1 && findField("Phone type") < 0)
-        m_fields.push_back({"Phone type", "Phone type", FieldRole::NumberType, {}});
+    if (phones > 1)
+        fieldFor({"Phone type", "Phone type", FieldRole::NumberType, {}});
 }
 
 ContactList::Value ContactList::valueAt(size_t index) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dialdex {
@@ -94,6 +95,7 @@ private:
 
     Format m_format;
     std::vector<ContactField> m_fields;
+    std::unordered_map<std::string, uint32_t> m_fieldByKey;
     std::vector<Entry> m_entries;
     std::vector<StoredValue> m_values;
     std::string m_text;
