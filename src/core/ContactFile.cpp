@@ -46,7 +46,7 @@ bool isPhoneLike(std::string_view value) {
         else if (std::string_view(" +-()./").find(c) == std::string_view::npos)
             return false;
     }
-    return digits >= 5;
+    return digits >= 6;
 }
 
 bool isMailLike(std::string_view value) {
