@@ -177,14 +177,11 @@ bool namedAsVCard(const std::string& fileName) {
 ContactList readContactText(std::string_view bytes, const std::string& what, bool vCardExpected) {
     std::string converted;
     std::string_view text = bytes;
-    bool utf8Marked = false;
     if (startsWith(text, "\xEF\xBB\xBF")) {
         text.remove_prefix(3);
-        utf8Marked = true;
     } else if (startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF")) {
         converted = utf8FromUtf16(text.substr(2), text[0] == '\xFE');
         text = converted;
-        utf8Marked = true;
     }
     // Programs of old ended a text file with Ctrl-Z.
     while (!text.empty() && text.back() == '\x1A')
@@ -194,7 +191,8 @@ ContactList readContactText(std::string_view bytes, const std::string& what, boo
         throw DialdexError(lineError(what, lineOf(text, binary), "binary data, not text"));
     if (vCardExpected || beginsVCard(text))
         return readVCardText(text, what);
-    if (!utf8Marked && !isValidUtf8(text)) {
+    // A byte order mark in front of bytes that are not UTF-8 is believed no more than the bytes.
+    if (!isValidUtf8(text)) {
         converted = utf8FromWindows1252(text);
         text = converted;
     }

@@ -561,7 +561,8 @@ private:
                     types += (types.empty() ? "" : " ") + utf8FromCell(type);
                 }
             }
-            m_card.numbers.push_back({telNumber(text(raw)), types, m_line.group, preference(m_line)});
+            // A tel: URI's escapes may stand for any bytes.
+            m_card.numbers.push_back({utf8FromCell(telNumber(text(raw))), types, m_line.group, preference(m_line)});
         } else if (name == "ADR") {
             std::vector<std::string_view> parts = splitUnescaped(raw, ';');
             if (parts.size() > 3)

@@ -69,6 +69,10 @@ const ReadCase readCases[] = {
      card("4.0", {"FN:Ann", "TEL;VALUE=uri;TYPE=home:tel:+49-221-1",
                   "TEL;VALUE=uri;PREF=1;TYPE=\"cell,voice\":tel:+49-171-2;ext=12"}),
      {"Name=Ann|Phone (cell)=+49-171-2 ext. 12|Phone (home)=+49-221-1"}},
+    {"escapes of a tel URI that are no UTF-8 taken as Windows-1252",
+     card("4.0", {"FN:Ann", "TEL;VALUE=uri:tel:+1-%8A5"}),
+     {"Name=Ann|Phone=+1-\xC5\xA0"
+      "5"}},
     {"3.0 pref type first, types from several parameters",
      card("3.0", {"FN:Ann", "TEL;TYPE=WORK;TYPE=FAX:1", "TEL;TYPE=CELL,PREF:2"}),
      {"Name=Ann|Phone (cell)=2|Phone (work fax)=1"}},
