@@ -1,6 +1,7 @@
 #include "core/ContactFile.h"
 
 #include "core/AsciiCase.h"
+#include "core/CsvFile.h"
 #include "core/CsvRecords.h"
 #include "core/DialdexError.h"
 #include "core/FileReading.h"
@@ -8,6 +9,7 @@
 #include "core/VCardReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace dialdex {
@@ -24,11 +26,21 @@ int64_t lineOf(std::string_view text, size_t pos) {
 
 // Where the first byte lies that no text file holds (a control character other than a tab or a line end), or npos.
 size_t firstBinaryByte(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x20 && b != '\t' && b != '\r' && b != '\n')
-            return i;
+    const auto binary = [](unsigned char b) { return b < 0x20 && b != '\t' && b != '\r' && b != '\n'; };
+    size_t i = 0;
+    // Eight bytes at a time: only a word that holds a byte below 0x20 is looked at byte by byte.
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (((word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL) == 0)
+            continue;
+        for (size_t j = i; j < i + 8; ++j)
+            if (binary(static_cast<unsigned char>(text[j])))
+                return j;
     }
+    for (; i < text.size(); ++i)
+        if (binary(static_cast<unsigned char>(text[i])))
+            return i;
     return std::string_view::npos;
 }
 
@@ -155,7 +167,7 @@ ContactList readCsvContacts(std::string_view text, const std::string& what) {
                                          std::to_string(fields.size()) + " fields, but the title line has " +
                                              std::to_string(columns)));
         if (!contacts.beginEntry(line))
-            throw DialdexError(lineError(what, line, "more than " + std::to_string(MaxImportEntries) + " entries"));
+            throw DialdexError(lineError(what, line, "more than " + withThousands(MaxImportEntries) + " entries"));
         for (size_t c = 0; c < std::min(columns, fields.size()); ++c)
             if (!contacts.addValue(static_cast<uint32_t>(c), fields[c]))
                 throw DialdexError(lineError(what, line, "more contacts than can be imported at once"));

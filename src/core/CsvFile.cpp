@@ -214,13 +214,6 @@ CsvShape shapeBound(std::string_view text) {
     return ShapeCounter(text).count();
 }
 
-std::string withThousands(int64_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, 1, ',');
-    return digits;
-}
-
 // The reason a table of this shape (grown from the table's counts) cannot be held, or nothing.
 std::string shapeRefusal(const CsvShape& shape, const PhoneTable& table) {
     return listLimitExceeded(std::max<int64_t>(shape.rows, table.RowCount()),
@@ -254,6 +247,13 @@ void readCheckedText(PhoneTable& table, std::string_view text, const std::string
 }
 
 } // namespace
+
+std::string withThousands(int64_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, 1, ',');
+    return digits;
+}
 
 std::string listLimitExceeded(int64_t rows, int64_t cols) {
     if (cols > MaxListColumns)

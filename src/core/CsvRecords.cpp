@@ -1,6 +1,8 @@
 #include "core/CsvRecords.h"
 
+#include "core/ByteSearch.h"
 #include "core/ContactList.h"
+#include "core/CsvFile.h"
 #include "core/DialdexError.h"
 
 #include <deque>
@@ -30,12 +32,15 @@ public:
         return !atEnd();
     }
 
-    // The fields of the record that starts here; unclosed is the line of a quoted field that never closes, or 0.
+    // The fields of the record that starts here; unclosed is the line of a quoted field that never closes, or 0. A
+    // record is read no further than one field beyond the most columns a list may have.
     const std::vector<std::string_view>& record(int64_t& unclosed) {
         m_fields.clear();
         m_unquotedUsed = 0;
         unclosed = 0;
         for (;;) {
+            if (static_cast<int64_t>(m_fields.size()) > MaxListColumns)
+                return m_fields;
             if (!atEnd() && m_text[m_pos] == quote) {
                 const int64_t startLine = m_line;
                 if (!quotedField()) {
@@ -83,7 +88,7 @@ private:
         std::string* unquoted = nullptr;
         size_t copiedUpTo = start;
         for (;;) {
-            const size_t next = m_text.find_first_of(lineBreakOrQuote(), m_pos);
+            const size_t next = findFirstOf(m_text, m_pos, {'"', '\n', '\r'});
             if (next == std::string_view::npos) {
                 m_pos = m_text.size();
                 return false;
@@ -122,8 +127,6 @@ private:
         }
     }
 
-    static const char* lineBreakOrQuote() { return "\"\r\n"; }
-
     std::string& scratch() {
         if (m_unquotedUsed == m_unquoted.size())
             m_unquoted.emplace_back();
@@ -153,6 +156,8 @@ void readCsvRecords(std::string_view text, char separator, const std::string& wh
         const std::vector<std::string_view>& fields = reader.record(unclosed);
         if (unclosed)
             throw DialdexError(lineError(what, unclosed, "a field in quotes is not closed"));
+        if (static_cast<int64_t>(fields.size()) > MaxListColumns)
+            throw DialdexError(lineError(what, line, "more than " + withThousands(MaxListColumns) + " fields"));
         record(line, fields);
     }
 }

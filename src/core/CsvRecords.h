@@ -15,7 +15,8 @@ namespace dialdex {
 // no record.
 
 // Calls record(line, fields) for each record; line is where it begins (from 1), and the views last until the next
-// call. Throws DialdexError (lineError with what) when a quoted field is not closed.
+// call. Throws DialdexError (lineError with what) when a quoted field is not closed, and when a record has more fields
+// than a list may have columns (MaxListColumns).
 void readCsvRecords(std::string_view text, char separator, const std::string& what,
                     const std::function<void(int64_t line, const std::vector<std::string_view>& fields)>& record);
 

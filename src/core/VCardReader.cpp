@@ -1,6 +1,8 @@
 #include "core/VCardReader.h"
 
 #include "core/AsciiCase.h"
+#include "core/ByteSearch.h"
+#include "core/CsvFile.h"
 #include "core/DialdexError.h"
 #include "core/TextEncoding.h"
 
@@ -301,7 +303,7 @@ public:
     char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
 
     std::string_view next() {
-        const size_t end = m_text.find_first_of("\r\n", m_pos);
+        const size_t end = findFirstOf(m_text, m_pos, {'\n', '\r'});
         const size_t stop = end == std::string_view::npos ? m_text.size() : end;
         const std::string_view line = m_text.substr(m_pos, stop - m_pos);
         m_pos = stop;
@@ -533,7 +535,7 @@ private:
         if (!known)
             return;
         if (++m_card.values > MaxCardValues)
-            fail(m_card.line, "the card that begins here holds more than " + std::to_string(MaxCardValues) + " values");
+            fail(m_card.line, "the card that begins here holds more than " + withThousands(MaxCardValues) + " values");
         const std::string raw = rawValue();
         if (name == "FN") {
             if (m_card.fn.empty())
@@ -615,7 +617,7 @@ private:
 
     void endCard() {
         if (!m_contacts.beginEntry(m_card.line))
-            fail(m_card.line, "more than " + std::to_string(MaxImportEntries) + " cards");
+            fail(m_card.line, "more than " + withThousands(MaxImportEntries) + " cards");
         add({"Name", "Name", FieldRole::Name, {}}, m_card.fn.empty() ? m_card.nameFromN : m_card.fn);
         std::stable_sort(m_card.numbers.begin(), m_card.numbers.end(),
                          [](const Number& a, const Number& b) { return a.rank < b.rank; });

@@ -168,6 +168,8 @@ const ErrorCase errorCases[] = {
      "File /tmp/in.csv, line 3: a field in quotes is not closed"},
     {"more fields than titles", "Name,Phone,Town\r\nAnn,1,Bonn\r\nBob,2,Köln,x\r\n", false,
      "File /tmp/in.csv, line 3: 4 fields, but the title line has 3"},
+    {"a line of more fields than a list has columns", "Name\r\n" + std::string(40000, ','), false,
+     "File /tmp/in.csv, line 2: more than 32,766 fields"},
     {"an empty file", "", false, "File /tmp/in.csv, line 1: nothing to import: the file is empty"},
     {"only line ends", "\r\n\r\n", false, "File /tmp/in.csv, line 1: nothing to import: the file is empty"},
     {"a vCard file that is not one", "Name,Phone\r\n", true,

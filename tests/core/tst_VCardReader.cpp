@@ -196,7 +196,7 @@ const ErrorCase errorCases[] = {
     {"a line folded on without end", endlessFold(),
      "File /home/ann/cards.vcf, line 3: a property runs on over more than 16 MiB of folded lines"},
     {"a card with too many values", crowdedCard(),
-     "File /home/ann/cards.vcf, line 1: the card that begins here holds more than 10000 values"},
+     "File /home/ann/cards.vcf, line 1: the card that begins here holds more than 10,000 values"},
 };
 INSTANTIATE_TEST_SUITE_P(BadInput, VCardErrors, testing::ValuesIn(errorCases), CaseName());
 
