@@ -1,6 +1,7 @@
 #include "core/ContactFile.h"
 
 #include "core/AsciiCase.h"
+#include "core/Blanks.h"
 #include "core/CsvFile.h"
 #include "core/CsvRecords.h"
 #include "core/DialdexError.h"
@@ -67,14 +68,6 @@ bool isMailLike(std::string_view value) {
            value.find('.', at) != std::string_view::npos;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Titles for the columns of a file without a title line, from what the first lines hold: the numbers' columns are
 // "Phone", the mail addresses' "Email", the first other column that holds text "Name", the rest "Column n".
 std::vector<std::string> titlesFromValues(const std::vector<std::vector<std::string>>& sample, size_t columns) {
@@ -87,7 +80,7 @@ std::vector<std::string> titlesFromValues(const std::vector<std::vector<std::str
         int mail = 0;
         int text = 0;
         for (const std::vector<std::string>& record : sample) {
-            const std::string_view value = c < record.size() ? trimmed(record[c]) : std::string_view();
+            const std::string_view value = c < record.size() ? trimBlanks(record[c]) : std::string_view();
             if (value.empty())
                 continue;
             ++text;
@@ -122,7 +115,7 @@ ContactList readCsvContacts(std::string_view text, const std::string& what) {
         readCsvRecords(text, separator, what, [&](int64_t, const std::vector<std::string_view>& fields) {
             if (!anyRecord)
                 titled = std::none_of(fields.begin(), fields.end(), [](std::string_view f) {
-                    return isPhoneLike(trimmed(f)) || isMailLike(trimmed(f));
+                    return isPhoneLike(trimBlanks(f)) || isMailLike(trimBlanks(f));
                 });
             anyRecord = true;
             if (titled || sample.size() == SampleRecords)
@@ -142,7 +135,7 @@ ContactList readCsvContacts(std::string_view text, const std::string& what) {
             std::vector<std::string> titles;
             if (titled) {
                 for (size_t c = 0; c < fields.size(); ++c) {
-                    const std::string_view title = trimmed(fields[c]);
+                    const std::string_view title = trimBlanks(fields[c]);
                     titles.push_back(title.empty() ? "Column " + std::to_string(c + 1) : std::string(title));
                 }
             } else {
@@ -162,7 +155,7 @@ ContactList readCsvContacts(std::string_view text, const std::string& what) {
         }
         const size_t columns = contacts.fields().size();
         if (fields.size() > columns && std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(columns), fields.end(),
-                                                   [](std::string_view f) { return !trimmed(f).empty(); }))
+                                                   [](std::string_view f) { return !trimBlanks(f).empty(); }))
             throw DialdexError(lineError(what, line,
                                          std::to_string(fields.size()) + " fields, but the title line has " +
                                              std::to_string(columns)));
@@ -212,24 +205,12 @@ ContactList readContactText(std::string_view bytes, const std::string& what, boo
 }
 
 ContactList readContactFile(const std::string& fileName) {
-    using Status = FileReadResult::Status;
     const std::string what = "File " + fileName;
     std::string bytes;
     const FileReadResult result = readRegularFile(fileName, MaxImportFileSize, bytes);
-    switch (result.status) {
-    case Status::Missing:
-    case Status::Folder:
-        throw DialdexError(what + " not found");
-    case Status::NotRegular:
-        throw DialdexError(what + " is not a regular file");
-    case Status::TooBig:
-        throw DialdexError(what + " is too big to import: more than " + std::to_string(MaxImportFileSize >> 20) +
-                           " MiB");
-    case Status::ReadError:
-        throw DialdexError(what + " could not be read: " + std::strerror(result.error));
-    case Status::Read:
-        break;
-    }
+    const std::string failure = fileReadFailure(result, what, "import", MaxImportFileSize);
+    if (!failure.empty())
+        throw DialdexError(failure);
     return readContactText(bytes, what, namedAsVCard(fileName));
 }
 

@@ -1,6 +1,7 @@
 #include "core/ContactImport.h"
 
 #include "core/AsciiCase.h"
+#include "core/Blanks.h"
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
 #include "core/ShortText.h"
@@ -430,13 +431,8 @@ std::string sourceLayout(const ContactList& source) {
         return "vCard";
     uint64_t hash = fnv1a({});
     for (const ContactField& field : source.fields()) {
-        std::string_view title = field.title;
-        while (!title.empty() && title.front() == ' ')
-            title.remove_prefix(1);
-        while (!title.empty() && title.back() == ' ')
-            title.remove_suffix(1);
         std::string folded;
-        for (const char c : title)
+        for (const char c : trimBlanks(field.title))
             folded.push_back(upperAscii(c));
         hash = fnv1a(folded + '\n', hash);
     }

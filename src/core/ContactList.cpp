@@ -1,5 +1,7 @@
 #include "core/ContactList.h"
 
+#include "core/AsciiCase.h"
+
 #include "core/ShortText.h"
 
 #include <algorithm>
@@ -8,10 +10,6 @@
 namespace dialdex {
 
 namespace {
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool wordByte(char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -50,14 +48,14 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
-bool isBlank(char c) {
+bool isBlankOrControl(char c) {
     return c == ' ' || (static_cast<unsigned char>(c) < 0x20) || c == '\x7F';
 }
 
 std::string_view trimmedValue(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
+    while (!text.empty() && isBlankOrControl(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
+    while (!text.empty() && isBlankOrControl(text.back()))
         text.remove_suffix(1);
     return text;
 }

@@ -280,28 +280,18 @@ void readCsvText(PhoneTable& table, std::string_view text) {
 }
 
 void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
-    using Status = FileReadResult::Status;
     const std::string what = "File " + fileName;
     std::string text;
     const FileReadResult result = readRegularFile(fileName, MaxListFileSize, text, endOfFile);
-    switch (result.status) {
-    case Status::Missing:
-    case Status::Folder:
-        throw DialdexError(what + " not found");
-    case Status::NotRegular:
-        throw DialdexError(what + " is not a regular file");
-    case Status::TooBig:
-        throw DialdexError(what + " is too big to load: more than " + withThousands(MaxListFileSize >> 20) + " MiB");
-    case Status::ReadError: {
+    if (result.status == FileReadResult::Status::ReadError) {
         // Only whole lines count as read; a line cut off by the error is not stored.
         const size_t lastLineEnd = text.find_last_of("\r\n");
         readCheckedText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1),
                         what);
-        throw DialdexError(what + " could not be read: " + std::strerror(result.error));
     }
-    case Status::Read:
-        break;
-    }
+    const std::string failure = fileReadFailure(result, what, "load", MaxListFileSize);
+    if (!failure.empty())
+        throw DialdexError(failure);
     readCheckedText(table, text, what);
 }
 

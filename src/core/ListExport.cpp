@@ -85,7 +85,7 @@ std::string typeParameter(std::string_view kind) {
         if (c == ' ') {
             flush();
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
-            word.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            word.push_back(lowerAscii(c));
         } else {
             return {};
         }

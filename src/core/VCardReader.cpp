@@ -1,6 +1,7 @@
 #include "core/VCardReader.h"
 
 #include "core/AsciiCase.h"
+#include "core/Blanks.h"
 #include "core/ByteSearch.h"
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
@@ -16,27 +17,11 @@ namespace dialdex {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         c = upperAscii(c);
     return out;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string lower(std::string_view text) {
@@ -108,11 +93,13 @@ std::string unescaped(std::string_view text) {
     return out;
 }
 
-std::string quotedPrintableDecoded(std::string_view text) {
+// The text with each escape and two hex digits after it turned into that byte: quoted-printable's "=E9", a URI's
+// "%E9". An escape without two hex digits stays as it is.
+std::string hexEscapesDecoded(std::string_view text, char escape) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == escape && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
             i += 2;
         } else {
@@ -183,7 +170,7 @@ std::string caretDecoded(std::string_view text) {
 }
 
 std::string unquotedParameter(std::string_view value) {
-    value = trimmed(value);
+    value = trimBlanks(value);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     return caretDecoded(value);
@@ -228,7 +215,7 @@ bool parseContentLine(std::string_view line, ContentLine& out) {
     size_t nameEnd = 0;
     while (nameEnd < head.size() && (nameByte(head[nameEnd]) || head[nameEnd] == '.'))
         ++nameEnd;
-    std::string_view fullName = trimmed(head.substr(0, nameEnd));
+    std::string_view fullName = trimBlanks(head.substr(0, nameEnd));
     const size_t dot = fullName.rfind('.');
     out.group = dot == std::string_view::npos ? std::string() : upper(fullName.substr(0, dot));
     out.name = upper(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
@@ -244,13 +231,13 @@ bool parseContentLine(std::string_view line, ContentLine& out) {
         const size_t equals = findUnquoted(parameter, '=');
         if (equals == std::string_view::npos) {
             // A bare value of 2.1: a type, or the encoding.
-            const std::string value = upper(trimmed(parameter));
+            const std::string value = upper(trimBlanks(parameter));
             const bool encoding =
                 value == "QUOTED-PRINTABLE" || value == "BASE64" || value == "8BIT" || value == "7BIT";
-            out.parameters.push_back({encoding ? "ENCODING" : "TYPE", std::string(trimmed(parameter))});
+            out.parameters.push_back({encoding ? "ENCODING" : "TYPE", std::string(trimBlanks(parameter))});
             continue;
         }
-        const std::string name = upper(trimmed(parameter.substr(0, equals)));
+        const std::string name = upper(trimBlanks(parameter.substr(0, equals)));
         // Several values of one parameter, TYPE=work,voice, count as several parameters.
         const std::string_view values = parameter.substr(equals + 1);
         size_t start = 0;
@@ -369,7 +356,7 @@ int preference(const ContentLine& line) {
     for (const Parameter& p : line.parameters)
         if (p.name == "TYPE")
             for (const std::string_view piece : splitUnescaped(p.value, ','))
-                if (equalIgnoringAsciiCase(trimmed(piece), "pref"))
+                if (equalIgnoringAsciiCase(trimBlanks(piece), "pref"))
                     return 1;
     return 101;
 }
@@ -377,7 +364,7 @@ int preference(const ContentLine& line) {
 std::string joinedNonEmpty(const std::vector<std::string>& parts, const char* separator) {
     std::string out;
     for (const std::string& part : parts) {
-        const std::string_view text = trimmed(part);
+        const std::string_view text = trimBlanks(part);
         if (text.empty())
             continue;
         if (!out.empty())
@@ -389,7 +376,7 @@ std::string joinedNonEmpty(const std::vector<std::string>& parts, const char* se
 
 // The label Apple's programs give a grouped number: their own labels are written as _$!<Mobile>!$_.
 std::string labelText(std::string_view label) {
-    label = trimmed(label);
+    label = trimBlanks(label);
     if (label.size() > 8 && label.substr(0, 4) == "_$!<" && label.substr(label.size() - 4) == ">!$_")
         return lower(label.substr(4, label.size() - 8));
     return std::string(label);
@@ -402,23 +389,11 @@ std::string telNumber(std::string_view value) {
     value.remove_prefix(4);
     const size_t semicolon = value.find(';');
     std::string number;
-    const auto percentDecoded = [](std::string_view text) {
-        std::string out;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-                out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-                i += 2;
-            } else {
-                out.push_back(text[i]);
-            }
-        }
-        return out;
-    };
-    number = percentDecoded(value.substr(0, semicolon));
+    number = hexEscapesDecoded(value.substr(0, semicolon), '%');
     if (semicolon != std::string_view::npos)
         for (const std::string_view parameter : splitUnescaped(value.substr(semicolon + 1), ';'))
             if (parameter.size() > 4 && equalIgnoringAsciiCase(parameter.substr(0, 4), "ext="))
-                number += " ext. " + percentDecoded(parameter.substr(4));
+                number += " ext. " + hexEscapesDecoded(parameter.substr(4), '%');
     return number;
 }
 
@@ -432,10 +407,10 @@ public:
         while (!m_lines.atEnd()) {
             const int64_t line = m_lines.nextLine();
             const std::string_view text = logicalLine(line);
-            if (trimmed(text).empty())
+            if (trimBlanks(text).empty())
                 continue;
             const bool parsed = parseContentLine(text, m_line);
-            const bool vcard = parsed && equalIgnoringAsciiCase(trimmed(m_line.value), "VCARD");
+            const bool vcard = parsed && equalIgnoringAsciiCase(trimBlanks(m_line.value), "VCARD");
             if (m_depth == 0) {
                 if (!vcard || m_line.name != "BEGIN")
                     fail(line, seenCard ? "text outside a card"
@@ -510,7 +485,7 @@ private:
     std::string rawValue() const {
         const std::string_view value = m_line.value;
         if (m_line.has("ENCODING", "QUOTED-PRINTABLE"))
-            return quotedPrintableDecoded(value);
+            return hexEscapesDecoded(value, '=');
         if (m_line.has("ENCODING", "BASE64") || m_line.has("ENCODING", "B"))
             return base64Decoded(value);
         return std::string(value);
@@ -524,7 +499,7 @@ private:
     void property(int64_t line) {
         const std::string& name = m_line.name;
         if (name == "VERSION") {
-            m_version = std::string(trimmed(m_line.value));
+            m_version = std::string(trimBlanks(m_line.value));
             if (m_version != "2.1" && m_version != "3.0" && m_version != "4.0")
                 fail(line, "vCard version " + m_version + " is not read (2.1, 3.0 and 4.0 are)");
             return;
@@ -556,7 +531,7 @@ private:
                     continue;
                 // A list in quotes, TYPE="cell,voice", is a list all the same.
                 for (const std::string_view piece : splitUnescaped(p.value, ',')) {
-                    const std::string type = lower(trimmed(piece));
+                    const std::string type = lower(trimBlanks(piece));
                     if (type.empty() || type == "voice" || type == "pref" ||
                         (" " + types + " ").find(" " + type + " ") != std::string::npos)
                         continue;
@@ -580,7 +555,7 @@ private:
             if (!m_card.category.empty())
                 return;
             for (const std::string& category : pieces(raw))
-                if (!trimmed(category).empty()) {
+                if (!trimBlanks(category).empty()) {
                     m_card.category = category;
                     break;
                 }
@@ -593,7 +568,7 @@ private:
                 m_card.labels.emplace_back(m_line.group, labelText(text(raw)));
         } else if (name == "X-DIALDEX-COLUMN") {
             const std::string title = utf8FromCell(m_line.parameter("X-TITLE"));
-            if (!trimmed(title).empty())
+            if (!trimBlanks(title).empty())
                 m_card.columns.emplace_back(title, text(raw));
         }
     }
@@ -625,7 +600,7 @@ private:
             for (const auto& [group, label] : m_card.labels)
                 if (!number.group.empty() && group == number.group && !label.empty())
                     number.types = label;
-            const std::string kind = std::string(trimmed(number.types));
+            const std::string kind = std::string(trimBlanks(number.types));
             if (kind.empty())
                 add({"Phone", "Phone", FieldRole::Phone, {}}, number.text);
             else
@@ -633,7 +608,7 @@ private:
         }
         byPreference(m_card.towns);
         for (const auto& [town, rank] : m_card.towns)
-            if (!trimmed(town).empty()) {
+            if (!trimBlanks(town).empty()) {
                 add({"Town", "Town", FieldRole::Town, {}}, town);
                 break;
             }
@@ -663,12 +638,12 @@ private:
 bool beginsVCard(std::string_view text) {
     PhysicalLines lines(text);
     while (!lines.atEnd()) {
-        const std::string_view line = trimmed(lines.next());
+        const std::string_view line = trimBlanks(lines.next());
         if (line.empty())
             continue;
         ContentLine parsed;
         return parseContentLine(line, parsed) && parsed.name == "BEGIN" &&
-               equalIgnoringAsciiCase(trimmed(parsed.value), "VCARD");
+               equalIgnoringAsciiCase(trimBlanks(parsed.value), "VCARD");
     }
     return false;
 }

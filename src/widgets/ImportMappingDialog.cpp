@@ -48,10 +48,7 @@ ImportMappingDialog::ImportMappingDialog(const ContactList& source, const std::v
     : QDialog(parent) {
     setObjectName(QStringLiteral("ImportDlg"));
     setWindowTitle(QStringLiteral("Import"));
-    QFont dialogFont(QStringLiteral("MS Sans Serif"));
-    dialogFont.setPixelSize(11);
-    dialogFont.setBold(true);
-    setFont(dialogFont);
+    setFont(DesignedLayout::dialogFont());
     setSizeGripEnabled(false);
     // The designed places are in the designed font's pixels; the font standing in for it may be wider.
     auto* layout = new DesignedLayout(this, DialogUnits::MsSansSerif);
