@@ -388,8 +388,7 @@ std::string telNumber(std::string_view value) {
         return std::string(value);
     value.remove_prefix(4);
     const size_t semicolon = value.find(';');
-    std::string number;
-    number = hexEscapesDecoded(value.substr(0, semicolon), '%');
+    std::string number = hexEscapesDecoded(value.substr(0, semicolon), '%');
     if (semicolon != std::string_view::npos)
         for (const std::string_view parameter : splitUnescaped(value.substr(semicolon + 1), ';'))
             if (parameter.size() > 4 && equalIgnoringAsciiCase(parameter.substr(0, 4), "ext="))
