@@ -16,7 +16,7 @@ QString describe(const QWidget* control) {
 
 } // namespace
 
-void verifyCaptionsShowWhole(QWidget& window) {
+void verifyCaptionsShowWhole(QWidget& window, bool labelsAbove) {
     const QList<QWidget*> controls = window.findChildren<QWidget*>(QString(), Qt::FindChildrenRecursively);
     QList<QWidget*> labels;
     QList<QWidget*> pictures;
@@ -41,10 +41,9 @@ void verifyCaptionsShowWhole(QWidget& window) {
             }
             labels << label;
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(describe(control)));
-            // A label stands left of its field, or above it.
             if (const QWidget* buddy = label->buddy())
-                QVERIFY2(label->geometry().right() < buddy->geometry().left() ||
-                             label->geometry().bottom() < buddy->geometry().top(),
+                QVERIFY2(labelsAbove ? label->geometry().bottom() < buddy->geometry().top()
+                                     : label->geometry().right() < buddy->geometry().left(),
                          qPrintable(describe(control)));
         }
     }

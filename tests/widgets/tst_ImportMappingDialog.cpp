@@ -175,7 +175,7 @@ void TestImportMappingDialog::captionsShowWhole() {
         m_dialog->setFont(font);
     }
     QCoreApplication::processEvents();
-    verifyCaptionsShowWhole(*m_dialog);
+    verifyCaptionsShowWhole(*m_dialog, true);
 }
 
 QTEST_MAIN(TestImportMappingDialog)
