@@ -73,10 +73,7 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
     setWindowIcon(programIcon());
     // Its drop-down lists are announced by their labels.
     NamedComboBoxAccessible::install();
-    QFont dialogFont(QStringLiteral("MS Sans Serif"));
-    dialogFont.setPixelSize(11);
-    dialogFont.setBold(true);
-    setFont(dialogFont);
+    setFont(DesignedLayout::dialogFont());
     setSizeGripEnabled(false);
     // The designed places are in the designed font's pixels; the font standing in for it may be wider.
     auto* layout = new DesignedLayout(this, DialogUnits::MsSansSerif);

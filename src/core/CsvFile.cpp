@@ -214,13 +214,6 @@ CsvShape shapeBound(std::string_view text) {
     return ShapeCounter(text).count();
 }
 
-std::string withThousands(int64_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, 1, ',');
-    return digits;
-}
-
 // The reason a table of this shape (grown from the table's counts) cannot be held, or nothing.
 std::string shapeRefusal(const CsvShape& shape, const PhoneTable& table) {
     return listLimitExceeded(std::max<int64_t>(shape.rows, table.RowCount()),
@@ -255,6 +248,13 @@ void readCheckedText(PhoneTable& table, std::string_view text, const std::string
 
 } // namespace
 
+std::string withThousands(int64_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, 1, ',');
+    return digits;
+}
+
 std::string listLimitExceeded(int64_t rows, int64_t cols) {
     if (cols > MaxListColumns)
         return "more than " + withThousands(MaxListColumns) + " columns";
@@ -280,28 +280,18 @@ void readCsvText(PhoneTable& table, std::string_view text) {
 }
 
 void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
-    using Status = FileReadResult::Status;
     const std::string what = "File " + fileName;
     std::string text;
     const FileReadResult result = readRegularFile(fileName, MaxListFileSize, text, endOfFile);
-    switch (result.status) {
-    case Status::Missing:
-    case Status::Folder:
-        throw DialdexError(what + " not found");
-    case Status::NotRegular:
-        throw DialdexError(what + " is not a regular file");
-    case Status::TooBig:
-        throw DialdexError(what + " is too big to load: more than " + withThousands(MaxListFileSize >> 20) + " MiB");
-    case Status::ReadError: {
+    if (result.status == FileReadResult::Status::ReadError) {
         // Only whole lines count as read; a line cut off by the error is not stored.
         const size_t lastLineEnd = text.find_last_of("\r\n");
         readCheckedText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1),
                         what);
-        throw DialdexError(what + " could not be read: " + std::strerror(result.error));
     }
-    case Status::Read:
-        break;
-    }
+    const std::string failure = fileReadFailure(result, what, "load", MaxListFileSize);
+    if (!failure.empty())
+        throw DialdexError(failure);
     readCheckedText(table, text, what);
 }
 

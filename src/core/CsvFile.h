@@ -21,6 +21,9 @@ constexpr int64_t MaxListColumns = 32766;
 constexpr int64_t MaxListCells = 16777216;
 constexpr int64_t MaxListFileSize = int64_t(512) << 20;
 
+// The number written with a comma between each three digits, as the limits are told ("32,766").
+std::string withThousands(int64_t n);
+
 // Which limit a table of rows by cols goes beyond ("more than 32,766 columns"), or nothing when it fits.
 std::string listLimitExceeded(int64_t rows, int64_t cols);
 

@@ -64,4 +64,23 @@ FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std
     }
 }
 
+std::string fileReadFailure(const FileReadResult& result, const std::string& what, const std::string& purpose,
+                            int64_t maxSize) {
+    using Status = FileReadResult::Status;
+    switch (result.status) {
+    case Status::Missing:
+    case Status::Folder:
+        return what + " not found";
+    case Status::NotRegular:
+        return what + " is not a regular file";
+    case Status::TooBig:
+        return what + " is too big to " + purpose + ": more than " + std::to_string(maxSize >> 20) + " MiB";
+    case Status::ReadError:
+        return what + " could not be read: " + std::strerror(result.error);
+    case Status::Read:
+        break;
+    }
+    return {};
+}
+
 } // namespace dialdex

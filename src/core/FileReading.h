@@ -26,4 +26,10 @@ struct FileReadResult {
 // the first chunk that holds it (the rest is never needed).
 FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text, int stopAt = -1);
 
+// What to tell the user about a file that was not read whole, what naming it ("File /home/ann/x.csv"): "... not
+// found" (missing, or a folder), "... is not a regular file", "... is too big to <purpose>: more than <maxSize> MiB",
+// "... could not be read: <the system's reason>". Empty when it was read.
+std::string fileReadFailure(const FileReadResult& result, const std::string& what, const std::string& purpose,
+                            int64_t maxSize);
+
 } // namespace dialdex

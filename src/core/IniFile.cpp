@@ -1,5 +1,7 @@
 #include "core/IniFile.h"
 
+#include "core/Blanks.h"
+
 #include "core/AsciiCase.h"
 #include "core/AtomicFile.h"
 #include "core/FileReading.h"
@@ -14,20 +16,8 @@ namespace dialdex {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string_view cleanName(std::string_view name) {
-    return trim(name.substr(0, IniFile::MaxNameLength));
+    return trimBlanks(name.substr(0, IniFile::MaxNameLength));
 }
 
 enum class LineKind { Other, Section, Key };
@@ -41,21 +31,21 @@ struct ParsedLine {
 
 ParsedLine parseLine(std::string_view text) {
     ParsedLine line;
-    std::string_view body = trim(text);
+    std::string_view body = trimBlanks(text);
     if (body.empty() || body.front() == ';')
         return line;
     if (body.front() == '[') {
         body.remove_prefix(1);
         line.kind = LineKind::Section;
-        line.name = trim(body.substr(0, body.find(']')));
+        line.name = trimBlanks(body.substr(0, body.find(']')));
         return line;
     }
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return line;
     line.kind = LineKind::Key;
-    line.name = trim(text.substr(0, equals));
-    line.value = trim(text.substr(equals + 1));
+    line.name = trimBlanks(text.substr(0, equals));
+    line.value = trimBlanks(text.substr(equals + 1));
     return line;
 }
 
@@ -175,7 +165,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         if (place.sectionLine != KeyPlace::none) {
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.lastLine + 1), std::move(keyLine));
         } else {
-            if (!lines.empty() && !trim(lines.back()).empty())
+            if (!lines.empty() && !trimBlanks(lines.back()).empty())
                 lines.emplace_back();
             lines.push_back('[' + std::string(sectionName) + ']');
             lines.push_back(std::move(keyLine));

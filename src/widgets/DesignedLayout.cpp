@@ -8,6 +8,13 @@ DesignedLayout::DesignedLayout(QWidget* window, DialogUnits::Metrics designedFon
     window->installEventFilter(this);
 }
 
+QFont DesignedLayout::dialogFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
 void DesignedLayout::place(QWidget* control, const QRect& designed) {
     m_placed.push_back({control, designed, false});
     control->setGeometry(units().rect(designed));

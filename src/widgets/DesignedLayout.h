@@ -2,6 +2,7 @@
 
 #include "widgets/DialogUnits.h"
 
+#include <QFont>
 #include <QObject>
 #include <QRect>
 
@@ -17,6 +18,9 @@ class DesignedLayout : public QObject {
 
 public:
     DesignedLayout(QWidget* window, DialogUnits::Metrics designedFont);
+
+    // The font the dialogs were designed in: "MS Sans Serif", 11 pixels high, bold (DialogUnits::MsSansSerif).
+    static QFont dialogFont();
 
     // A control at its designed place and size.
     void place(QWidget* control, const QRect& designed);
