@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace dialdex {
@@ -11,6 +12,21 @@ constexpr char upperAscii(char c) {
 
 constexpr char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text with a-z turned into A-Z (or A-Z into a-z), every other byte as it is.
+inline std::string upperAsciiText(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded)
+        c = upperAscii(c);
+    return folded;
+}
+
+inline std::string lowerAsciiText(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded)
+        c = lowerAscii(c);
+    return folded;
 }
 
 constexpr bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {

@@ -7,17 +7,6 @@
 
 namespace dialdex {
 
-namespace {
-
-std::string foldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        c = upperAscii(c);
-    return folded;
-}
-
-} // namespace
-
 int32_t tabColumnOf(const PhoneTable& table) {
     for (int32_t c = 0; c < table.ColCount(); ++c)
         if (table.CellText(c, 0) == "Tab")
@@ -33,7 +22,7 @@ std::vector<std::string> tabNames(const PhoneTable& table, int32_t tabColumn) {
     std::unordered_set<std::string> listed{"ALL"};
     for (int32_t r = 1; r < table.RowCount(); ++r) {
         const std::string_view name = table.CellText(tabColumn, r);
-        if (!name.empty() && listed.insert(foldedName(name)).second)
+        if (!name.empty() && listed.insert(upperAsciiText(name)).second)
             names.emplace_back(name);
     }
     return names;

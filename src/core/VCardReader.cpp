@@ -17,20 +17,6 @@ namespace dialdex {
 
 namespace {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = upperAscii(c);
-    return out;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = lowerAscii(c);
-    return out;
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -217,8 +203,8 @@ bool parseContentLine(std::string_view line, ContentLine& out) {
         ++nameEnd;
     std::string_view fullName = trimBlanks(head.substr(0, nameEnd));
     const size_t dot = fullName.rfind('.');
-    out.group = dot == std::string_view::npos ? std::string() : upper(fullName.substr(0, dot));
-    out.name = upper(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
+    out.group = dot == std::string_view::npos ? std::string() : upperAsciiText(fullName.substr(0, dot));
+    out.name = upperAsciiText(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
     if (out.name.empty())
         return false;
     out.parameters.clear();
@@ -231,13 +217,13 @@ bool parseContentLine(std::string_view line, ContentLine& out) {
         const size_t equals = findUnquoted(parameter, '=');
         if (equals == std::string_view::npos) {
             // A bare value of 2.1: a type, or the encoding.
-            const std::string value = upper(trimBlanks(parameter));
+            const std::string value = upperAsciiText(trimBlanks(parameter));
             const bool encoding =
                 value == "QUOTED-PRINTABLE" || value == "BASE64" || value == "8BIT" || value == "7BIT";
             out.parameters.push_back({encoding ? "ENCODING" : "TYPE", std::string(trimBlanks(parameter))});
             continue;
         }
-        const std::string name = upper(trimBlanks(parameter.substr(0, equals)));
+        const std::string name = upperAsciiText(trimBlanks(parameter.substr(0, equals)));
         // Several values of one parameter, TYPE=work,voice, count as several parameters.
         const std::string_view values = parameter.substr(equals + 1);
         size_t start = 0;
@@ -269,7 +255,7 @@ bool namesQuotedPrintable(std::string_view line) {
 std::string utf8FromCharset(std::string_view bytes, std::string_view charset) {
     if (isAscii(bytes))
         return std::string(bytes);
-    const std::string name = upper(charset);
+    const std::string name = upperAsciiText(charset);
     if (name == "ISO-8859-1" || name == "ISO8859-1" || name == "ISO_8859-1" || name == "LATIN1" || name == "L1")
         return utf8FromLatin1(bytes);
     if (name == "ISO-8859-15" || name == "ISO8859-15" || name == "LATIN-9" || name == "LATIN9")
@@ -378,7 +364,7 @@ std::string joinedNonEmpty(const std::vector<std::string>& parts, const char* se
 std::string labelText(std::string_view label) {
     label = trimBlanks(label);
     if (label.size() > 8 && label.substr(0, 4) == "_$!<" && label.substr(label.size() - 4) == ">!$_")
-        return lower(label.substr(4, label.size() - 8));
+        return lowerAsciiText(label.substr(4, label.size() - 8));
     return std::string(label);
 }
 
@@ -530,7 +516,7 @@ private:
                     continue;
                 // A list in quotes, TYPE="cell,voice", is a list all the same.
                 for (const std::string_view piece : splitUnescaped(p.value, ',')) {
-                    const std::string type = lower(trimBlanks(piece));
+                    const std::string type = lowerAsciiText(trimBlanks(piece));
                     if (type.empty() || type == "voice" || type == "pref" ||
                         (" " + types + " ").find(" " + type + " ") != std::string::npos)
                         continue;
