@@ -10,6 +10,7 @@
 #include "core/ColumnFitting.h"
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
+#include "core/ListLoadState.h"
 #include "core/PhoneTable.h"
 
 #include <atomic>
@@ -141,15 +142,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         const fuzzsupport::SettingsRead read = fuzzsupport::readSettings(settingsPath);
         PhoneTable table;
-        bool loaded = true;
+        // A list read only in part keeps the rows read; any other failure leaves the table as it was.
+        bool untouched = false;
         try {
             dialdex::ReadCsvFile(table, listPath);
+        } catch (const dialdex::ListLoadError& error) {
+            untouched = error.cause() != dialdex::ListLoadState::Cause::ReadInPart;
         } catch (const dialdex::DialdexError&) {
-            loaded = false;
+            untouched = true;
         }
         check(table.ColCount() <= dialdex::MaxListColumns);
         check(int64_t(table.ColCount()) * table.RowCount() <= dialdex::MaxListCells);
-        if (!loaded)
+        if (untouched)
             check(table.ColCount() == 1 && table.RowCount() == 2);
 
         // The master list: every cell of the full table, row by row.

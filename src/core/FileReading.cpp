@@ -1,7 +1,6 @@
 #include "core/FileReading.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,7 +27,7 @@ private:
 
 } // namespace
 
-FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text, int stopAt) {
+FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text) {
     using Status = FileReadResult::Status;
     text.clear();
     const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -59,8 +58,6 @@ FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std
             return {Status::TooBig};
         }
         text.append(buffer, static_cast<size_t>(got));
-        if (stopAt >= 0 && std::memchr(buffer, stopAt, static_cast<size_t>(got)))
-            return {Status::Read};
     }
 }
 

@@ -16,14 +16,14 @@ struct FileReadResult {
         ReadError,  // reading failed part-way; what was read before is kept
     };
     Status status = Status::Read;
-    // The system's error number for a file that is missing or failed to read (ENOENT: there is no such file).
+    // The system's error number for a file that is missing, cannot be opened or failed to read (ENOENT: there is no
+    // such file).
     int error = 0;
 };
 
 // Reads a regular file whole into text, never blocking: a pipe or a device in its place is refused without being
 // read, so it cannot hold up the program or fill its memory. A file beyond maxSize bytes is refused before it is
-// read, and one that grows beyond it while it is read is refused then. When stopAt is a byte, reading ends after
-// the first chunk that holds it (the rest is never needed).
-FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text, int stopAt = -1);
+// read, and one that grows beyond it while it is read is refused then.
+FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text);
 
 } // namespace dialdex
