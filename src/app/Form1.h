@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/CsvFile.h"
 #include "core/IniKeys.h"
+#include "core/ListLoadState.h"
 #include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
 #include "core/ProgramFiles.h"
@@ -202,7 +204,6 @@ private:
     void EnterEditMode();
     void LeaveEditMode();
     void showMasterRows(int NewTab);
-    void showMasterTexts(int NewTab);
     void createMenus();
     void createToolBar();
     void buildPopupMenu();
@@ -220,4 +221,7 @@ private:
     // The settings start-up has read: the close writes back only these, so a failure at start-up never puts
     // designed values over stored ones.
     dialdex::IniKeys m_settingsRead;
+    // What the load made of the list file: whether a save may write over it, and the form it is written back in.
+    dialdex::ListLoadState m_listLoad;
+    dialdex::CsvFileForm m_listForm;
 };
