@@ -122,6 +122,15 @@ void PhoneTable::ClearCells() {
     });
 }
 
+void PhoneTable::forgetCellsBeyondCounts() {
+    if (m_rows.size() > static_cast<size_t>(m_rowCount))
+        m_rows.resize(static_cast<size_t>(m_rowCount));
+    const auto cols = static_cast<size_t>(m_colCount);
+    for (TableRow& row : m_rows)
+        if (row.size() > cols)
+            row = row.firstCells(cols);
+}
+
 GridRect PhoneTable::SelectionRect() const {
     return {std::min(m_anchor.col, m_current.col), std::min(m_anchor.row, m_current.row),
             std::max(m_anchor.col, m_current.col), std::max(m_anchor.row, m_current.row)};
