@@ -32,10 +32,9 @@ using dialdex::SortDirection;
 namespace {
 
 QString shortenedPasteText(size_t cells) {
-    const QString limit = QString::number(dialdex::MaxTextLength);
     if (cells == 1)
-        return QStringLiteral("1 pasted cell was longer than %1 bytes and has been shortened").arg(limit);
-    return QStringLiteral("%1 pasted cells were longer than %2 bytes and have been shortened").arg(cells).arg(limit);
+        return cellLimitText() + QStringLiteral(": 1 pasted cell has been shortened");
+    return cellLimitText() + QStringLiteral(": %1 pasted cells have been shortened").arg(cells);
 }
 
 } // namespace
@@ -314,8 +313,10 @@ void GridView::PasteAtCurrent() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->mimeData() || !clipboard->mimeData()->hasText())
         return;
+    const QByteArray text = clipboard->text().toUtf8();
     const size_t shortened =
-        dialdex::pasteText(m_table, m_table.Current(), cellFromTyped(clipboard->text(), std::string::npos));
+        dialdex::pasteText(m_table, m_table.Current(),
+                           std::string_view(text.constData(), static_cast<size_t>(text.size())), cellFittingBytes);
     if (shortened > 0)
         showMessage(QStringLiteral("Warning"), shortenedPasteText(shortened), MessageIcon::Warning);
 }

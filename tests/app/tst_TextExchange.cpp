@@ -115,7 +115,7 @@ void TestTextExchange::pasteSaysHowManyCellsItShortened() {
     program.clickCell(0, 1);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
 
-    QCOMPARE(dialogs.texts(), QStringList{"3 pasted cells were longer than 255 bytes and have been shortened"});
+    QCOMPARE(dialogs.texts(), QStringList{"A cell holds at most 255 bytes: 3 pasted cells have been shortened"});
     QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Warning"));
     QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
     QCOMPARE(program.grid().table().CellText(0, 1), std::string(255, 'L'));
@@ -126,7 +126,7 @@ void TestTextExchange::pasteSaysHowManyCellsItShortened() {
     putOnClipboard(longPiece);
     program.clickCell(1, 3);
     QTest::keyClick(&program.grid(), Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(dialogs.texts(), QStringList{"1 pasted cell was longer than 255 bytes and has been shortened"});
+    QCOMPARE(dialogs.texts(), QStringList{"A cell holds at most 255 bytes: 1 pasted cell has been shortened"});
 }
 
 void TestTextExchange::editorTakesNoMoreThanACellHolds_data() {
