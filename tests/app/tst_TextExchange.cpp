@@ -55,6 +55,7 @@ private slots:
     void pasteFromDesktopPrograms_data();
     void pasteFromDesktopPrograms();
     void pasteSaysHowManyCellsItShortened();
+    void pasteCutsBetweenLettersAsTheEditorDoes();
     void editorTakesNoMoreThanACellHolds_data();
     void editorTakesNoMoreThanACellHolds();
     void pasteIntoTheEditorKeepsTheTextAfterTheCursor();
@@ -127,6 +128,22 @@ void TestTextExchange::pasteSaysHowManyCellsItShortened() {
     program.clickCell(1, 3);
     QTest::keyClick(&program.grid(), Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(dialogs.texts(), QStringList{"A cell holds at most 255 bytes: 1 pasted cell has been shortened"});
+}
+
+void TestTextExchange::pasteCutsBetweenLettersAsTheEditorDoes() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    startInEditMode(program);
+    // A letter and its accent are one character: the paste keeps both or neither, by the keys and by Paste Row.
+    const QString accented = QStringLiteral("e\u0301");
+    QGuiApplication::clipboard()->setText("x" + accented.repeated(100));
+    program.clickCell(1, 2);
+    QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(program.cellText(1, 2), "x" + accented.repeated(84));
+    runPopupCommand(program, 2, 3, program.form().PasteRow);
+    QCOMPARE(program.cellText(1, 3), "x" + accented.repeated(84));
+    QCOMPARE(dialogs.texts(), (QStringList{"A cell holds at most 255 bytes: 1 pasted cell has been shortened",
+                                           "A cell holds at most 255 bytes: 1 pasted cell has been shortened"}));
 }
 
 void TestTextExchange::editorTakesNoMoreThanACellHolds_data() {
