@@ -52,6 +52,8 @@ class TestTextExchange : public QObject {
 
 private slots:
     void listWithLfLineEndsLoadsAndIsSavedWithCrLf();
+    void lineFeedsInCellsOfACrLfListStayInTheirCells();
+    void saveNamesACellThatALineBreakSplits();
     void pasteFromDesktopPrograms_data();
     void pasteFromDesktopPrograms();
     void pasteSaysHowManyCellsItShortened();
@@ -74,6 +76,49 @@ void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
     QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
     QCOMPARE(program.phoneList(), std::string("Name,Town\r\nAda,\"London, East\"\r\nBob,Paris\r\n"));
     QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTextExchange::lineFeedsInCellsOfACrLfListStayInTheirCells() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    // Written by the program with CR LF line ends; older pastes put line feeds into cells.
+    const std::string list = "Name,Note\r\nAnn,first\nsecond\r\nBob,x\n\r\n";
+    program.writePhoneList(list);
+    program.start();
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(rows(program), (QStringList{"Name|Note", "Ann|first\nsecond", "Bob|x\n"}));
+    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(program.phoneList(), list);
+}
+
+void TestTextExchange::saveNamesACellThatALineBreakSplits() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    startInEditMode(program);
+    // Text pasted into the editor keeps its line breaks: a line feed the file holds, a carriage return it does not.
+    const auto pasteIntoCell = [&](int col, int row, const QString& text) {
+        program.clickCell(col, row);
+        QTest::keyClick(&program.grid(), Qt::Key_F2);
+        CellEditor* editor = openEditor(program);
+        QVERIFY(editor);
+        editor->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        pressKey(Qt::Key_Return);
+    };
+    pasteIntoCell(2, 2, "Lon\ndon");
+    pasteIntoCell(2, 3, "Pa\rris");
+    QCOMPARE(program.grid().table().CellText(2, 2), std::string("Lon\ndon"));
+    QCOMPARE(program.grid().table().CellText(2, 3), std::string("Pa\rris"));
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{"Saved to " + program.folder().phoneListPath() +
+                                          ", but 2 cells will read back differently:\n"
+                                          "Row 2, Town: \"Pa\"\n"
+                                          "Row 2, Phone: \"\"\n"
+                                          "A line break in a cell splits its row in two."});
 }
 
 void TestTextExchange::pasteFromDesktopPrograms_data() {
