@@ -6,6 +6,7 @@
 #include "support/TableRows.h"
 #include "support/core/ChildProcess.h"
 #include "support/core/FailingReads.h"
+#include "support/core/TableRows.h"
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
 
@@ -68,14 +69,6 @@ public:
 private:
     int m_fd;
 };
-
-// Rows of 20 bytes each, a line end included.
-std::string numberedLines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "Entry " + std::to_string(100000 + i) + ",555 1\r\n";
-    return text;
-}
 
 // While it lives, files see the process as the user nobody, who may not read a list of mode 0200 (root may read
 // any file). Without root the process is an ordinary user already.
@@ -234,7 +227,7 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
         program.writePhoneList(sampleList);
         break;
     case UnreadList::ReadErrorPartWay:
-        program.writePhoneList(numberedLines(20000));
+        program.writePhoneList(testsupport::twentyByteLines(20000));
         break;
     case UnreadList::CtrlZInside:
         program.writePhoneList("Name,Tab\r\nAnn,Home\r\n\x1A"

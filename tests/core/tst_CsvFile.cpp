@@ -7,6 +7,7 @@
 #include "support/core/ChildProcess.h"
 #include "support/core/CountingObserver.h"
 #include "support/core/FailingReads.h"
+#include "support/core/TableRows.h"
 #include "support/core/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -547,18 +548,9 @@ TEST_P(CsvPartialRead, KeepsWhatWasReadAndSaysHowMuch) {
 
 INSTANTIATE_TEST_SUITE_P(, CsvPartialRead, testing::ValuesIn(PartialReadCases), CaseName());
 
-// Rows of 20 bytes each, a line end included.
-std::string numberedLines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += "Entry " + std::to_string(100000 + i) + ",555 1\r\n";
-    }
-    return text;
-}
-
 TEST(CsvFile, ReadErrorPartWayKeepsTheWholeLinesReadAndSaysHowMany) {
     TempProgramFolder folder;
-    folder.writeFile("dialdex.csv", numberedLines(20000));
+    folder.writeFile("dialdex.csv", testsupport::twentyByteLines(20000));
     const std::string path = folder.phoneListPath();
     PhoneTable t;
     // The file is read 64 KiB at a time: two good reads give 131,072 bytes, that is 6,553 whole lines of 20.
