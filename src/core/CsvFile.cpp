@@ -467,18 +467,16 @@ char* appendPackedLine(char* out, const End* ends, const char* bytes, size_t sto
     return out;
 }
 
-// Writes the table's lines through a buffer, which flush takes whenever it is full (leaving it empty): each cell is
-// looked at once, for a comma, while it is copied.
-// The lines of rows first..last-1 follow prefix, written as it is.
+// Writes prefix as it is, then the lines of rows first..last-1, through a buffer, which flush takes whenever it is
+// full (leaving it empty): each cell is looked at once, for a comma, while it is copied.
 template <typename Flush>
 bool writeCsv(const PhoneTable& table, int32_t first, int32_t last, std::string_view prefix, size_t pieceSize,
               Flush&& flush, std::vector<int32_t>* rowsToCheck) {
     FilePiece piece;
-    piece.bytes.resize(std::max(pieceSize + CellRoom + 2 + ShortCell, prefix.size()));
+    piece.bytes.resize(pieceSize + CellRoom + 2 + ShortCell + prefix.size());
     char* begin = piece.bytes.data();
     char* out = begin;
-    std::memcpy(out, prefix.data(), prefix.size());
-    out += prefix.size();
+    out = std::copy(prefix.begin(), prefix.end(), out);
     bool ok = true;
     const auto flushFull = [&] {
         if (static_cast<size_t>(out - begin) < pieceSize)
