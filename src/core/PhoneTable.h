@@ -122,6 +122,8 @@ private:
     GridCoord m_current{0, 1};
     std::vector<TableObserver*> m_observers;
     int m_updateDepth = 0;
+    // Some row may hold cells beyond ColCount: the count shrank, or a cell was set beyond it.
+    bool m_cellsBeyondCols = false;
     bool m_resetWhileHeld = false;
     bool m_selectionWhileHeld = false;
 };
