@@ -64,6 +64,7 @@ private slots:
     void saveSaysWhichCellsWillReadBackDifferently_data();
     void saveSaysWhichCellsWillReadBackDifferently();
     void saveSaysWhereTheListWillEndOrThatItWillNotLoad();
+    void saveSaysWhenTheFirstTitleBeginsWithAByteOrderMark();
 };
 
 void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
@@ -308,6 +309,21 @@ void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
     QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
     QCOMPARE(dialogs.texts(), QStringList{saved + ", but the list is too big to load again: more than 32,766 columns"});
+}
+
+void TestTextExchange::saveSaysWhenTheFirstTitleBeginsWithAByteOrderMark() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    startInEditMode(program);
+    // A title typed with the invisible byte order mark in front: the file would begin with it, and the next start
+    // would take it for the file's own.
+    program.clickCell(1, 1);
+    typeIntoFocus(QString(QChar(0xFEFF)) + "Who");
+    pressKey(Qt::Key_Return);
+    QCOMPARE(program.grid().table().CellText(1, 1), std::string("\xEF\xBB\xBFWho"));
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{"Saved to " + program.folder().phoneListPath() +
+                                          ", but 1 cell will read back differently:\nTitles, column 1: \"Who\""});
 }
 
 QTEST_MAIN(TestTextExchange)
