@@ -21,13 +21,14 @@ void check(bool holds) {
         std::abort();
 }
 
-// True when some cell holds a quote; also checks what the reader may store at all.
-bool scanCells(const PhoneTable& table) {
+// True when some cell holds a quote; also checks what the reader may store at all: never a CR or a Ctrl-Z, and a
+// lone LF only from a list whose lines end in CR LF.
+bool scanCells(const PhoneTable& table, bool crLfList) {
     bool quoted = false;
     for (int32_t r = 0; r < table.RowCount(); ++r)
         for (const std::string_view cell : table.RowCells(r)) {
             check(cell.size() <= MaxTextLength);
-            check(cell.find_first_of("\r\n\x1A") == std::string::npos);
+            check(cell.find_first_of(crLfList ? "\r\x1A" : "\r\n\x1A") == std::string::npos);
             quoted = quoted || cell.find('"') != std::string::npos;
         }
     return quoted;
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(first.ColCount() == std::max<int64_t>(shape.cols, 1) && first.RowCount() == std::max<int64_t>(shape.rows, 2));
     check(first.ColCount() >= 1 && first.RowCount() >= 2 && first.FixedRows() == 1 && first.FixedCols() == 0);
-    const bool quoted = scanCells(first);
+    const bool quoted = scanCells(first, text.substr(0, text.find('\x1A')).find("\r\n") != std::string_view::npos);
     // Every row is written with every column, so one long line and many short ones multiply out.
     if (static_cast<int64_t>(first.ColCount()) * first.RowCount() > (1 << 20))
         return 0;

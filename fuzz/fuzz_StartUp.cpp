@@ -13,6 +13,7 @@
 #include "core/ColumnFitting.h"
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
+#include "core/ListLoadState.h"
 #include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
 #include "core/TabNames.h"
@@ -174,17 +175,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         const fuzzsupport::SettingsRead read = work.run([&] { return fuzzsupport::readSettings(settingsPath); });
         PhoneTable table;
-        const bool loaded = work.run([&] {
+        // A list read only in part keeps the rows read; any other failure leaves the table as it was.
+        const bool untouched = work.run([&] {
             try {
                 dialdex::ReadCsvFile(table, listPath);
-                return true;
+            } catch (const dialdex::ListLoadError& error) {
+                return error.cause() != dialdex::ListLoadState::Cause::ReadInPart;
             } catch (const dialdex::DialdexError&) {
-                return false;
+                return true;
             }
+            return false;
         });
         check(table.ColCount() <= dialdex::MaxListColumns);
         check(int64_t(table.ColCount()) * table.RowCount() <= dialdex::MaxListCells);
-        if (!loaded)
+        if (untouched)
             check(table.ColCount() == 1 && table.RowCount() == 2);
 
         // The master list: every cell of the full table, row by row.

@@ -294,7 +294,18 @@ void TForm1::FormClose(TCloseAction& Action) {
     if (ListChanged) {
         const MessageAnswer answer = showMessage(QStringLiteral("Confirm"), QStringLiteral("Save Phone file ?"),
                                                  MessageIcon::Question, MessageButtons::YesNo);
-        if (answer == MessageAnswer::Yes) {
+        const std::string refusal = m_listLoad.saveRefusal(PhoneListFileName());
+        if (answer == MessageAnswer::Yes && !refusal.empty()) {
+            // The list file is kept from being written over; the user can still leave, once told.
+            const MessageAnswer leave =
+                showMessage(QStringLiteral("Confirm"),
+                            QString::fromStdString(refusal) + QStringLiteral(".\nClose without saving ?"),
+                            MessageIcon::Question, MessageButtons::YesNo);
+            if (leave != MessageAnswer::Yes) {
+                Action = TCloseAction::caNone;
+                return;
+            }
+        } else if (answer == MessageAnswer::Yes) {
             runGuarded([this] { SaveBtnClick(); });
             // The save failed and said so: stay open rather than lose the list.
             if (ListChanged) {

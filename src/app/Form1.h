@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/CsvFile.h"
 #include "core/IniKeys.h"
+#include "core/ListLoadState.h"
 #include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
 #include "core/ProgramFiles.h"
@@ -206,7 +208,6 @@ private:
     void EnterEditMode();
     void LeaveEditMode();
     void showMasterRows(int NewTab);
-    void showMasterTexts(int NewTab);
     void createMenus();
     void createToolBar();
     void buildPopupMenu();
@@ -228,4 +229,7 @@ private:
     // The Phone Column's title as stored, from the read before the load to RefreshPhoneCol after it.
     std::string m_phoneColumnTitle;
     bool m_listLoaded = false;
+    // What the load made of the list file: whether a save may write over it, and the form it is written back in.
+    dialdex::ListLoadState m_listLoad;
+    dialdex::CsvFileForm m_listForm;
 };

@@ -55,7 +55,7 @@ std::string selectionText(const PhoneTable& table, const GridRect& rect,
     return text;
 }
 
-size_t pasteText(PhoneTable& table, GridCoord start, std::string_view text) {
+size_t pasteText(PhoneTable& table, GridCoord start, std::string_view text, const PieceFit& fit) {
     if (start.col < 0 || start.row < 0)
         throw DialdexError("Grid index out of range");
     PhoneTable::UpdateHold hold(table);
@@ -85,7 +85,9 @@ size_t pasteText(PhoneTable& table, GridCoord start, std::string_view text) {
                 line.substr(piecePos, tab == std::string_view::npos ? std::string_view::npos : tab - piecePos);
             if (col >= table.ColCount())
                 table.SetColCount(col + 1);
-            const std::string_view kept = cutPiece(piece);
+            const std::string_view kept = piece.size() <= MaxTextLength ? piece
+                                          : fit ? piece.substr(0, std::min(fit(piece), MaxTextLength))
+                                                : cutPiece(piece);
             if (kept.size() < piece.size())
                 ++shortened;
             table.SetCellText(col, row, kept);

@@ -3,9 +3,12 @@
 #include "core/AtomicFile.h"
 #include "core/DialdexError.h"
 #include "core/FileReading.h"
+#include "core/ListLoadState.h"
 #include "core/ShortText.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -24,46 +27,81 @@ constexpr char comma = ',';
 constexpr char carriageReturn = '\r';
 constexpr char lineFeed = '\n';
 constexpr char endOfFile = '\x1A';
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// How the lines of a list end. A list that holds a CR LF was written the Windows way: its lines end at CR LF and at
+// a lone CR, and a lone LF is part of a cell (older saves put them there). Any other list ends its lines at CR and
+// at LF, as Linux tools and old Macs write them.
+enum class LineEnds { CrLf, AnyBreak };
+
+// The part of a text that is the list: everything before its first end-of-file mark.
+std::string_view listPart(std::string_view text) {
+    return text.substr(0, text.find(endOfFile));
+}
+
+LineEnds lineEndsOf(std::string_view list) {
+    return list.find("\r\n") != std::string_view::npos ? LineEnds::CrLf : LineEnds::AnyBreak;
+}
+
+// The byte besides CR that ends a line: LF, or CR once more where LF does not.
+char secondBreak(LineEnds ends) {
+    return ends == LineEnds::CrLf ? carriageReturn : lineFeed;
+}
 
 #if defined(__SSE2__)
-// One bit for each of the sixteen bytes at p that ends a line or the text.
-unsigned lineEndBits(const char* p) {
+// One bit for each of the sixteen bytes at p that ends a line: CR or second.
+unsigned lineEndBits(const char* p, char second) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(carriageReturn)),
-                                                   _mm_cmpeq_epi8(block, _mm_set1_epi8(lineFeed))),
-                                      _mm_cmpeq_epi8(block, _mm_set1_epi8(endOfFile)));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(carriageReturn)),
+                                      _mm_cmpeq_epi8(block, _mm_set1_epi8(second)));
     return static_cast<unsigned>(_mm_movemask_epi8(ends));
 }
 #endif
 
-bool endsLine(char c) {
-    return c == carriageReturn || c == lineFeed || c == endOfFile;
-}
-
-// Where the line that starts at pos ends: at CR, at LF or at the end-of-file mark, or at the end of the text.
-size_t lineEnd(std::string_view text, size_t pos) {
-    const size_t size = text.size();
+// Where the line that starts at pos ends: at CR, at LF where LF ends lines, or at the end of the list.
+size_t lineEnd(std::string_view list, size_t pos, LineEnds ends) {
+    const size_t size = list.size();
+    const char second = secondBreak(ends);
 #if defined(__SSE2__)
     // Sixteen bytes at a time: this and the comma search are most of the reading.
     for (; pos + 16 <= size; pos += 16)
-        if (const unsigned bits = lineEndBits(text.data() + pos))
+        if (const unsigned bits = lineEndBits(list.data() + pos, second))
             return pos + static_cast<size_t>(__builtin_ctz(bits));
 #endif
-    while (pos < size && !endsLine(text[pos]))
+    while (pos < size && list[pos] != carriageReturn && list[pos] != second)
         ++pos;
     return pos;
 }
 
-// Where the next line starts after a line that ends at end: CR LF and CR and LF alone each end one line.
-size_t nextLineStart(std::string_view text, size_t end) {
-    if (end < text.size() && text[end] == carriageReturn) {
+// Where the next line starts after a line that ends at end: CR LF, CR alone and, where it ends lines, LF alone each
+// end one line.
+size_t nextLineStart(std::string_view list, size_t end) {
+    if (end < list.size() && list[end] == carriageReturn) {
         ++end;
-        if (end < text.size() && text[end] == lineFeed)
+        if (end < list.size() && list[end] == lineFeed)
             ++end;
-    } else if (end < text.size() && text[end] == lineFeed) {
+    } else if (end < list.size() && list[end] == lineFeed) {
         ++end;
     }
     return end;
+}
+
+bool endsWithLineEnd(std::string_view list, LineEnds ends) {
+    if (list.empty())
+        return false;
+    if (list.back() == carriageReturn)
+        return true;
+    return list.back() == lineFeed &&
+           (ends == LineEnds::AnyBreak || (list.size() >= 2 && list[list.size() - 2] == carriageReturn));
+}
+
+// The list up to its last line end: the lines a read error left whole.
+std::string_view wholeLines(std::string_view list) {
+    const LineEnds ends = lineEndsOf(list);
+    const size_t last = ends == LineEnds::CrLf ? list.rfind(carriageReturn) : list.find_last_of("\r\n");
+    if (last == std::string_view::npos)
+        return {};
+    return list.substr(0, nextLineStart(list, last));
 }
 
 // Calls field(text, collapse) for each field of one line in turn; a field marked collapse still holds its runs of
@@ -147,15 +185,17 @@ private:
 // Counts lines and commas for shapeBound. Every comma counts as a field separator, even one inside quotes.
 class ShapeCounter {
 public:
-    explicit ShapeCounter(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+    ShapeCounter(std::string_view list, LineEnds ends)
+        : m_p(list.data()), m_end(list.data() + list.size()), m_lineFeedEnds(ends == LineEnds::AnyBreak),
+          m_second(secondBreak(ends)) {}
 
     CsvShape count() {
 #if defined(__SSE2__)
         // Sixteen bytes at a time: lines are long next to the few bytes that end them, and this runs before every
         // load.
         const __m128i commas = _mm_set1_epi8(comma);
-        while (!m_done && m_end - m_p >= 16) {
-            const unsigned ends = lineEndBits(m_p);
+        while (m_end - m_p >= 16) {
+            const unsigned ends = lineEndBits(m_p, m_second);
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_p));
             const unsigned commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, commas)));
             if (ends == 0) {
@@ -171,7 +211,7 @@ public:
             byte(*m_p++);
         }
 #endif
-        while (!m_done && m_p != m_end)
+        while (m_p != m_end)
             byte(*m_p++);
         if (m_lineStarted)
             endLine();
@@ -183,12 +223,10 @@ private:
         if (c == comma) {
             ++m_commas;
             m_lineStarted = true;
-        } else if (c == carriageReturn || c == lineFeed) {
+        } else if (c == carriageReturn || (c == lineFeed && m_lineFeedEnds)) {
             endLine();
             if (c == carriageReturn && m_p != m_end && *m_p == lineFeed)
                 ++m_p;
-        } else if (c == endOfFile) {
-            m_done = true;
         } else {
             m_lineStarted = true;
         }
@@ -203,15 +241,28 @@ private:
 
     const char* m_p;
     const char* const m_end;
+    const bool m_lineFeedEnds;
+    const char m_second;
     CsvShape m_shape;
     int64_t m_commas = 0;
     bool m_lineStarted = false;
-    bool m_done = false;
 };
 
 // At least as many rows and columns as reading gives, found in one quick pass.
-CsvShape shapeBound(std::string_view text) {
-    return ShapeCounter(text).count();
+CsvShape shapeBound(std::string_view list, LineEnds ends) {
+    return ShapeCounter(list, ends).count();
+}
+
+CsvShape shapeOf(std::string_view list, LineEnds ends) {
+    CsvShape shape;
+    size_t pos = 0;
+    while (pos < list.size()) {
+        const size_t end = lineEnd(list, pos, ends);
+        ++shape.rows;
+        shape.cols = std::max(shape.cols, fieldCount(list.substr(pos, end - pos)));
+        pos = nextLineStart(list, end);
+    }
+    return shape;
 }
 
 // The reason a table of this shape (grown from the table's counts) cannot be held, or nothing.
@@ -222,28 +273,55 @@ std::string shapeRefusal(const CsvShape& shape, const PhoneTable& table) {
 
 // Refuses a list the program cannot hold before any of it is stored; what names the list in the message. The
 // quick bound settles nearly every list; only one near the limits is measured field by field.
-void checkListShape(std::string_view text, const PhoneTable& table, const std::string& what) {
-    if (shapeRefusal(shapeBound(text), table).empty())
+void checkListShape(std::string_view list, LineEnds ends, const PhoneTable& table, const std::string& what) {
+    if (shapeRefusal(shapeBound(list, ends), table).empty())
         return;
-    const std::string refusal = shapeRefusal(csvShape(text), table);
+    const std::string refusal = shapeRefusal(shapeOf(list, ends), table);
     if (!refusal.empty())
-        throw DialdexError(what + " is too big to load: " + refusal);
+        throw ListLoadError(ListLoadState::Cause::NotLoaded, what + " is too big to load: " + refusal);
 }
 
-void readCheckedText(PhoneTable& table, std::string_view text, const std::string& what) {
-    checkListShape(text, table, what);
+// Reads a list that holds no end-of-file mark into the table; gives the number of lines read.
+int32_t readList(PhoneTable& table, std::string_view list, const std::string& what) {
+    const LineEnds ends = lineEndsOf(list);
+    checkListShape(list, ends, table, what);
     PhoneTable::UpdateHold hold(table);
     LineReader reader(table);
     size_t pos = 0;
     int32_t row = 0;
-    while (pos < text.size() && text[pos] != endOfFile) {
-        const size_t end = lineEnd(text, pos);
-        reader.readLine(text.substr(pos, end - pos), row);
+    while (pos < list.size()) {
+        const size_t end = lineEnd(list, pos, ends);
+        reader.readLine(list.substr(pos, end - pos), row);
         ++row;
         if (row > table.RowCount())
             table.SetRowCount(row);
-        pos = nextLineStart(text, end);
+        pos = nextLineStart(list, end);
     }
+    return row;
+}
+
+std::string rowsText(int32_t rows) {
+    return rows == 1 ? std::string("1 row") : withThousands(rows) + " rows";
+}
+
+bool onlyEndMarks(std::string_view text) {
+    return text.find_first_not_of("\x1A\r\n") == std::string_view::npos;
+}
+
+// UTF-16 without a byte order mark shows in its NUL bytes: Latin letters, digits, commas and line ends are each a
+// byte and a NUL, with the NUL on the same side of every pair. A list in an 8-bit encoding has no NUL at all; a few
+// stray ones, or NULs on both sides, are not taken for UTF-16.
+bool looksLikeUtf16(std::string_view text) {
+    const size_t pairs = std::min(text.size(), CsvFileStartBytes) / 2;
+    size_t nulsFirst = 0;
+    size_t nulsSecond = 0;
+    for (size_t i = 0; i < pairs; ++i) {
+        nulsFirst += text[2 * i] == '\0';
+        nulsSecond += text[2 * i + 1] == '\0';
+    }
+    const size_t more = std::max(nulsFirst, nulsSecond);
+    const size_t fewer = std::min(nulsFirst, nulsSecond);
+    return more >= 4 && more * 8 >= pairs && fewer * 8 <= more;
 }
 
 } // namespace
@@ -264,35 +342,65 @@ std::string listLimitExceeded(int64_t rows, int64_t cols) {
 }
 
 CsvShape csvShape(std::string_view text) {
-    CsvShape shape;
-    size_t pos = 0;
-    while (pos < text.size() && text[pos] != endOfFile) {
-        const size_t end = lineEnd(text, pos);
-        ++shape.rows;
-        shape.cols = std::max(shape.cols, fieldCount(text.substr(pos, end - pos)));
-        pos = nextLineStart(text, end);
-    }
-    return shape;
+    const std::string_view list = listPart(text);
+    return shapeOf(list, lineEndsOf(list));
 }
 
 void readCsvText(PhoneTable& table, std::string_view text) {
-    readCheckedText(table, text, "The list");
+    readList(table, listPart(text), "The list");
 }
 
-void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
+CsvFileStart csvFileStart(std::string_view text) {
+    CsvFileStart start;
+    if (text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
+        start.byteOrderMarkLength = utf8ByteOrderMark.size();
+    else
+        start.utf16 = text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" || looksLikeUtf16(text);
+    return start;
+}
+
+CsvFileForm ReadCsvFile(PhoneTable& table, const std::string& fileName) {
+    using Status = FileReadResult::Status;
+    using Cause = ListLoadState::Cause;
     const std::string what = "File " + fileName;
     std::string text;
-    const FileReadResult result = readRegularFile(fileName, MaxListFileSize, text, endOfFile);
-    if (result.status == FileReadResult::Status::ReadError) {
-        // Only whole lines count as read; a line cut off by the error is not stored.
-        const size_t lastLineEnd = text.find_last_of("\r\n");
-        readCheckedText(table, std::string_view(text).substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1),
-                        what);
+    const FileReadResult result = readRegularFile(fileName, MaxListFileSize, text);
+    if (result.status != Status::Read && result.status != Status::ReadError) {
+        const std::string failure = fileReadFailure(result, what, "load", MaxListFileSize);
+        // Only a list that is not there is new; one that is there but cannot be read must not be written over.
+        if (fileIsAbsent(result))
+            throw DialdexError(failure);
+        throw ListLoadError(Cause::NotLoaded, failure);
     }
-    const std::string failure = fileReadFailure(result, what, "load", MaxListFileSize);
-    if (!failure.empty())
-        throw DialdexError(failure);
-    readCheckedText(table, text, what);
+
+    const CsvFileStart start = csvFileStart(text);
+    if (start.utf16)
+        throw ListLoadError(Cause::NotLoaded,
+                            what + " is UTF-16 text, which Dialdex cannot read: save it again as CSV with the "
+                                   "character set UTF-8");
+    CsvFileForm form;
+    form.byteOrderMark = start.byteOrderMarkLength > 0;
+    const std::string_view content = std::string_view(text).substr(start.byteOrderMarkLength);
+    const std::string_view list = listPart(content);
+
+    if (result.status == Status::ReadError) {
+        // Only whole lines count as read; a line cut off by the error is not stored.
+        const int32_t rows = readList(table, list.size() < content.size() ? list : wholeLines(list), what);
+        const std::string reason = systemReason(result.error);
+        if (rows == 0)
+            throw ListLoadError(Cause::NotLoaded, what + " cannot be read: " + reason);
+        throw ListLoadError(Cause::ReadInPart,
+                            what + " was read only in part: " + rowsText(rows) + ", up to a read error: " + reason);
+    }
+    const int32_t rows = readList(table, list, what);
+    // A Ctrl-Z followed by nothing but line ends and more Ctrl-Zs is how old programs ended a file.
+    if (list.size() < content.size() && !onlyEndMarks(content.substr(list.size()))) {
+        const int32_t line = rows + (list.empty() || endsWithLineEnd(list, lineEndsOf(list)) ? 1 : 0);
+        throw ListLoadError(Cause::ReadInPart, what + " was read only in part: " + rowsText(rows) +
+                                                   ", up to a Ctrl-Z in line " + withThousands(line) +
+                                                   " with more text after it");
+    }
+    return form;
 }
 
 namespace {
@@ -341,14 +449,16 @@ char* appendPackedLine(char* out, const End* ends, const char* bytes, size_t sto
     return out;
 }
 
-// Writes the table's lines through a buffer, which flush takes whenever it is full (leaving it empty): each cell is
-// looked at once, for a comma, while it is copied.
+// Writes prefix as it is, then the lines of rows first..last-1, through a buffer, which flush takes whenever it is
+// full (leaving it empty): each cell is looked at once, for a comma, while it is copied.
 template <typename Flush>
-bool writeCsv(const PhoneTable& table, size_t pieceSize, Flush&& flush, std::vector<int32_t>* rowsToCheck) {
+bool writeCsv(const PhoneTable& table, int32_t first, int32_t last, std::string_view prefix, size_t pieceSize,
+              Flush&& flush, std::vector<int32_t>* rowsToCheck) {
     FilePiece piece;
-    piece.bytes.resize(pieceSize + CellRoom + 2 + ShortCell);
+    piece.bytes.resize(pieceSize + CellRoom + 2 + ShortCell + prefix.size());
     char* begin = piece.bytes.data();
     char* out = begin;
+    out = std::copy(prefix.begin(), prefix.end(), out);
     bool ok = true;
     const auto flushFull = [&] {
         if (static_cast<size_t>(out - begin) < pieceSize)
@@ -357,9 +467,8 @@ bool writeCsv(const PhoneTable& table, size_t pieceSize, Flush&& flush, std::vec
         ok = ok && flush(piece);
         begin = out = piece.bytes.data();
     };
-    const int32_t rows = table.RowCount();
     const auto cols = static_cast<size_t>(table.ColCount());
-    for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t r = first; r < last; ++r) {
         flushFull();
         const TableRow& cells = table.RowCells(r);
         if (rowsToCheck && cells.holdsQuoteOrControl())
@@ -403,18 +512,29 @@ bool writeCsv(const PhoneTable& table, size_t pieceSize, Flush&& flush, std::vec
 } // namespace
 
 std::string csvText(const PhoneTable& table) {
+    return csvLines(table, 0, table.RowCount());
+}
+
+std::string csvLines(const PhoneTable& table, int32_t first, int32_t count) {
     std::string out;
     const auto append = [&out](FilePiece& piece) {
         out.append(piece.bytes.data(), piece.used);
         return true;
     };
-    writeCsv(table, TextPieceSize, append, nullptr);
+    first = std::clamp(first, 0, table.RowCount());
+    const int32_t last = first + std::clamp(count, 0, table.RowCount() - first);
+    writeCsv(table, first, last, {}, TextPieceSize, append, nullptr);
     return out;
 }
 
-void WriteCsvFile(const PhoneTable& table, const std::string& fileName, std::vector<int32_t>* rowsToCheck) {
+std::string_view csvFilePrefix(const CsvFileForm& form) {
+    return form.byteOrderMark ? utf8ByteOrderMark : std::string_view();
+}
+
+void WriteCsvFile(const PhoneTable& table, const std::string& fileName, const CsvFileForm& form,
+                  std::vector<int32_t>* rowsToCheck) {
     replaceFileStreamed(fileName, [&](const std::function<bool(FilePiece&)>& write) {
-        return writeCsv(table, FilePieceSize, write, rowsToCheck);
+        return writeCsv(table, 0, table.RowCount(), csvFilePrefix(form), FilePieceSize, write, rowsToCheck);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "core/FileReading.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -28,7 +29,7 @@ private:
 
 } // namespace
 
-FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text, int stopAt) {
+FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text) {
     using Status = FileReadResult::Status;
     text.clear();
     const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -59,24 +60,36 @@ FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std
             return {Status::TooBig};
         }
         text.append(buffer, static_cast<size_t>(got));
-        if (stopAt >= 0 && std::memchr(buffer, stopAt, static_cast<size_t>(got)))
-            return {Status::Read};
     }
+}
+
+bool fileIsAbsent(const FileReadResult& result) {
+    using Status = FileReadResult::Status;
+    return result.status == Status::Folder ||
+           (result.status == Status::Missing && (result.error == ENOENT || result.error == ENOTDIR));
+}
+
+std::string systemReason(int error) {
+    std::string reason = std::strerror(error);
+    if (!reason.empty())
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
 }
 
 std::string fileReadFailure(const FileReadResult& result, const std::string& what, const std::string& purpose,
                             int64_t maxSize) {
     using Status = FileReadResult::Status;
-    switch (result.status) {
-    case Status::Missing:
-    case Status::Folder:
+    if (fileIsAbsent(result))
         return what + " not found";
+    switch (result.status) {
     case Status::NotRegular:
         return what + " is not a regular file";
     case Status::TooBig:
         return what + " is too big to " + purpose + ": more than " + std::to_string(maxSize >> 20) + " MiB";
+    case Status::Missing:
+    case Status::Folder:
     case Status::ReadError:
-        return what + " could not be read: " + std::strerror(result.error);
+        return what + " cannot be read: " + systemReason(result.error);
     case Status::Read:
         break;
     }

@@ -16,19 +16,26 @@ struct FileReadResult {
         ReadError,  // reading failed part-way; what was read before is kept
     };
     Status status = Status::Read;
-    // The system's error number for a file that is missing or failed to read (ENOENT: there is no such file).
+    // The system's error number for a file that is missing, cannot be opened or failed to read (ENOENT: there is no
+    // such file).
     int error = 0;
 };
 
 // Reads a regular file whole into text, never blocking: a pipe or a device in its place is refused without being
 // read, so it cannot hold up the program or fill its memory. A file beyond maxSize bytes is refused before it is
-// read, and one that grows beyond it while it is read is refused then. When stopAt is a byte, reading ends after
-// the first chunk that holds it (the rest is never needed).
-FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text, int stopAt = -1);
+// read, and one that grows beyond it while it is read is refused then.
+FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text);
+
+// Whether the file is simply not there (no such file or folder, or a folder in its place): a new file may take its
+// place, where one that is there but could not be read must not be written over.
+bool fileIsAbsent(const FileReadResult& result);
+
+// The system's reason for an error number as part of a sentence: "permission denied".
+std::string systemReason(int error);
 
 // What to tell the user about a file that was not read whole, what naming it ("File /home/ann/x.csv"): "... not
-// found" (missing, or a folder), "... is not a regular file", "... is too big to <purpose>: more than <maxSize> MiB",
-// "... could not be read: <the system's reason>". Empty when it was read.
+// found" (fileIsAbsent), "... is not a regular file", "... is too big to <purpose>: more than <maxSize> MiB",
+// "... cannot be read: <the system's reason>". Empty when it was read.
 std::string fileReadFailure(const FileReadResult& result, const std::string& what, const std::string& purpose,
                             int64_t maxSize);
 

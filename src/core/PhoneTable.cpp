@@ -35,6 +35,7 @@ void PhoneTable::SetColCount(int32_t n) {
     reshape(notice, [&] {
         if (fixedLowered)
             m_fixedCols = n - 1;
+        m_cellsBeyondCols = m_cellsBeyondCols || n < m_colCount;
         m_colCount = n;
         clampSelection();
     });
@@ -94,6 +95,7 @@ void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
         return;
     ensureRowStored(row);
     m_rows[static_cast<size_t>(row)].setCell(static_cast<size_t>(col), text);
+    m_cellsBeyondCols = m_cellsBeyondCols || col >= m_colCount;
     notifyCell(col, row);
 }
 
@@ -112,6 +114,7 @@ void PhoneTable::setRowTexts(int32_t row, const std::vector<std::string_view>& t
     ensureRowStored(row);
     reshape(TableChange{Kind::RowsChanged, row, 1},
             [&] { m_rows[static_cast<size_t>(row)].setCells(stored.data(), stored.size()); });
+    m_cellsBeyondCols = m_cellsBeyondCols || stored.size() > static_cast<size_t>(m_colCount);
 }
 
 void PhoneTable::ClearCells() {
@@ -120,6 +123,19 @@ void PhoneTable::ClearCells() {
         for (size_t r = 0; r < rows; ++r)
             m_rows[r].clearFirst(static_cast<size_t>(m_colCount));
     });
+}
+
+void PhoneTable::forgetCellsBeyondCounts() {
+    if (m_rows.size() > static_cast<size_t>(m_rowCount))
+        m_rows.resize(static_cast<size_t>(m_rowCount));
+    // Looking at every row costs as much as the rows there are, so only a table that may hold such cells does.
+    if (!m_cellsBeyondCols)
+        return;
+    const auto cols = static_cast<size_t>(m_colCount);
+    for (TableRow& row : m_rows)
+        if (row.size() > cols)
+            row = row.firstCells(cols);
+    m_cellsBeyondCols = false;
 }
 
 GridRect PhoneTable::SelectionRect() const {

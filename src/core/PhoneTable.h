@@ -49,6 +49,9 @@ public:
     // Cells 0..texts.size()-1 of the row take the texts (each cut to 255 bytes); its later cells keep theirs.
     void setRowTexts(int32_t row, const std::vector<std::string_view>& texts);
     void ClearCells();
+    // Drops every cell beyond the counts, so that growing the table later shows empty cells there. Nothing shown
+    // changes, so nothing is told.
+    void forgetCellsBeyondCounts();
 
     int32_t Tag() const { return m_tag; }
     void SetTag(int32_t tag) { m_tag = tag; }
@@ -119,6 +122,8 @@ private:
     GridCoord m_current{0, 1};
     std::vector<TableObserver*> m_observers;
     int m_updateDepth = 0;
+    // Some row may hold cells beyond ColCount: the count shrank, or a cell was set beyond it.
+    bool m_cellsBeyondCols = false;
     bool m_resetWhileHeld = false;
     bool m_selectionWhileHeld = false;
 };

@@ -11,9 +11,6 @@ class CellEditor : public QLineEdit {
 public:
     explicit CellEditor(QWidget* parent = nullptr);
 
-    // The hint shown when the editor had to refuse text.
-    static QString limitText();
-
 private:
     void keepWithinLimit(const QString& text);
 };

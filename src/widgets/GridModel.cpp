@@ -2,16 +2,21 @@
 
 #include "core/ShortText.h"
 #include "io/CellCodec.h"
+#include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
+
+#include <QTimer>
 
 #include <algorithm>
 
 using dialdex::cellDisplayText;
 using dialdex::cellFromTyped;
 
+using dialdex::cellLimitText;
 using dialdex::GridCoord;
 using dialdex::PhoneTable;
 using dialdex::TableChange;
+using dialdex::utf8Length;
 using Kind = TableChange::Kind;
 
 namespace {
@@ -71,7 +76,20 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     bool stored = false;
     runGuarded([&] {
         const GridCoord cell = tableCoord(index);
-        m_table.SetCellText(cell.col, cell.row, cellFromTyped(value.toString(), dialdex::MaxTextLength));
+        const QString text = value.toString();
+        // A text left as the cell showed it keeps the cell's bytes: an old list's Windows-1252 cell stays so.
+        if (text != cellDisplayText(m_table.CellText(cell.col, cell.row))) {
+            const std::string typed = cellFromTyped(text);
+            m_table.SetCellText(cell.col, cell.row, typed);
+            // Said once the editor has gone, so that no box opens while it is still closing.
+            if (static_cast<qsizetype>(typed.size()) < utf8Length(text))
+                QTimer::singleShot(0, this, guarded([] {
+                                       showMessage(QStringLiteral("Warning"),
+                                                   cellLimitText() +
+                                                       QStringLiteral(": the typed text has been shortened"),
+                                                   MessageIcon::Warning);
+                                   }));
+        }
         stored = true;
     });
     return stored;

@@ -2,8 +2,8 @@
 
 #include "core/ClipboardText.h"
 #include "core/MoveItem.h"
-#include "widgets/BusyCursor.h"
 #include "io/CellCodec.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridDelegate.h"
@@ -26,6 +26,8 @@
 using dialdex::cellFromTyped;
 using dialdex::cellShownAsUtf8;
 
+using dialdex::cellFittingBytes;
+using dialdex::cellLimitText;
 using dialdex::DesignedGridFont;
 using dialdex::FontValue;
 using dialdex::GridCoord;
@@ -35,10 +37,9 @@ using dialdex::SortDirection;
 namespace {
 
 QString shortenedPasteText(size_t cells) {
-    const QString limit = QString::number(dialdex::MaxTextLength);
     if (cells == 1)
-        return QStringLiteral("1 pasted cell was longer than %1 bytes and has been shortened").arg(limit);
-    return QStringLiteral("%1 pasted cells were longer than %2 bytes and have been shortened").arg(cells).arg(limit);
+        return cellLimitText() + QStringLiteral(": 1 pasted cell has been shortened");
+    return cellLimitText() + QStringLiteral(": %1 pasted cells have been shortened").arg(cells);
 }
 
 } // namespace
@@ -317,8 +318,10 @@ void GridView::PasteAtCurrent() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->mimeData() || !clipboard->mimeData()->hasText())
         return;
+    const QByteArray text = clipboard->text().toUtf8();
     const size_t shortened =
-        dialdex::pasteText(m_table, m_table.Current(), cellFromTyped(clipboard->text(), std::string::npos));
+        dialdex::pasteText(m_table, m_table.Current(),
+                           std::string_view(text.constData(), static_cast<size_t>(text.size())), cellFittingBytes);
     if (shortened > 0)
         showMessage(QStringLiteral("Warning"), shortenedPasteText(shortened), MessageIcon::Warning);
 }

@@ -5,13 +5,16 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
 #include "widgets/GridView.h"
+#include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace dialdex;
@@ -92,7 +95,71 @@ QLineEdit* openEditor(RunningProgram& program) {
     return editor && program.grid().isAncestorOf(editor) ? editor : nullptr;
 }
 
+// The ways a cell's editor is opened and closed again.
+enum class EditorWay { F2AndEnter, DoubleClickAndClickElsewhere, CursorMoved, TypedBackAsItWas, FoundThenF2AndEnter };
+
+// Finds the text with the find dialog, then comes back to the grid with the keyboard, the found cell selected.
+void findCell(RunningProgram& program, const QString& text) {
+    SearchDialog& dialog = *program.form().FindDialog;
+    QTest::mouseClick(program.form().FindBtn, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    dialog.textField()->setText(text);
+    QTest::mouseClick(dialog.findNextButton(), Qt::LeftButton);
+    dialog.hide();
+    program.form().activateWindow();
+    program.grid().setFocus();
+    QCOMPARE(QApplication::focusWidget(), &program.grid());
+}
+
+// Opens the editor of cell (2, 2) in edit mode and closes it again without changing what it shows. The cell may
+// be wider than the window, so the mouse goes to its left end and the keyboard comes from its left neighbour.
+void openAndCloseEditor(RunningProgram& program, EditorWay way) {
+    GridView& grid = program.grid();
+    switch (way) {
+    case EditorWay::F2AndEnter:
+    case EditorWay::CursorMoved:
+    case EditorWay::TypedBackAsItWas:
+        selectCell(program, 1, 2);
+        QTest::keyClick(&grid, Qt::Key_Right);
+        break;
+    case EditorWay::DoubleClickAndClickElsewhere: {
+        // A double click is a click, then the second press that makes it double.
+        const QRect cell = grid.CellRect(2, 2);
+        const QPoint at = grid.viewport()->mapFrom(&grid, QPoint(cell.left() + 5, cell.center().y()));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        break;
+    }
+    case EditorWay::FoundThenF2AndEnter:
+        findCell(program, program.cellText(2, 2));
+        break;
+    }
+    QCOMPARE(grid.table().Current(), (GridCoord{2, 2}));
+    if (way != EditorWay::DoubleClickAndClickElsewhere)
+        QTest::keyClick(&grid, Qt::Key_F2);
+    QLineEdit* editor = openEditor(program);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), program.cellText(2, 2));
+    if (way == EditorWay::CursorMoved) {
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClick(editor, Qt::Key_Right);
+    }
+    if (way == EditorWay::TypedBackAsItWas) {
+        const QString last = editor->text().right(1);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        typeIntoFocus(last);
+    }
+    if (way == EditorWay::DoubleClickAndClickElsewhere)
+        program.clickCell(1, 3);
+    else
+        pressKey(Qt::Key_Return);
+    QVERIFY(!openEditor(program));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(EditorWay)
 
 class TestEditMode : public QObject {
     Q_OBJECT
@@ -116,6 +183,9 @@ private slots:
     void titlesAreEditedInPlace();
     void typedTextIsStoredAsUtf8_data();
     void typedTextIsStoredAsUtf8();
+    void openingACellKeepsItsBytes_data();
+    void openingACellKeepsItsBytes();
+    void foundCellTypedOverKeepsToTheLimit();
     void openEditorIsKeptWhenLeaving();
     void noEditingOutsideEditMode();
     void leavingWithNoEntryLeftKeepsOneEmptyRow_data();
@@ -554,6 +624,77 @@ void TestEditMode::typedTextIsStoredAsUtf8() {
     QCOMPARE(QByteArray::fromStdString(cell), stored);
     QVERIFY(cell.size() <= 255);
     QCOMPARE(program.cellText(2, 2), QString::fromUtf8(stored));
+}
+
+void TestEditMode::openingACellKeepsItsBytes_data() {
+    QTest::addColumn<EditorWay>("way");
+    QTest::addColumn<QByteArray>("cell");
+    const QList<QPair<const char*, QByteArray>> cells{
+        {"Windows-1252", QByteArray("M\xFCller")},
+        {"255 bytes of Windows-1252", QByteArray(255, '\xE9')},
+        {"UTF-8", QByteArray("Z\xC3\xBCrich")},
+    };
+    const QList<QPair<const char*, EditorWay>> ways{
+        {"F2 and Enter", EditorWay::F2AndEnter},
+        {"double click and a click elsewhere", EditorWay::DoubleClickAndClickElsewhere},
+        {"cursor moved", EditorWay::CursorMoved},
+        {"found, then F2 and Enter", EditorWay::FoundThenF2AndEnter},
+    };
+    for (const auto& [cellName, bytes] : cells)
+        for (const auto& [wayName, way] : ways)
+            QTest::addRow("%s, %s", cellName, wayName) << way << bytes;
+    // Any change to a cell stores it as UTF-8, which 255 Windows-1252 letters do not fit: typing in such a cell
+    // cuts it at once (the editor says so), so only the shorter cells are typed back.
+    for (const auto& [cellName, bytes] : cells.mid(0, 1) + cells.mid(2))
+        QTest::addRow("%s, typed back as it was", cellName) << EditorWay::TypedBackAsItWas << bytes;
+}
+
+void TestEditMode::openingACellKeepsItsBytes() {
+    QFETCH(EditorWay, way);
+    QFETCH(QByteArray, cell);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    // An old list in Windows-1252: both rows are under the one tab "Köln".
+    const std::string list = "Name,Town,Tab\r\nAnn," + cell.toStdString() + ",K\xF6ln\r\nBob,York,K\xF6ln\r\n";
+    program.writePhoneList(list);
+    program.start();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    openAndCloseEditor(program, way);
+    QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(2, 2)), cell);
+    // An old tab name, opened and closed, keeps both rows under one tab.
+    selectCell(program, 1, 2);
+    QTest::keyClick(&program.grid(), Qt::Key_End);
+    QTest::keyClick(&program.grid(), Qt::Key_F2);
+    QVERIFY(openEditor(program));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(3, 2)), QByteArray("K\xF6ln"));
+
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", QString::fromUtf8("Köln")}));
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QCOMPARE(program.phoneList(), list);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestEditMode::foundCellTypedOverKeepsToTheLimit() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    program.writeSettings(placedWindow);
+    program.writePhoneList(threeEntries);
+    program.start();
+    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    findCell(program, "Paris");
+    QCOMPARE(program.grid().table().Current(), (GridCoord{2, 3}));
+    // Two-byte letters over the limit: whole letters are kept, and the editor says why.
+    typeIntoFocus(QString(200, QChar(0xE9)));
+    QLineEdit* editor = openEditor(program);
+    QVERIFY(editor);
+    QCOMPARE(QToolTip::text(), QStringLiteral("A cell holds at most 255 bytes"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(2, 3)), QString(127, QChar(0xE9)).toUtf8());
+    QToolTip::hideText();
 }
 
 void TestEditMode::openEditorIsKeptWhenLeaving() {

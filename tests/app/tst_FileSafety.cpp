@@ -1,8 +1,12 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
+#include "support/GridMenus.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TableRows.h"
 #include "support/core/ChildProcess.h"
+#include "support/core/FailingReads.h"
+#include "support/core/TableRows.h"
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
 
@@ -66,7 +70,38 @@ private:
     int m_fd;
 };
 
+// While it lives, files see the process as the user nobody, who may not read a list of mode 0200 (root may read
+// any file). Without root the process is an ordinary user already.
+class ActingAsNobody {
+public:
+    ActingAsNobody() : m_changed(geteuid() == 0 && seteuid(65534) == 0) {}
+    ~ActingAsNobody() {
+        if (m_changed && seteuid(0) != 0)
+            qFatal("cannot become root again");
+    }
+    ActingAsNobody(const ActingAsNobody&) = delete;
+    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+    bool unprivileged() const { return geteuid() != 0; }
+
+private:
+    bool m_changed;
+};
+
+// A list the start cannot read whole, each put in place in its own way.
+enum class UnreadList { Pipe, TooManyColumns, Utf16, MayNotBeRead, ReadErrorAtOnce, ReadErrorPartWay, CtrlZInside };
+
+// The phone list's bytes, or for a pipe what it is.
+std::string listNow(RunningProgram& program) {
+    struct stat info {};
+    const std::string path = program.folder().phoneListPath().toStdString();
+    if (lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+        return "a pipe";
+    return program.phoneList();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(UnreadList)
 
 class TestFileSafety : public QObject {
     Q_OBJECT
@@ -74,6 +109,10 @@ class TestFileSafety : public QObject {
 private slots:
     void refusedListStartsAsWithoutOne_data();
     void refusedListStartsAsWithoutOne();
+    void listNotReadWholeIsNeverSavedOver_data();
+    void listNotReadWholeIsNeverSavedOver();
+    void listEndedByCtrlZLoadsAndSavesWithoutAWord();
+    void byteOrderMarkKeepsTheTabsAndIsWrittenBack();
     void staleTemporariesGoAtStart();
     void closeReplacesTheSettingsFileOnce();
     void settingsThatCannotBeWrittenStayAsTheyWere();
@@ -133,6 +172,146 @@ void TestFileSafety::refusedListStartsAsWithoutOne() {
     // width, which the fitting sets from the columns shown.
     program.closeMainWindow();
     QCOMPARE(withoutWidth(program.settings()), withoutWidth(settings));
+}
+
+void TestFileSafety::listNotReadWholeIsNeverSavedOver_data() {
+    QTest::addColumn<UnreadList>("kind");
+    QTest::addColumn<QString>("loadMessage");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("rowsShown");
+    const QString notLoaded = " was not loaded, so it is not overwritten";
+    const QString readInPart = " was read only in part, so it is not overwritten";
+    QTest::newRow("a pipe") << UnreadList::Pipe << " is not a regular file" << notLoaded << 2;
+    QTest::newRow("too many columns") << UnreadList::TooManyColumns << " is too big to load: more than 32,766 columns"
+                                      << notLoaded << 2;
+    QTest::newRow("UTF-16") << UnreadList::Utf16
+                            << " is UTF-16 text, which Dialdex cannot read: save it again as CSV with the character "
+                               "set UTF-8"
+                            << notLoaded << 2;
+    QTest::newRow("mode 0200") << UnreadList::MayNotBeRead << " cannot be read: permission denied" << notLoaded << 2;
+    QTest::newRow("a read error at once")
+        << UnreadList::ReadErrorAtOnce << " cannot be read: input/output error" << notLoaded << 2;
+    QTest::newRow("a read error part-way")
+        << UnreadList::ReadErrorPartWay << " was read only in part: 6,553 rows, up to a read error: input/output error"
+        << readInPart << 6553;
+    QTest::newRow("a Ctrl-Z inside")
+        << UnreadList::CtrlZInside << " was read only in part: 2 rows, up to a Ctrl-Z in line 3 with more text after it"
+        << readInPart << 2;
+}
+
+void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
+    QFETCH(UnreadList, kind);
+    QFETCH(QString, loadMessage);
+    QFETCH(QString, refusal);
+    QFETCH(int, rowsShown);
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    const QString path = program.folder().phoneListPath();
+    const std::string list = path.toStdString();
+    switch (kind) {
+    case UnreadList::Pipe:
+        QCOMPARE(mkfifo(list.c_str(), 0600), 0);
+        break;
+    case UnreadList::TooManyColumns:
+        program.writePhoneList(commasAndLines(40000, 1));
+        break;
+    case UnreadList::Utf16:
+        program.writePhoneList(std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0A\0n\0n\0\r\0\n\0", 22));
+        break;
+    case UnreadList::MayNotBeRead:
+        program.writePhoneList(sampleList);
+        QCOMPARE(chmod(list.c_str(), 0200), 0);
+        QCOMPARE(chmod(program.folder().path().toLocal8Bit().constData(), 0711), 0);
+        break;
+    case UnreadList::ReadErrorAtOnce:
+        program.writePhoneList(sampleList);
+        break;
+    case UnreadList::ReadErrorPartWay:
+        program.writePhoneList(testsupport::twentyByteLines(20000));
+        break;
+    case UnreadList::CtrlZInside:
+        program.writePhoneList("Name,Tab\r\nAnn,Home\r\n\x1A"
+                               "Bob,Work\r\n");
+        break;
+    }
+    {
+        // The file is read 64 KiB at a time: two good reads give 6,553 whole lines of 20 bytes.
+        std::unique_ptr<testsupport::FailingReads> failing;
+        if (kind == UnreadList::ReadErrorAtOnce || kind == UnreadList::ReadErrorPartWay)
+            failing = std::make_unique<testsupport::FailingReads>(list, kind == UnreadList::ReadErrorAtOnce ? 0 : 2);
+        std::unique_ptr<ActingAsNobody> nobody;
+        if (kind == UnreadList::MayNotBeRead) {
+            nobody = std::make_unique<ActingAsNobody>();
+            if (!nobody->unprivileged())
+                QSKIP("cannot give up the right to read any file");
+        }
+        program.start();
+    }
+    const std::string before = listNow(program);
+    QCOMPARE(dialogs.texts(), QStringList{"File " + path + loadMessage + "."});
+    QCOMPARE(program.grid().table().RowCount(), rowsShown);
+
+    // Save writes nothing and says why, by the button and by the menu.
+    dialogs.clear();
+    TForm1& form = program.form();
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    form.Save->trigger();
+    QCOMPARE(dialogs.texts(), (QStringList{"File " + path + refusal, "File " + path + refusal}));
+    QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Warning"));
+    QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
+    QCOMPARE(listNow(program), before);
+
+    // After edit mode the close asks as always; a save it cannot make leaves the choice to close without one.
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(form.EditBtn->isChecked());
+    dialogs.clear();
+    dialogs.queueAnswer(MessageAnswer::Yes);
+    dialogs.queueAnswer(MessageAnswer::No);
+    program.closeMainWindow();
+    QVERIFY(form.isVisible());
+    QCOMPARE(dialogs.texts(),
+             (QStringList{"Save Phone file ?", "File " + path + refusal + ".\nClose without saving ?"}));
+    QCOMPARE(dialogs.messages().last().caption, QStringLiteral("Confirm"));
+    QCOMPARE(dialogs.messages().last().buttons, MessageButtons::YesNo);
+    QVERIFY(form.EditBtn->isChecked());
+
+    dialogs.clear();
+    dialogs.queueAnswer(MessageAnswer::Yes);
+    dialogs.queueAnswer(MessageAnswer::Yes);
+    program.closeMainWindow();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(dialogs.texts().size(), 2);
+    QCOMPARE(listNow(program), before);
+}
+
+void TestFileSafety::listEndedByCtrlZLoadsAndSavesWithoutAWord() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    // Old programs ended a file with a Ctrl-Z, sometimes with line ends and more of them after it.
+    program.writePhoneList("Name,Tab\r\nAnn,Home\r\n\x1A\r\n\x1A\x1A");
+    program.start();
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(rowsOf(program.grid().table()), (QStringList{"Name|Tab", "Ann|Home"}));
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(program.phoneList(), std::string("Name,Tab\r\nAnn,Home\r\n"));
+}
+
+void TestFileSafety::byteOrderMarkKeepsTheTabsAndIsWrittenBack() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    const std::string list = "\xEF\xBB\xBFTab,Name\r\nHome,Ann\r\nWork,Bob\r\n";
+    program.writePhoneList(list);
+    program.start();
+    QVERIFY(dialogs.messages().isEmpty());
+    TForm1& form = program.form();
+    QCOMPARE(program.cellText(0, 0), QStringLiteral("Tab"));
+    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Home", "Work"}));
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(program.phoneList(), list);
 }
 
 void TestFileSafety::staleTemporariesGoAtStart() {

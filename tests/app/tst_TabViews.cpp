@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
+#include "support/GridMenus.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
@@ -8,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QClipboard>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QToolButton>
@@ -15,7 +17,8 @@
 
 namespace {
 
-QStringList tabNames(const TabStrip& tabs) {
+// The tab names as the strip keeps them.
+QStringList tabList(const TabStrip& tabs) {
     QStringList names;
     for (const std::string& name : tabs.Tabs())
         names << QString::fromStdString(name);
@@ -83,7 +86,56 @@ void verifyStripAndGridAgree(RunningProgram& program, int tab, const QStringList
     QCOMPARE(shownNames(program.grid()), rows);
 }
 
+// Two tabs, the tab column last, so that a paste into it reaches past the last column.
+const std::string twoTabs = "Name,Tab\r\n"
+                            "Ann,H\r\n"
+                            "Bob,W\r\n"
+                            "Cid,H\r\n";
+
+// Every way the grid's columns change, in the order of the cases of columnChangesKeepRowsWhole.
+enum class ColumnChange { KeyPaste, KeyPasteInEditMode, PasteRow, PasteColumn, InsertColumn, DeleteColumn, EditMode };
+
+void changeColumns(RunningProgram& program, ColumnChange change) {
+    TForm1& form = program.form();
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    if (change != ColumnChange::KeyPaste)
+        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    // In edit mode the table stands one row and one column further.
+    switch (change) {
+    case ColumnChange::KeyPaste:
+        clipboard.setText("W\tnote");
+        program.clickCell(1, 1);
+        QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
+        break;
+    case ColumnChange::KeyPasteInEditMode:
+        clipboard.setText("W\tnote");
+        program.clickCell(2, 2);
+        QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
+        break;
+    case ColumnChange::PasteRow:
+        clipboard.setText("Dan\tW\tnote");
+        runPopupCommand(program, 1, 3, form.PasteRow);
+        break;
+    case ColumnChange::PasteColumn:
+        clipboard.setText("Town\r\nLeeds\r\nYork\r\nHull");
+        runPopupCommand(program, 2, 1, form.PasteCol);
+        break;
+    case ColumnChange::InsertColumn:
+        runPopupCommand(program, 2, 1, form.InsertCol);
+        break;
+    case ColumnChange::DeleteColumn:
+        runPopupCommand(program, 1, 1, form.DeleteCol);
+        break;
+    case ColumnChange::EditMode:
+        break;
+    }
+    if (change != ColumnChange::KeyPaste)
+        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ColumnChange)
 
 class TestTabViews : public QObject {
     Q_OBJECT
@@ -100,6 +152,8 @@ private slots:
     void everyWayToATabAsksTheChangeHandler_data();
     void everyWayToATabAsksTheChangeHandler();
     void tabsCommandExplains();
+    void columnChangesKeepRowsWhole_data();
+    void columnChangesKeepRowsWhole();
     void phoneColumnChoice_data();
     void phoneColumnChoice();
 };
@@ -121,7 +175,7 @@ void TestTabViews::tabNamesComeFromTheTabColumn() {
     RunningProgram program;
     program.writePhoneList(list.toStdString());
     program.start();
-    QCOMPARE(tabNames(*program.form().TabSet), tabs);
+    QCOMPARE(tabList(*program.form().TabSet), tabs);
     QCOMPARE(program.form().TabSet->TabIndex(), 0);
 }
 
@@ -283,6 +337,77 @@ void TestTabViews::everyWayToATabAsksTheChangeHandler() {
     QCoreApplication::processEvents();
     verifyStripAndGridAgree(program, tab, rows);
     QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTabViews::columnChangesKeepRowsWhole_data() {
+    QTest::addColumn<ColumnChange>("change");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("saved");
+    // Keys change only the grid: a paste outside edit mode is gone at the next tab change, like any other.
+    QTest::newRow("key paste that widens the grid")
+        << ColumnChange::KeyPaste << QStringList{"Name|Tab", "Ann|H", "Bob|W", "Cid|H"}
+        << "Name,Tab\r\nAnn,H\r\nBob,W\r\nCid,H\r\n";
+    QTest::newRow("key paste in edit mode")
+        << ColumnChange::KeyPasteInEditMode << QStringList{"Name|Tab|", "Ann|W|note", "Bob|W|", "Cid|H|"}
+        << "Name,Tab,\"\"\r\nAnn,W,note\r\nBob,W,\"\"\r\nCid,H,\"\"\r\n";
+    QTest::newRow("Paste Row wider than the list")
+        << ColumnChange::PasteRow << QStringList{"Name|Tab|", "Ann|H|", "Dan|W|note", "Bob|W|", "Cid|H|"}
+        << "Name,Tab,\"\"\r\nAnn,H,\"\"\r\nDan,W,note\r\nBob,W,\"\"\r\nCid,H,\"\"\r\n";
+    QTest::newRow("Paste Column") << ColumnChange::PasteColumn
+                                  << QStringList{"Name|Town|Tab", "Ann|Leeds|H", "Bob|York|W", "Cid|Hull|H"}
+                                  << "Name,Town,Tab\r\nAnn,Leeds,H\r\nBob,York,W\r\nCid,Hull,H\r\n";
+    QTest::newRow("Insert Column") << ColumnChange::InsertColumn
+                                   << QStringList{"Name|New Column|Tab", "Ann||H", "Bob||W", "Cid||H"}
+                                   << "Name,New Column,Tab\r\nAnn,\"\",H\r\nBob,\"\",W\r\nCid,\"\",H\r\n";
+    QTest::newRow("Delete Column") << ColumnChange::DeleteColumn << QStringList{"Tab", "H", "W", "H"}
+                                   << "Tab\r\nH\r\nW\r\nH\r\n";
+    QTest::newRow("edit mode on and off")
+        << ColumnChange::EditMode << QStringList{"Name|Tab", "Ann|H", "Bob|W", "Cid|H"}
+        << "Name,Tab\r\nAnn,H\r\nBob,W\r\nCid,H\r\n";
+}
+
+void TestTabViews::columnChangesKeepRowsWhole() {
+    QFETCH(ColumnChange, change);
+    QFETCH(QStringList, list);
+    QFETCH(QString, saved);
+    ScriptedDialogs dialogs;
+    // Delete Column asks first.
+    dialogs.queueAnswer(MessageAnswer::Ok);
+    RunningProgram program;
+    program.writePhoneList(twoTabs);
+    program.start();
+    TForm1& form = program.form();
+    changeColumns(program, change);
+    QVERIFY(!form.EditBtn->isChecked());
+
+    // The tab "W" shows the titles and the rows of W, each whole; "All" every row as the master list has it.
+    const int w = static_cast<int>(tabList(*form.TabSet).indexOf("W"));
+    QVERIFY(w > 0);
+    clickTab(*form.TabSet, w);
+    QCOMPARE(form.TabSet->TabIndex(), w);
+    const QStringList shownOnW = rowsOf(program.grid().table());
+    QCOMPARE(shownOnW.first(), list.first());
+    for (const QString& row : shownOnW.mid(1))
+        QVERIFY2(list.contains(row) && row.split('|').contains("W"), qPrintable(row));
+    clickTab(*form.TabSet, 0);
+    QCOMPARE(rowsOf(program.grid().table()), list);
+
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(program.phoneList()), saved);
+    QCOMPARE(rowsOf(program.grid().table()), list);
+
+    // A later paste that widens the grid again finds empty cells beside the other rows, not what an earlier one
+    // left there.
+    const dialdex::PhoneTable& table = program.grid().table();
+    const int cols = table.ColCount();
+    const int lastRow = table.RowCount() - 1;
+    QGuiApplication::clipboard()->setText("x\ty");
+    QTest::keyClick(&program.grid(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(table.Current(), (dialdex::GridCoord{cols - 1, lastRow}));
+    QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(table.ColCount(), cols + 1);
+    for (int row = 0; row < lastRow; ++row)
+        QCOMPARE(program.cellText(cols, row), QString());
 }
 
 void TestTabViews::tabsCommandExplains() {

@@ -52,15 +52,19 @@ class TestTextExchange : public QObject {
 
 private slots:
     void listWithLfLineEndsLoadsAndIsSavedWithCrLf();
+    void lineFeedsInCellsOfACrLfListStayInTheirCells();
+    void saveNamesACellThatALineBreakSplits();
     void pasteFromDesktopPrograms_data();
     void pasteFromDesktopPrograms();
     void pasteSaysHowManyCellsItShortened();
+    void pasteCutsBetweenLettersAsTheEditorDoes();
     void editorTakesNoMoreThanACellHolds_data();
     void editorTakesNoMoreThanACellHolds();
     void pasteIntoTheEditorKeepsTheTextAfterTheCursor();
     void saveSaysWhichCellsWillReadBackDifferently_data();
     void saveSaysWhichCellsWillReadBackDifferently();
     void saveSaysWhereTheListWillEndOrThatItWillNotLoad();
+    void saveSaysWhenTheFirstTitleBeginsWithAByteOrderMark();
 };
 
 void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
@@ -73,6 +77,49 @@ void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
     QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
     QCOMPARE(program.phoneList(), std::string("Name,Town\r\nAda,\"London, East\"\r\nBob,Paris\r\n"));
     QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestTextExchange::lineFeedsInCellsOfACrLfListStayInTheirCells() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    // Written by the program with CR LF line ends; older pastes put line feeds into cells.
+    const std::string list = "Name,Note\r\nAnn,first\nsecond\r\nBob,x\n\r\n";
+    program.writePhoneList(list);
+    program.start();
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(rows(program), (QStringList{"Name|Note", "Ann|first\nsecond", "Bob|x\n"}));
+    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(program.phoneList(), list);
+}
+
+void TestTextExchange::saveNamesACellThatALineBreakSplits() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    startInEditMode(program);
+    // Text pasted into the editor keeps its line breaks: a line feed the file holds, a carriage return it does not.
+    const auto pasteIntoCell = [&](int col, int row, const QString& text) {
+        program.clickCell(col, row);
+        QTest::keyClick(&program.grid(), Qt::Key_F2);
+        CellEditor* editor = openEditor(program);
+        QVERIFY(editor);
+        editor->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        pressKey(Qt::Key_Return);
+    };
+    pasteIntoCell(2, 2, "Lon\ndon");
+    pasteIntoCell(2, 3, "Pa\rris");
+    QCOMPARE(program.grid().table().CellText(2, 2), std::string("Lon\ndon"));
+    QCOMPARE(program.grid().table().CellText(2, 3), std::string("Pa\rris"));
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{"Saved to " + program.folder().phoneListPath() +
+                                          ", but 2 cells will read back differently:\n"
+                                          "Row 2, Town: \"Pa\"\n"
+                                          "Row 2, Phone: \"\"\n"
+                                          "A line break in a cell splits its row in two."});
 }
 
 void TestTextExchange::pasteFromDesktopPrograms_data() {
@@ -115,7 +162,7 @@ void TestTextExchange::pasteSaysHowManyCellsItShortened() {
     program.clickCell(0, 1);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
 
-    QCOMPARE(dialogs.texts(), QStringList{"3 pasted cells were longer than 255 bytes and have been shortened"});
+    QCOMPARE(dialogs.texts(), QStringList{"A cell holds at most 255 bytes: 3 pasted cells have been shortened"});
     QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Warning"));
     QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
     QCOMPARE(program.grid().table().CellText(0, 1), std::string(255, 'L'));
@@ -126,7 +173,23 @@ void TestTextExchange::pasteSaysHowManyCellsItShortened() {
     putOnClipboard(longPiece);
     program.clickCell(1, 3);
     QTest::keyClick(&program.grid(), Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(dialogs.texts(), QStringList{"1 pasted cell was longer than 255 bytes and has been shortened"});
+    QCOMPARE(dialogs.texts(), QStringList{"A cell holds at most 255 bytes: 1 pasted cell has been shortened"});
+}
+
+void TestTextExchange::pasteCutsBetweenLettersAsTheEditorDoes() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    startInEditMode(program);
+    // A letter and its accent are one character: the paste keeps both or neither, by the keys and by Paste Row.
+    const QString accented = QStringLiteral("e\u0301");
+    QGuiApplication::clipboard()->setText("x" + accented.repeated(100));
+    program.clickCell(1, 2);
+    QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(program.cellText(1, 2), "x" + accented.repeated(84));
+    runPopupCommand(program, 2, 3, program.form().PasteRow);
+    QCOMPARE(program.cellText(1, 3), "x" + accented.repeated(84));
+    QCOMPARE(dialogs.texts(), (QStringList{"A cell holds at most 255 bytes: 1 pasted cell has been shortened",
+                                           "A cell holds at most 255 bytes: 1 pasted cell has been shortened"}));
 }
 
 void TestTextExchange::editorTakesNoMoreThanACellHolds_data() {
@@ -246,6 +309,21 @@ void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
     QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
     QCOMPARE(dialogs.texts(), QStringList{saved + ", but the list is too big to load again: more than 32,766 columns"});
+}
+
+void TestTextExchange::saveSaysWhenTheFirstTitleBeginsWithAByteOrderMark() {
+    ScriptedDialogs dialogs;
+    RunningProgram program;
+    startInEditMode(program);
+    // A title typed with the invisible byte order mark in front: the file would begin with it, and the next start
+    // would take it for the file's own.
+    program.clickCell(1, 1);
+    typeIntoFocus(QString(QChar(0xFEFF)) + "Who");
+    pressKey(Qt::Key_Return);
+    QCOMPARE(program.grid().table().CellText(1, 1), std::string("\xEF\xBB\xBFWho"));
+    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QCOMPARE(dialogs.texts(), QStringList{"Saved to " + program.folder().phoneListPath() +
+                                          ", but 1 cell will read back differently:\nTitles, column 1: \"Who\""});
 }
 
 QTEST_MAIN(TestTextExchange)

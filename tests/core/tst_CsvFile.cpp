@@ -1,9 +1,13 @@
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
+#include "core/ListLoadState.h"
 #include "core/PhoneTable.h"
 #include "core/WriteError.h"
 #include "support/core/CaseName.h"
+#include "support/core/ChildProcess.h"
 #include "support/core/CountingObserver.h"
+#include "support/core/FailingReads.h"
+#include "support/core/TableRows.h"
 #include "support/core/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -136,10 +140,19 @@ const ReadCase ReadCases[] = {
      "e,f\r\ng\r\n",
      Rows{{"a", ""}, {"b", ""}, {"c", "d"}}},
     {"CR alone ends a line", "a\rb\rc", Rows{{"a"}, {"b"}, {"c"}}},
-    {"LF after CR LF is an empty line", "a\r\n\nb\r\n", Rows{{"a"}, {""}, {"b"}}},
+    {"LF after CR LF starts the next cell", "a\r\n\nb\r\n", Rows{{"a"}, {"\nb"}}},
     {"CR CR LF holds an empty line", "a\r\r\nb", Rows{{"a"}, {""}, {"b"}}},
     {"LF alone ends a line", "a,b\nc,d\n", Rows{{"a", "b"}, {"c", "d"}}},
-    {"LF inside a quoted field ends the line", "\"a\nb\",c\r\n", Rows{{"a", ""}, {"b\"", "c"}}},
+    {"LF inside a quoted field stays in it", "\"a\nb\",c\r\n", Rows{{"a\nb", "c"}, {"", ""}}},
+    {"LF in a list with CR LF is part of its cell", "Name,Note\r\nAnn,first\nsecond\r\nBob,x\n\r\n",
+     Rows{{"Name", "Note"}, {"Ann", "first\nsecond"}, {"Bob", "x\n"}}},
+    {"LF and CR LF mixed", "Name,Town\nAnn,Leeds\r\nBob,York\r",
+     Rows{{"Name", "Town\nAnn", "Leeds"}, {"Bob", "York", ""}}},
+    {"CR alone ends a line in a list with CR LF", "a\r\nb\rc\r\n", Rows{{"a"}, {"b"}, {"c"}}},
+    {"CR LF after the Ctrl-Z does not count",
+     "a\nb\x1A"
+     "c\r\n",
+     Rows{{"a"}, {"b"}}},
     {"last line without line end", "a\r\nb,c", Rows{{"a", ""}, {"b", "c"}}},
     {"unterminated quote reads empty and the line goes on", "\"abc,def,ghi\r\n",
      Rows{{"", "def", "ghi"}, {"", "", ""}}},
@@ -178,7 +191,7 @@ const LineEndCase LineEndCases[] = {
     {"CR, no final break", "Name,Town\rAnn,Leeds\rBob,York"},
     {"LF", "Name,Town\nAnn,Leeds\nBob,York\n"},
     {"LF, no final break", "Name,Town\nAnn,Leeds\nBob,York"},
-    {"mixed", "Name,Town\nAnn,Leeds\r\nBob,York\r"},
+    {"LF and CR", "Name,Town\nAnn,Leeds\rBob,York\r"},
     {"mixed, no final break", "Name,Town\rAnn,Leeds\nBob,York"},
     {"LF then Ctrl-Z", "Name,Town\nAnn,Leeds\nBob,York\n\x1A"
                        "Cid,Rome\n"},
@@ -276,6 +289,17 @@ std::string emptyLines(size_t count) {
     return lines;
 }
 
+const char* const utf16Refusal =
+    " is UTF-16 text, which Dialdex cannot read: save it again as CSV with the character set UTF-8";
+
+// The text in UTF-16 with the low byte first, as Windows programs write it.
+std::string utf16Le(const std::string& ascii) {
+    std::string out;
+    for (const char c : ascii)
+        out += std::string{c, '\0'};
+    return out;
+}
+
 struct RefusedFileCase {
     const char* name;
     // Puts something at path in its own way.
@@ -303,6 +327,24 @@ const RefusedFileCase RefusedFileCases[] = {
      " is too big to load: more than 16,777,216 cells (rows times columns)"},
     {"empty lines beyond the cells", [](const std::string& path) { writeBytes(path, std::string(16777217, '\n')); },
      " is too big to load: more than 16,777,216 cells (rows times columns)"},
+    {"columns on both sides of a line feed in a list with CR LF",
+     [](const std::string& path) { writeBytes(path, std::string(20000, ',') + "\n" + commas(20000)); },
+     " is too big to load: more than 32,766 columns"},
+    {"UTF-16 with its byte order mark",
+     [](const std::string& path) { writeBytes(path, std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0", 14)); }, utf16Refusal},
+    {"UTF-16 big-endian with its byte order mark",
+     [](const std::string& path) { writeBytes(path, std::string("\xFE\xFF\0N\0a", 6)); }, utf16Refusal},
+    {"UTF-16 without a byte order mark",
+     [](const std::string& path) { writeBytes(path, utf16Le("Name,Phone\r\nAnn,555 0134\r\n")); }, utf16Refusal},
+    {"UTF-16 of letters that are no Latin ones",
+     [](const std::string& path) {
+         // "Имя,Телефон" and a line of digits: only the comma, the digits and the line ends hold a NUL.
+         writeBytes(path, std::string("\x18\x04\x3C\x04\x4F\x04,\0\x22\x04\x35\x04\x3B\x04\x35\x04\x44\x04"
+                                      "\x3E\x04\x3D\x04\r\0\n\0",
+                                      26) +
+                              utf16Le("x,555 0134\r\n"));
+     },
+     utf16Refusal},
     {"a file beyond 512 MiB",
      [](const std::string& path) {
          writeBytes(path, "Name\r\n");
@@ -323,8 +365,9 @@ TEST_P(CsvReadRefused, NamesTheFileAndTheLimitAndLeavesTheTable) {
     try {
         ReadCsvFile(t, path);
         FAIL() << "no error raised";
-    } catch (const DialdexError& e) {
+    } catch (const ListLoadError& e) {
         EXPECT_EQ(std::string(e.what()), "File " + path + GetParam().refusal);
+        EXPECT_EQ(e.cause(), ListLoadState::Cause::NotLoaded);
     }
     EXPECT_EQ(shown(rowsOf(t)), shown(Rows{{""}, {""}}));
     EXPECT_EQ(notices.structures + notices.cells, 0);
@@ -378,7 +421,9 @@ const ShapeCase ShapeCases[] = {
     {"quoted comma", "\"a,b\",c\nd", 2, 2},
     {"unterminated quote", "\"abc,def,ghi", 1, 3},
     {"Ctrl-Z ends the count", "a,b,c\r\n\x1A,,,,,\r\n", 1, 3},
-    {"every line end", "a\rb\nc\r\nd", 4, 1},
+    {"every line end of a list without CR LF", "a\rb\nc\rd", 4, 1},
+    {"CR LF and CR end lines where CR LF is", "a\rb\nc\r\nd", 3, 1},
+    {"LF inside a cell of a list with CR LF", "a,b\nc,d\r\n", 1, 3},
 };
 
 class CsvShapes : public testing::TestWithParam<ShapeCase> {};
@@ -404,9 +449,182 @@ TEST(CsvFile, ReadErrorAfterOpeningLeavesTheTable) {
         ReadCsvFile(t, "/proc/self/mem");
         FAIL() << "no error raised";
     } catch (const DialdexError& e) {
-        EXPECT_EQ(std::string(e.what()), "File /proc/self/mem could not be read: " + std::string(std::strerror(EIO)));
+        EXPECT_EQ(std::string(e.what()), "File /proc/self/mem cannot be read: input/output error");
     }
     EXPECT_EQ(shown(rowsOf(t)), shown(Rows{{"Name"}, {""}}));
+}
+
+struct FileFormCase {
+    const char* name;
+    std::string bytes;
+    Rows expected;
+    bool byteOrderMark;
+};
+
+const FileFormCase FileFormCases[] = {
+    {"a UTF-8 byte order mark is not part of the first title", "\xEF\xBB\xBFName,Tab\r\nAnn,Home\r\n",
+     Rows{{"Name", "Tab"}, {"Ann", "Home"}}, true},
+    {"a byte order mark alone", "\xEF\xBB\xBF", Rows{{""}, {""}}, true},
+    {"a byte order mark inside the first title stays", "Na\xEF\xBB\xBFme\r\n", Rows{{"Na\xEF\xBB\xBFme"}, {""}}, false},
+    {"a Ctrl-Z at the very end", "Name\r\nAnn\r\n\x1A", Rows{{"Name"}, {"Ann"}}, false},
+    {"a Ctrl-Z followed by line ends and more Ctrl-Zs", "Name\r\nAnn\x1A\r\n\x1A\x1A\n", Rows{{"Name"}, {"Ann"}},
+     false},
+    {"stray NUL bytes are no UTF-16", std::string("Na\0me,Ph\0one\r\nAnn,555\r\n", 23),
+     Rows{{std::string("Na\0me", 5), std::string("Ph\0one", 6)}, {"Ann", "555"}}, false},
+    {"NUL bytes everywhere are no UTF-16", std::string(8, '\0'), Rows{{std::string(8, '\0')}, {""}}, false},
+};
+
+class CsvFileForms : public testing::TestWithParam<FileFormCase> {};
+
+TEST_P(CsvFileForms, ReadWithoutAWord) {
+    const FileFormCase& c = GetParam();
+    TempProgramFolder folder;
+    folder.writeFile("dialdex.csv", c.bytes);
+    PhoneTable t;
+    const CsvFileForm form = ReadCsvFile(t, folder.phoneListPath());
+    EXPECT_EQ(shown(rowsOf(t)), shown(c.expected));
+    EXPECT_EQ(form.byteOrderMark, c.byteOrderMark);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CsvFileForms, testing::ValuesIn(FileFormCases), CaseName());
+
+TEST(CsvFile, ByteOrderMarkIsWrittenBackWhenTheFileHadOne) {
+    TempProgramFolder folder;
+    const std::string path = folder.phoneListPath();
+    const std::string withMark = "\xEF\xBB\xBFName,Tab\r\nAnn,Home\r\n";
+    folder.writeFile("dialdex.csv", withMark);
+    PhoneTable t;
+    const CsvFileForm form = ReadCsvFile(t, path);
+    WriteCsvFile(t, path, form);
+    EXPECT_EQ(folder.readFile("dialdex.csv"), withMark);
+    WriteCsvFile(t, path);
+    EXPECT_EQ(folder.readFile("dialdex.csv"), withMark.substr(3));
+}
+
+struct PartialReadCase {
+    const char* name;
+    std::string bytes;
+    Rows stored;
+    std::string message;
+};
+
+const PartialReadCase PartialReadCases[] = {
+    {"a Ctrl-Z inside a line",
+     "Name,Town\r\nAnn,Le\x1A"
+     "eds\r\nBob,York\r\n",
+     Rows{{"Name", "Town"}, {"Ann", "Le"}},
+     " was read only in part: 2 rows, up to a Ctrl-Z in line 2 with more text after it"},
+    {"a Ctrl-Z at the start of a line",
+     "Name\r\nAnn\r\n\x1A"
+     "Bob\r\n",
+     Rows{{"Name"}, {"Ann"}}, " was read only in part: 2 rows, up to a Ctrl-Z in line 3 with more text after it"},
+    {"a Ctrl-Z in a list of LF line ends", "Name\nAnn\nBob\n\x1A\nCid\n", Rows{{"Name"}, {"Ann"}, {"Bob"}},
+     " was read only in part: 3 rows, up to a Ctrl-Z in line 4 with more text after it"},
+    {"a Ctrl-Z first",
+     "\x1A"
+     "Name\r\n",
+     Rows{{""}, {""}}, " was read only in part: 0 rows, up to a Ctrl-Z in line 1 with more text after it"},
+    {"text after several Ctrl-Zs", "Name\r\n\x1A\x1A\r\nx", Rows{{"Name"}, {""}},
+     " was read only in part: 1 row, up to a Ctrl-Z in line 2 with more text after it"},
+};
+
+class CsvPartialRead : public testing::TestWithParam<PartialReadCase> {};
+
+TEST_P(CsvPartialRead, KeepsWhatWasReadAndSaysHowMuch) {
+    const PartialReadCase& c = GetParam();
+    TempProgramFolder folder;
+    folder.writeFile("dialdex.csv", c.bytes);
+    const std::string path = folder.phoneListPath();
+    PhoneTable t;
+    try {
+        ReadCsvFile(t, path);
+        FAIL() << "no error raised";
+    } catch (const ListLoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "File " + path + c.message);
+        EXPECT_EQ(e.cause(), ListLoadState::Cause::ReadInPart);
+    }
+    EXPECT_EQ(shown(rowsOf(t)), shown(c.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(, CsvPartialRead, testing::ValuesIn(PartialReadCases), CaseName());
+
+TEST(CsvFile, ReadErrorPartWayKeepsTheWholeLinesReadAndSaysHowMany) {
+    TempProgramFolder folder;
+    folder.writeFile("dialdex.csv", testsupport::twentyByteLines(20000));
+    const std::string path = folder.phoneListPath();
+    PhoneTable t;
+    // The file is read 64 KiB at a time: two good reads give 131,072 bytes, that is 6,553 whole lines of 20.
+    testsupport::FailingReads failing(path, 2);
+    try {
+        ReadCsvFile(t, path);
+        FAIL() << "no error raised";
+    } catch (const ListLoadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "File " + path + " was read only in part: 6,553 rows, up to a read error: input/output error");
+        EXPECT_EQ(e.cause(), ListLoadState::Cause::ReadInPart);
+    }
+    EXPECT_EQ(failing.failures(), 1);
+    EXPECT_EQ(t.RowCount(), 6553);
+    EXPECT_EQ(t.CellText(0, 6552), "Entry 106552");
+    EXPECT_EQ(t.CellText(1, 6552), "555 1");
+}
+
+TEST(CsvFile, ReadErrorBeforeAWholeLineReadsNothing) {
+    TempProgramFolder folder;
+    folder.writeFile("dialdex.csv", std::string(70000, 'x') + "\r\nAnn\r\n");
+    const std::string path = folder.phoneListPath();
+    PhoneTable t;
+    testsupport::FailingReads failing(path, 1);
+    try {
+        ReadCsvFile(t, path);
+        FAIL() << "no error raised";
+    } catch (const ListLoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "File " + path + " cannot be read: input/output error");
+        EXPECT_EQ(e.cause(), ListLoadState::Cause::NotLoaded);
+    }
+    EXPECT_EQ(shown(rowsOf(t)), shown(Rows{{""}, {""}}));
+}
+
+TEST(CsvFile, ListThatMayNotBeReadIsNotTakenForAMissingOne) {
+    TempProgramFolder folder;
+    folder.writeFile("dialdex.csv", "Name\r\nAnn\r\n");
+    const std::string path = folder.phoneListPath();
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0711), 0);
+    const std::string outcome = testsupport::inChildProcess([&]() -> std::string {
+        if (geteuid() == 0 && !testsupport::becomeNobody())
+            return "skip: cannot give up the right to read any file";
+        PhoneTable t;
+        try {
+            ReadCsvFile(t, path);
+            return "no error raised";
+        } catch (const ListLoadError& e) {
+            if (e.cause() != ListLoadState::Cause::NotLoaded)
+                return "not a list that was not loaded";
+            if (t.RowCount() != 2 || !t.CellText(0, 0).empty())
+                return "the table was touched";
+            return e.what();
+        }
+    });
+    if (outcome.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "File " + path + " cannot be read: permission denied");
+}
+
+TEST(CsvFileStart, TellsAByteOrderMarkFromUtf16) {
+    EXPECT_EQ(csvFileStart("\xEF\xBB\xBFName").byteOrderMarkLength, 3u);
+    EXPECT_FALSE(csvFileStart("\xEF\xBB\xBFName").utf16);
+    EXPECT_EQ(csvFileStart("Name").byteOrderMarkLength, 0u);
+    EXPECT_TRUE(csvFileStart("\xFF\xFE").utf16);
+    EXPECT_TRUE(csvFileStart(utf16Le("Name,Phone")).utf16);
+    EXPECT_TRUE(csvFileStart(utf16Le("Name,Phone").substr(1)).utf16);
+    // Windows-1252 text, letters of every kind but NUL, is never taken for UTF-16.
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    EXPECT_FALSE(csvFileStart(everyByte + everyByte).utf16);
+    // A UTF-16 look far in the file does not count; only the first bytes tell.
+    EXPECT_FALSE(csvFileStart(std::string(CsvFileStartBytes, 'x') + utf16Le("Name,Phone")).utf16);
 }
 
 struct WriteCase {

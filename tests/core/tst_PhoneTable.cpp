@@ -77,6 +77,24 @@ TEST(PhoneTable, CellsBeyondCountsKeepText) {
     EXPECT_EQ(t.CellText(5, 7), "far");
 }
 
+TEST(PhoneTable, ForgottenCellsBeyondCountsComeBackEmpty) {
+    PhoneTable t;
+    t.SetColCount(3);
+    t.SetRowCount(4);
+    t.SetCellText(2, 1, "kept while hidden");
+    t.SetCellText(0, 3, "row beyond");
+    t.SetCellText(1, 1, "inside");
+    t.SetColCount(2);
+    t.SetRowCount(2);
+    t.forgetCellsBeyondCounts();
+    EXPECT_EQ(t.CellText(1, 1), "inside");
+    t.SetColCount(3);
+    t.SetRowCount(4);
+    EXPECT_EQ(t.CellText(2, 1), "");
+    EXPECT_EQ(t.CellText(0, 3), "");
+    EXPECT_EQ(t.CellText(1, 1), "inside");
+}
+
 TEST(PhoneTable, CellTextIsCutTo255Bytes) {
     PhoneTable t;
     t.SetCellText(0, 1, std::string(300, 'x'));

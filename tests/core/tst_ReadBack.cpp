@@ -1,4 +1,5 @@
 #include "core/CsvFile.h"
+#include "core/DialdexError.h"
 #include "core/PhoneTable.h"
 #include "core/ReadBack.h"
 #include "core/WriteError.h"
@@ -76,10 +77,11 @@ TEST_P(ReadBackRoundTrip, FindsWhatTheFileGivesBack) {
 INSTANTIATE_TEST_SUITE_P(, ReadBackRoundTrip, testing::ValuesIn(RoundTripCases), CaseName());
 
 TEST(ReadBack, LineBreakInACellSplitsItsRow) {
+    // The file ends its lines in CR LF, so a lone LF stays in its cell; a CR ends the line.
     const PhoneTable table = tableFromRows({"Name|Note", "Ann|first\nsecond", "Bob|x\r"});
     const ReadBackReport report = checkReadBack(table);
     EXPECT_TRUE(report.rowsSplit);
-    EXPECT_EQ(shown(report.first), (std::vector<std::string>{"1,1=first", "1,2=x"}));
+    EXPECT_EQ(shown(report.first), (std::vector<std::string>{"1,2=x"}));
     EXPECT_EQ(report.endsAtRow, -1);
     EXPECT_FALSE(report.clean());
 }
@@ -113,6 +115,60 @@ TEST(ReadBack, CellHoldingCrLfSplitsItsRow) {
     EXPECT_TRUE(report.rowsSplit);
     EXPECT_EQ(shown(report.first), (std::vector<std::string>{"1,1=one"}));
 }
+
+TEST(ReadBack, LineFeedsInCellsReadBackWhole) {
+    const PhoneTable table = tableFromRows({"Name|Note", "Ann|first\nsecond", "Bob|\n", "\nCid|x\n\n"});
+    const ReadBackReport report = checkReadBack(table);
+    EXPECT_TRUE(report.clean());
+    EXPECT_TRUE(fullRoundTrip(table).empty());
+}
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> rows;
+    bool byteOrderMark;
+    std::vector<std::string> changed;
+    bool readsAsUtf16;
+};
+
+const StartCase StartCases[] = {
+    {"a first title that begins with a byte order mark, in a file without one",
+     {"\xEF\xBB\xBFName|Phone", "Ann|555"},
+     false,
+     {"0,0=Name"},
+     false},
+    {"the same in a file with its own mark", {"\xEF\xBB\xBFName|Phone", "Ann|555"}, true, {}, false},
+    {"a plain list in a file with a mark", {"Name|Phone", "Ann|555"}, true, {}, false},
+    {"a first title that begins like UTF-16", {"\xFF\xFEName|Phone", "Ann|555"}, false, {}, true},
+    {"first cells of NUL pairs", {std::string("a\0b\0c\0d\0e\0", 10) + "|x", "Ann|555"}, false, {}, true},
+};
+
+class ReadBackStart : public testing::TestWithParam<StartCase> {};
+
+TEST_P(ReadBackStart, SeesWhatTheFirstBytesWillTellTheReader) {
+    const StartCase& c = GetParam();
+    const PhoneTable table = tableFromRows(c.rows);
+    CsvFileForm form;
+    form.byteOrderMark = c.byteOrderMark;
+    const ReadBackReport report = checkReadBack(table, 5, form);
+    EXPECT_EQ(shown(report.first), c.changed);
+    EXPECT_EQ(report.readsAsUtf16, c.readsAsUtf16);
+    EXPECT_EQ(report.clean(), c.changed.empty() && !c.readsAsUtf16);
+
+    // What the file itself gives when it is read.
+    testsupport::TempProgramFolder folder;
+    WriteCsvFile(table, folder.phoneListPath(), form);
+    PhoneTable back;
+    try {
+        ReadCsvFile(back, folder.phoneListPath());
+        EXPECT_FALSE(c.readsAsUtf16);
+        EXPECT_EQ(back.CellText(0, 0) == table.CellText(0, 0), c.changed.empty());
+    } catch (const DialdexError&) {
+        EXPECT_TRUE(c.readsAsUtf16);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReadBackStart, testing::ValuesIn(StartCases), CaseName());
 
 TEST(ReadBack, SaveAndCheckTogether) {
     testsupport::TempProgramFolder folder;

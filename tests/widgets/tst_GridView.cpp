@@ -57,6 +57,8 @@ private slots:
     void cellsShowAsUtf8OrWindows1252_data();
     void cellsShowAsUtf8OrWindows1252();
     void typedTextIsCutAtACharacter();
+    void commitBeyondACellIsCutAndSaid_data();
+    void commitBeyondACellIsCutAndSaid();
     void tableChangesReachTheModelPrecisely_data();
     void tableChangesReachTheModelPrecisely();
     void twoViewsFollowOneTable();
@@ -183,6 +185,35 @@ void TestGridView::typedTextIsCutAtACharacter() {
     QCOMPARE(stored.size(), size_t(254));
     QCOMPARE(cellDisplayText(stored), QString(127, QChar(0xE9)));
     QCOMPARE(cellFromTyped(QStringLiteral("plain")), std::string("plain"));
+}
+
+void TestGridView::commitBeyondACellIsCutAndSaid_data() {
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("fits") << QString(255, 'x') << QString(255, 'x');
+    QTest::newRow("letters") << QString(300, 'x') << QString(255, 'x');
+    QTest::newRow("two-byte letters") << QString(200, QChar(0xE9)) << QString(127, QChar(0xE9));
+    const QString accented = QStringLiteral("e\u0301");
+    QTest::newRow("letters with accents") << "x" + accented.repeated(100) << "x" + accented.repeated(84);
+}
+
+void TestGridView::commitBeyondACellIsCutAndSaid() {
+    QFETCH(QString, committed);
+    QFETCH(QString, kept);
+    ScriptedDialogs dialogs;
+    ShownGrid shown(2);
+    shown.grid.SetOptions(shown.grid.Options() | GridView::goEditing);
+    // What an editor commits, whatever put it there (an input method, a drop), holds to the limit.
+    QVERIFY(shown.grid.model()->setData(shown.grid.model()->index(0, 0), committed));
+    QCOMPARE(cellDisplayText(shown.table.CellText(0, 1)), kept);
+    QVERIFY(dialogs.messages().isEmpty());
+    QCoreApplication::processEvents();
+    if (kept == committed) {
+        QVERIFY(dialogs.messages().isEmpty());
+        return;
+    }
+    QCOMPARE(dialogs.texts(), QStringList{"A cell holds at most 255 bytes: the typed text has been shortened"});
+    QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
 }
 
 namespace {

@@ -57,10 +57,11 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
     PhoneTable& grid = DataGrid->table();
     {
         const PhoneTable::UpdateHold hold(grid);
-        if (MasterList.colCount() == grid.ColCount())
-            showMasterRows(NewTab);
-        else
-            showMasterTexts(NewTab);
+        // Keys change only the grid, and a paste may have widened it: the view is built from the master list with
+        // the master list's own columns, and what the keys left outside it is forgotten.
+        grid.SetColCount(MasterList.colCount());
+        showMasterRows(NewTab);
+        grid.forgetCellsBeyondCounts();
     }
     // The new view starts at its first row, not where the last one was scrolled to.
     DataGrid->scrollToFirstRow();
@@ -69,7 +70,7 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
     FormResize();
 }
 
-// The view of a tab when the master list has the grid's columns, as whole rows shared with the master list.
+// The view of a tab, as whole rows shared with the master list.
 void TForm1::showMasterRows(int NewTab) {
     PhoneTable& grid = DataGrid->table();
     const std::vector<TableRow>& rows = MasterList.rows();
@@ -93,40 +94,6 @@ void TForm1::showMasterRows(int NewTab) {
             view.push_back(rows[r]);
     grid.assignRows(0, view.data(), view.size());
     grid.SetRowCount(static_cast<int32_t>(view.size()));
-}
-
-// The same, text by text, for a grid whose column count has changed since the last SaveGrid (the clipboard keys
-// can widen it): the texts are then read at their places in the master list as it is laid out.
-void TForm1::showMasterTexts(int NewTab) {
-    PhoneTable& grid = DataGrid->table();
-    const auto cols = static_cast<size_t>(grid.ColCount());
-    const auto entries = MasterList.size();
-    if (NewTab == 0) {
-        grid.SetRowCount(grid.Tag());
-        size_t k = 0;
-        for (int32_t r = 0; r < grid.RowCount(); ++r)
-            for (int32_t c = 0; c < grid.ColCount(); ++c, ++k)
-                grid.SetCellText(c, r, k < entries ? MasterList[k] : std::string_view());
-        return;
-    }
-    grid.ClearCells();
-    for (int32_t c = 0; c < grid.ColCount(); ++c)
-        grid.SetCellText(c, 0,
-                         static_cast<size_t>(c) < entries ? MasterList[static_cast<size_t>(c)] : std::string_view());
-    const std::string& name = TabSet->Tabs()[static_cast<size_t>(NewTab)];
-    const auto tabColumn = static_cast<size_t>(TabSet->Tag());
-    size_t k = cols;
-    int32_t j = 1;
-    while (k < entries) {
-        if (k + tabColumn < entries && MasterList[k + tabColumn] == name) {
-            for (int32_t c = 0; c < grid.ColCount(); ++c, ++k)
-                grid.SetCellText(c, j, k < entries ? MasterList[k] : std::string_view());
-            ++j;
-        } else {
-            k += cols;
-        }
-    }
-    grid.SetRowCount(j);
 }
 
 void TForm1::TabsClick() {

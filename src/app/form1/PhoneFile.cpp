@@ -36,6 +36,8 @@ QString readBackWarning(const std::string& fileName, const dialdex::PhoneTable& 
     if (!report.beyondLimits.empty())
         return saved + QStringLiteral(", but the list is too big to load again: ") +
                QString::fromStdString(report.beyondLimits);
+    if (report.readsAsUtf16)
+        return saved + QStringLiteral(", but the list will not load again: its first bytes read as UTF-16 text");
     QStringList lines;
     if (report.changedCells > 0) {
         lines << saved + (report.changedCells == 1
@@ -59,17 +61,29 @@ QString readBackWarning(const std::string& fileName, const dialdex::PhoneTable& 
 
 bool TForm1::LoadPhoneList() {
     // A missing or refused list (the first start, a list too big to hold) is reported, and start-up goes on with the
-    // empty table so that a new list can be built and saved.
+    // empty table so that a new list can be built; a list that is there but not in the table whole is kept from
+    // being saved over.
     bool loaded = false;
     runGuarded([&] {
         const BusyCursor busy;
-        dialdex::ReadCsvFile(DataGrid->table(), PhoneListFileName());
+        try {
+            m_listForm = dialdex::ReadCsvFile(DataGrid->table(), PhoneListFileName());
+        } catch (const dialdex::ListLoadError& error) {
+            m_listLoad.add(error.cause());
+            throw;
+        }
         loaded = true;
     });
     return loaded;
 }
 
 void TForm1::SaveBtnClick() {
+    // The one check of every save: what the load made of the file.
+    const std::string refusal = m_listLoad.saveRefusal(PhoneListFileName());
+    if (!refusal.empty()) {
+        showMessage(QStringLiteral("Warning"), QString::fromStdString(refusal), MessageIcon::Warning);
+        return;
+    }
     if (EditBtn->isChecked()) {
         EditBtn->setChecked(false);
         EditBtnClick();
@@ -79,7 +93,7 @@ void TForm1::SaveBtnClick() {
     dialdex::ReadBackReport readBack;
     try {
         const BusyCursor busy;
-        readBack = dialdex::writeAndCheckReadBack(DataGrid->table(), PhoneListFileName(), ReadBackExamples);
+        readBack = dialdex::writeAndCheckReadBack(DataGrid->table(), PhoneListFileName(), ReadBackExamples, m_listForm);
     } catch (const WriteError& error) {
         // Nothing is lost silently: the list stays changed, so closing asks again.
         showMessage(QStringLiteral("Error"), QString::fromStdString(error.what()), MessageIcon::Stop);

@@ -54,4 +54,11 @@ std::vector<std::string> columnOf(const PhoneTable& table, int32_t col) {
     return texts;
 }
 
+std::string twentyByteLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "Entry " + std::to_string(100000 + i) + ",555 1\r\n";
+    return text;
+}
+
 } // namespace testsupport

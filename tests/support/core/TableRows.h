@@ -15,5 +15,8 @@ dialdex::PhoneTable tableFromRows(const std::vector<std::string>& rows);
 std::vector<std::string> rowsOf(const dialdex::PhoneTable& table);
 // The texts of one column in rows 0..RowCount-1.
 std::vector<std::string> columnOf(const dialdex::PhoneTable& table, int32_t col);
+// A list file of count lines of 20 bytes each, CR LF included ("Entry 100000,555 1"), so that where a read stops
+// tells how many whole lines it read.
+std::string twentyByteLines(int count);
 
 } // namespace testsupport
