@@ -4,6 +4,7 @@
 #include "core/IniKeys.h"
 #include "core/ListLoadState.h"
 #include "core/MasterCopy.h"
+#include "core/ModemAnswer.h"
 #include "core/PhoneTable.h"
 #include "core/ProgramFiles.h"
 #include "core/SettingsTable.h"
@@ -191,7 +192,7 @@ public:
     void RetryBtnClick();
     void RetryOn1Click();
     // What the modem dialog reports: an answer of the modem, and whether the dialling commands are usable.
-    void redialOnBusy(const QByteArray& answer);
+    void redialOnBusy(const std::vector<dialdex::ModemResult>& results);
     void enableDialCommands(bool enabled);
 
 signals:
@@ -203,8 +204,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool modemReadyToDial();
-    void dialNumber(const std::string& number);
+    void dialNumber(const std::string& number, bool redial);
     void EnterEditMode();
     void LeaveEditMode();
     void showMasterRows(int NewTab);

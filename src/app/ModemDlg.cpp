@@ -1,14 +1,17 @@
 #include "app/ModemDlg.h"
 
+#include "app/DesignedControls.h"
+#include "app/PortDlg.h"
 #include "app/ToolIcons.h"
 #include "core/CommandLine.h"
+#include "core/DialLine.h"
 #include "core/ShortText.h"
 #include "io/CellCodec.h"
+#include "io/SerialLink.h"
 #include "widgets/DesignedLayout.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/NamedComboBoxAccessible.h"
-#include "io/SerialLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,32 +21,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using dialdex::SerialLink;
 using dialdex::cellDisplayText;
 using dialdex::cellFromTyped;
+using dialdex::SerialLink;
 
 namespace {
 
-template <typename Control>
-Control* place(DesignedLayout& layout, Control* control, const char* name, int left, int top, int width, int height) {
-    control->setObjectName(QString::fromLatin1(name));
-    layout.place(control, QRect(left, top, width, height));
-    return control;
-}
-
-QLabel* label(DesignedLayout& layout, QWidget* parent, const char* name, const QString& text, int left, int top,
-              QWidget* buddy) {
-    auto* result = new QLabel(text, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    layout.placeLabel(result, QPoint(left, top));
-    result->setBuddy(buddy);
-    // A screen reader names the field after its label, not after the value it holds.
-    buddy->setAccessibleName(text);
-    return result;
-}
+// How long a modem may take to listen again after each start-up line: after ATZ many real modems ignore what
+// comes for most of a second.
+constexpr int PauseAfterResetMs = 1000;
+constexpr int PauseAfterLineMs = 100;
 
 QCheckBox* checkBox(DesignedLayout& layout, QWidget* parent, const char* name, const QString& caption, int top) {
-    auto* box = place(layout, new QCheckBox(caption, parent), name, 24, top, 257, 17);
+    auto* box = placeNamed(layout, new QCheckBox(caption, parent), name, 24, top, 257, 17);
     // The caption stands left of the box.
     box->setLayoutDirection(Qt::RightToLeft);
     return box;
@@ -51,7 +41,7 @@ QCheckBox* checkBox(DesignedLayout& layout, QWidget* parent, const char* name, c
 
 QComboBox* dropDown(DesignedLayout& layout, QWidget* parent, const char* name, int top, const QString& caption,
                     const QStringList& items) {
-    auto* list = place(layout, new QComboBox(parent), name, 120, top, 161, 21);
+    auto* list = placeNamed(layout, new QComboBox(parent), name, 120, top, 161, 21);
     // Named before it holds items, so a screen reader never meets it nameless.
     list->setAccessibleName(caption);
     list->addItems(items);
@@ -60,7 +50,7 @@ QComboBox* dropDown(DesignedLayout& layout, QWidget* parent, const char* name, i
 }
 
 QLineEdit* edit(DesignedLayout& layout, QWidget* parent, const char* name, int top) {
-    auto* field = place(layout, new QLineEdit(parent), name, 120, top, 161, 20);
+    auto* field = placeNamed(layout, new QLineEdit(parent), name, 120, top, 161, 20);
     field->setMaxLength(static_cast<int>(dialdex::MaxTextLength));
     return field;
 }
@@ -79,7 +69,7 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
     auto* layout = new DesignedLayout(this, DialogUnits::MsSansSerif);
     layout->setClientSize(QSize(312, 478));
 
-    Bevel1 = place(*layout, new QFrame(this), "Bevel1", 8, 8, 289, 409);
+    Bevel1 = placeNamed(*layout, new QFrame(this), "Bevel1", 8, 8, 289, 409);
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
@@ -98,19 +88,22 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
     DialEBox = edit(*layout, this, "DialEBox", 336);
     PrefixBox = edit(*layout, this, "PrefixBox", 376);
 
-    Label6 = label(*layout, this, "Label6", QStringLiteral("Phone Column"), 24, 88, PhoneCol);
-    Label2 = label(*layout, this, "Label2", QStringLiteral("Com port"), 24, 128, ComPort);
-    Label1 = label(*layout, this, "Label1", QStringLiteral("Baud Rate"), 24, 168, BaudRate);
-    Label3 = label(*layout, this, "Label3", QStringLiteral("Initialise"), 24, 216, InitBox);
-    Label4 = label(*layout, this, "Label4", QStringLiteral("Dial"), 24, 256, DialSBox);
-    Label7 = label(*layout, this, "Label7", QStringLiteral("Command Mode"), 24, 296, CModeBox);
-    Label5 = label(*layout, this, "Label5", QStringLiteral("Hang up"), 24, 336, DialEBox);
-    Label8 = label(*layout, this, "Label8", QStringLiteral("Prefix for 0..."), 24, 376, PrefixBox);
+    Label6 = labelFor(*layout, this, "Label6", QStringLiteral("Phone Column"), 24, 88, PhoneCol);
+    Label2 = labelFor(*layout, this, "Label2", QStringLiteral("Com port"), 24, 128, ComPort);
+    Label1 = labelFor(*layout, this, "Label1", QStringLiteral("Baud Rate"), 24, 168, BaudRate);
+    Label3 = labelFor(*layout, this, "Label3", QStringLiteral("Initialise"), 24, 216, InitBox);
+    Label4 = labelFor(*layout, this, "Label4", QStringLiteral("Dial"), 24, 256, DialSBox);
+    Label7 = labelFor(*layout, this, "Label7", QStringLiteral("Command Mode"), 24, 296, CModeBox);
+    Label5 = labelFor(*layout, this, "Label5", QStringLiteral("Hang up"), 24, 336, DialEBox);
+    Label8 = labelFor(*layout, this, "Label8", QStringLiteral("Prefix for 0..."), 24, 376, PrefixBox);
 
-    OKbtn = place(*layout, new QPushButton(QStringLiteral("OK"), this), "OKbtn", 112, 432, 89, 33);
+    OKbtn = placeNamed(*layout, new QPushButton(QStringLiteral("OK"), this), "OKbtn", 112, 432, 89, 33);
     OKbtn->setDefault(true);
     OKbtn->setAutoDefault(true);
     connect(OKbtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
+    PortBtn = placeNamed(*layout, new QPushButton(QStringLiteral("Port..."), this), "PortBtn", 16, 432, 89, 33);
+    PortBtn->setAutoDefault(false);
+    connect(PortBtn, &QPushButton::clicked, this, guarded([this] { PortBtnClick(); }));
 
     // Until the settings are read, each control shows its setting's default.
     for (const dialdex::Setting& s : dialdex::SettingsTable)
@@ -126,11 +119,24 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
     setTabOrder(DialSBox, CModeBox);
     setTabOrder(CModeBox, DialEBox);
     setTabOrder(DialEBox, PrefixBox);
-    setTabOrder(PrefixBox, OKbtn);
+    setTabOrder(PrefixBox, PortBtn);
+    setTabOrder(PortBtn, OKbtn);
 
     CommPortDrv->setObjectName(QStringLiteral("CommPortDrv"));
     connect(CommPortDrv.get(), &SerialLink::OnReceiveData, this,
             guarded([this](const QByteArray& data) { CommPortDrvReceiveData(data); }));
+    connect(CommPortDrv.get(), &SerialLink::sendStalled, this, guarded([this] { CommPortDrvSendStalled(); }));
+    // Said after the step that opened the port, never in the middle of it.
+    connect(CommPortDrv.get(), &SerialLink::usedWithoutLockFile, this,
+            guarded([](const QString& device, const QString& folder) {
+                showMessage(QStringLiteral("Warning"),
+                            QStringLiteral("%1 is used without a lock file: the lock folder %2 cannot be written")
+                                .arg(device, folder),
+                            MessageIcon::Warning);
+            }),
+            Qt::QueuedConnection);
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, guarded([this] { runSteps(); }));
 }
 
 TModemDlg::~TModemDlg() = default;
@@ -196,10 +202,18 @@ void TModemDlg::reject() {
     close();
 }
 
+bool TModemDlg::sendLine(const std::string& text) {
+    const std::string line = dialdex::commandLine(text);
+    if (!CommPortDrv->SendText(line))
+        return false;
+    m_answers.sent(text);
+    return true;
+}
+
 bool TModemDlg::WriteModem(const std::string& text) {
     if (!CommPortDrv->OpenPort())
         return false;
-    const bool sent = CommPortDrv->SendText(dialdex::commandLine(text));
+    const bool sent = sendLine(text);
     CommPortDrv->ClosePort();
     return sent;
 }
@@ -207,24 +221,99 @@ bool TModemDlg::WriteModem(const std::string& text) {
 bool TModemDlg::Write2Modem(const std::string& text) {
     if (!CommPortDrv->OpenPort())
         return false;
-    return CommPortDrv->SendText(dialdex::commandLine(text));
+    return sendLine(text);
 }
 
 void TModemDlg::InitModem() {
-    WriteModem("AT");
-    WriteModem("AT");
-    m_modemReady = WriteModem("ATZ");
-    if (m_modemReady)
-        m_modemReady = WriteModem("AT" + Settings().initText);
-    if (!m_modemReady)
-        warnPortNotInitialised();
+    queueStep([this] { return WriteModem("AT"); }, PauseAfterLineMs);
+    queueStep([this] { return WriteModem("AT"); }, PauseAfterLineMs);
+    queueStep([this] { return m_modemReady = WriteModem("ATZ"); }, PauseAfterResetMs);
+    queueStep([this] { return m_modemReady = m_modemReady && WriteModem("AT" + Settings().initText); },
+              PauseAfterLineMs);
+    queueStep(
+        [this] {
+            if (!m_modemReady)
+                warnPortNotInitialised();
+            return false;
+        },
+        0);
+}
+
+void TModemDlg::afterInitialisation(std::function<void()> step) {
+    queueStep(
+        [step] {
+            step();
+            return false;
+        },
+        0);
+}
+
+void TModemDlg::queueStep(std::function<bool()> step, int pauseMs) {
+    m_steps.push_back({std::move(step), pauseMs});
+    runSteps();
+}
+
+// A step may show a message, whose event loop lets a link or a poll ask for more steps: they wait their turn.
+void TModemDlg::runSteps() {
+    if (m_runningStep)
+        return;
+    while (!m_steps.empty() && !m_pause.isActive()) {
+        const Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        m_runningStep = true;
+        bool sent = false;
+        runGuarded([&] { sent = step.run(); });
+        m_runningStep = false;
+        if (sent && step.pauseMs > 0)
+            m_pause.start(step.pauseMs);
+    }
+}
+
+void TModemDlg::warnPortNotInitialised(const dialdex::PortFailure& failure) {
+    showMessage(QStringLiteral("Warning"), QString::fromStdString(dialdex::portWarningText(failure)),
+                MessageIcon::Warning);
 }
 
 void TModemDlg::warnPortNotInitialised() {
-    showMessage(QStringLiteral("Warning"), QStringLiteral("Com port could not be initialised"), MessageIcon::Warning);
+    warnPortNotInitialised(CommPortDrv->lastFailure());
 }
 
-// Whether to dial again is the main window's business: it knows the redial state and the last dial line.
+void TModemDlg::warnModemDisabled() {
+    dialdex::PortFailure failure;
+    failure.cause = dialdex::PortFailure::Cause::Disabled;
+    failure.device = CommPortDrv->devicePaths()[size_t(std::max(0, ComPort->currentIndex()))].toStdString();
+    warnPortNotInitialised(failure);
+}
+
+// What the modem said, as result codes; whether to dial again is the main window's business: it knows the redial
+// state and the last dial line.
 void TModemDlg::CommPortDrvReceiveData(const QByteArray& data) {
-    emit modemAnswered(data);
+    emit modemAnswered(m_answers.read(std::string_view(data.constData(), size_t(data.size()))));
+}
+
+// The modem took nothing: what was sent did not reach it, so it is not ready, whatever the start-up found.
+void TModemDlg::CommPortDrvSendStalled() {
+    m_modemReady = false;
+    warnPortNotInitialised();
+}
+
+void TModemDlg::PortBtnClick() {
+    // Made when first wanted: a window of its own, not one of the modem setup's controls.
+    if (!PortDlg) {
+        PortDlg = new TPortDlg(this);
+        connect(PortDlg, &QDialog::accepted, this, guarded([this] { PortDlgAccepted(); }));
+    }
+    const int port = std::max(0, ComPort->currentIndex());
+    PortDlg->showFor(port, CommPortDrv->devicePaths()[size_t(port)], CommPortDrv->portLines()[size_t(port)]);
+}
+
+// The port takes the values at once; like every other change in the modem setup they are used at its close.
+void TModemDlg::PortDlgAccepted() {
+    const size_t port = size_t(PortDlg->port());
+    std::array<QString, 4> devices = CommPortDrv->devicePaths();
+    devices[port] = PortDlg->device();
+    CommPortDrv->setDevicePaths(devices);
+    std::array<dialdex::PortLine, 4> lines = CommPortDrv->portLines();
+    lines[port] = PortDlg->line();
+    CommPortDrv->setPortLines(lines);
 }

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "core/ModemAnswer.h"
 #include "core/ModemSettings.h"
+#include "core/PortFailure.h"
 #include "core/SettingsTable.h"
 
 #include <QDialog>
+#include <QTimer>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +21,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TPortDlg;
 namespace dialdex {
 class SerialLink;
 }
@@ -49,12 +56,17 @@ public:
     QLabel* Label8 = nullptr;
     QLineEdit* PrefixBox = nullptr;
     QPushButton* OKbtn = nullptr;
+    // Opens the port dialog for the port chosen in ComPort.
+    QPushButton* PortBtn = nullptr;
+    TPortDlg* PortDlg = nullptr;
     std::unique_ptr<dialdex::SerialLink> CommPortDrv;
 
     // The settings as the controls hold them now.
     dialdex::ModemSettings Settings() const;
     // The outcome of the last InitModem.
     bool ModemReady() const { return m_modemReady; }
+    // Start-up lines, their pauses or what waits for them are still to come.
+    bool initialising() const { return !m_steps.empty() || m_pause.isActive() || m_runningStep; }
     bool PortOpen() const;
 
     // Phone Column choices: the titles as bytes, so a title is found again byte for byte.
@@ -68,6 +80,7 @@ public:
     void InitComDrv();
     void OKBtnClick();
     void FormClose();
+    void PortBtnClick();
 
     // One command line in its own opening of the port: open, send, close (the bytes still go out), so that no
     // other program is kept from the modem between commands. False when the port cannot be opened or the line
@@ -76,11 +89,20 @@ public:
     // One command line on a port that stays open afterwards (opened when it is not), so that the modem's answers
     // are read: the redial's dial line.
     bool Write2Modem(const std::string& text);
-    // The start-up lines AT, AT, ATZ and AT plus the initialisation text, each by WriteModem; ModemReady tells
-    // whether the last two went out, and a failure gives the port warning.
+    // The start-up lines AT, AT, ATZ and AT plus the initialisation text, each by WriteModem and each followed by a
+    // pause for modems that take their time (a second after ATZ, 100 ms after the others), from a timer, so the
+    // window goes on meanwhile; a line that could not be sent needs no pause. ModemReady tells whether the last
+    // two went out, and a failure gives the port warning.
     void InitModem();
-    // The warning a failed initialisation gives; dialling a link gives it too when the modem cannot dial.
+    // Runs once the start-up lines asked for so far have gone out and their pauses are over: at once when none
+    // are on their way.
+    void afterInitialisation(std::function<void()> step);
+    // The port warning: "Com port could not be initialised" and a second line with the device and the cause.
+    void warnPortNotInitialised(const dialdex::PortFailure& failure);
+    // The same, for the port's last failure.
     void warnPortNotInitialised();
+    // The same, saying that "Enable Modem" is not ticked.
+    void warnModemDisabled();
 
     // A control's text as the bytes that go to the modem and the settings file.
     static std::string TextOf(const QLineEdit* edit);
@@ -94,8 +116,8 @@ public:
 signals:
     // The dialling commands follow "Enable Modem" at every InitComDrv.
     void dialCommandsEnabled(bool enabled);
-    // What the modem sent, one poll's bytes.
-    void modemAnswered(const QByteArray& data);
+    // The result codes the modem sent in one poll's bytes, read by the one answer reader.
+    void modemAnswered(const std::vector<dialdex::ModemResult>& results);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,7 +125,21 @@ protected:
 
 private:
     void CommPortDrvReceiveData(const QByteArray& data);
+    void CommPortDrvSendStalled();
+    void PortDlgAccepted();
     QWidget* controlOf(const dialdex::Setting& setting) const;
+    bool sendLine(const std::string& text);
+    // A step of the start-up and what waits for it: pauseMs after it, when it sent something.
+    void queueStep(std::function<bool()> step, int pauseMs);
+    void runSteps();
 
     bool m_modemReady = false;
+    dialdex::ModemAnswerReader m_answers;
+    struct Step {
+        std::function<bool()> run;
+        int pauseMs;
+    };
+    std::deque<Step> m_steps;
+    QTimer m_pause;
+    bool m_runningStep = false;
 };

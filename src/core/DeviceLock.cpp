@@ -1,17 +1,17 @@
 #include "core/DeviceLock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+#include <random>
 #include <set>
-#include <system_error>
 
-namespace fs = std::filesystem;
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dialdex {
 
@@ -59,34 +59,121 @@ long textPid(const std::string& bytes) {
     return pid <= INT32_MAX ? pid : 0;
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+enum class LockRead { Read, Missing, Unreadable, NotALockFile };
+
+// A lock file of someone else's: never through a link, never waiting on a FIFO or a device, never more than a
+// lock can hold.
+LockRead readLockFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return LockRead::Missing;
+        // A link (ELOOP) is nobody's lock file; a file we may not read is someone's we cannot name.
+        return errno == ELOOP ? LockRead::NotALockFile : LockRead::Unreadable;
+    }
+    struct stat st {};
+    LockRead result = LockRead::Read;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(MaxLockFileSize)) {
+        result = LockRead::NotALockFile;
+    } else {
+        char buffer[MaxLockFileSize + 1];
+        size_t got = 0;
+        while (got < sizeof buffer) {
+            const ssize_t n = ::read(fd, buffer + got, sizeof buffer - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n < 0)
+                    result = LockRead::Unreadable;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        // It grew while we read it: not a lock file either.
+        if (got > MaxLockFileSize)
+            result = LockRead::NotALockFile;
+        bytes.assign(buffer, std::min(got, MaxLockFileSize));
+    }
+    ::close(fd);
+    return result;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+// Letters nobody can guess, so that no one can lay a link or a file in the temporary's place beforehand.
+std::string randomLetters() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += letters[pick(random)];
+    return text;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Our lock, complete on the disk under a fresh temporary name: the name, or empty when the folder takes none.
+std::string writeTemporary(const std::string& folder, long pid) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::string temp = folder + "/LTMP." + std::to_string(pid) + "." + randomLetters();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        // The mode asked for may have been narrowed by the umask; others must be able to read who holds the device.
+        ::fchmod(fd, 0644);
+        const bool written = writeAll(fd, uucpLockText(pid)) && ::fsync(fd) == 0;
+        if (::close(fd) == 0 && written)
+            return temp;
+        ::unlink(temp.c_str());
+        return {};
+    }
+    return {};
+}
+
+std::string nameBelowDev(const std::string& devicePath, bool baseOnly) {
+    static const std::string devFolder = "/dev/";
+    if (!baseOnly && devicePath.compare(0, devFolder.size(), devFolder) == 0) {
+        std::string name = devicePath.substr(devFolder.size());
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
+    const size_t slash = devicePath.rfind('/');
+    return slash == std::string::npos ? devicePath : devicePath.substr(slash + 1);
 }
 
 } // namespace
 
 std::string uucpLockName(const std::string& devicePath) {
-    static const std::string devFolder = "/dev/";
-    std::string name;
-    if (devicePath.compare(0, devFolder.size(), devFolder) == 0) {
-        name = devicePath.substr(devFolder.size());
-        std::replace(name.begin(), name.end(), '/', '_');
-    } else {
-        const size_t slash = devicePath.rfind('/');
-        name = slash == std::string::npos ? devicePath : devicePath.substr(slash + 1);
+    return "LCK.." + nameBelowDev(devicePath, false);
+}
+
+std::string fhsLockName(const std::string& devicePath) {
+    return "LCK.." + nameBelowDev(devicePath, true);
+}
+
+std::vector<std::string> deviceLockNames(const std::string& givenPath, const std::string& resolvedPath) {
+    std::vector<std::string> names;
+    for (const std::string* path : {&givenPath, &resolvedPath}) {
+        if (path->empty())
+            continue;
+        for (const std::string& name : {uucpLockName(*path), fhsLockName(*path)})
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
     }
-    return "LCK.." + name;
+    return names;
 }
 
 std::string uucpLockText(long pid) {
@@ -111,20 +198,27 @@ DeviceLock::~DeviceLock() {
     unlock();
 }
 
-bool DeviceLock::lock(const std::vector<std::string>& names) {
+LockOutcome DeviceLock::lock(const std::vector<std::string>& names) {
     unlock();
     std::vector<std::string> unique;
     for (const std::string& name : names) {
         if (std::find(unique.begin(), unique.end(), name) == unique.end())
             unique.push_back(name);
     }
+    LockOutcome outcome;
     for (const std::string& name : unique) {
-        if (take(m_folder + "/" + name) == Take::Held) {
+        const std::string path = m_folder + "/" + name;
+        const Take taken = take(path, outcome);
+        if (taken == Take::Held || taken == Take::NotALockFile) {
             unlock();
-            return false;
+            outcome.status = taken == Take::Held ? LockOutcome::Status::Held : LockOutcome::Status::NotALockFile;
+            outcome.path = path;
+            return outcome;
         }
+        if (taken == Take::Unwritable)
+            outcome.withoutLockFile = true;
     }
-    return true;
+    return outcome;
 }
 
 void DeviceLock::unlock() {
@@ -132,62 +226,58 @@ void DeviceLock::unlock() {
     for (const std::string& path : m_held) {
         std::string bytes;
         // Someone may have broken our lock and written their own: theirs stays.
-        if (readFile(path, bytes) && uucpLockPid(bytes) == m_ownPid) {
-            std::error_code ignored;
-            fs::remove(path, ignored);
-        }
+        if (readLockFile(path, bytes) == LockRead::Read && uucpLockPid(bytes) == m_ownPid)
+            ::unlink(path.c_str());
         heldByThisProcess().erase(path);
     }
     m_held.clear();
 }
 
-DeviceLock::Take DeviceLock::take(const std::string& path) {
-    static unsigned counter = 0;
-    const std::string temp = m_folder + "/LTMP." + std::to_string(m_ownPid) + "." + std::to_string(counter++);
-    std::error_code error;
+DeviceLock::Take DeviceLock::take(const std::string& path, LockOutcome& outcome) {
     // More than one round: a stale lock removed here may be taken by another program before we link ours.
     for (int round = 0; round < 3; ++round) {
-        if (fs::exists(path, error)) {
-            if (heldByOther(path))
+        std::string bytes;
+        switch (readLockFile(path, bytes)) {
+        case LockRead::NotALockFile:
+            return Take::NotALockFile;
+        case LockRead::Unreadable:
+            outcome.holderPid = 0;
+            return Take::Held;
+        case LockRead::Read: {
+            const long pid = uucpLockPid(bytes);
+            bool held = pid != 0 && m_processAlive(pid);
+            if (pid == m_ownPid) {
+                std::lock_guard<std::mutex> guard(heldMutex);
+                held = heldByThisProcess().count(path) != 0;
+            }
+            if (held) {
+                outcome.holderPid = pid;
                 return Take::Held;
-            fs::remove(path, error);
-            if (fs::exists(path, error))
+            }
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
                 return Take::Unwritable;
+            outcome.tookStale = true;
+            break;
         }
-        if (!writeFile(temp, uucpLockText(m_ownPid))) {
-            fs::remove(temp, error);
+        case LockRead::Missing:
+            break;
+        }
+        const std::string temp = writeTemporary(m_folder, m_ownPid);
+        if (temp.empty())
             return Take::Unwritable;
-        }
-        fs::create_hard_link(temp, path, error);
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        if (!error) {
+        const int linked = ::link(temp.c_str(), path.c_str());
+        const int linkError = errno;
+        ::unlink(temp.c_str());
+        if (linked == 0) {
             std::lock_guard<std::mutex> guard(heldMutex);
             heldByThisProcess().insert(path);
             m_held.push_back(path);
             return Take::Taken;
         }
-        if (error != std::errc::file_exists)
+        if (linkError != EEXIST)
             return Take::Unwritable;
     }
     return Take::Held;
-}
-
-bool DeviceLock::heldByOther(const std::string& path) const {
-    std::string bytes;
-    if (!readFile(path, bytes)) {
-        // Gone meanwhile: free. Still there but unreadable: someone holds it whom we cannot name.
-        std::error_code error;
-        return fs::exists(path, error);
-    }
-    const long pid = uucpLockPid(bytes);
-    if (pid == 0)
-        return false;
-    if (pid == m_ownPid) {
-        std::lock_guard<std::mutex> guard(heldMutex);
-        return heldByThisProcess().count(path) != 0;
-    }
-    return m_processAlive(pid);
 }
 
 } // namespace dialdex

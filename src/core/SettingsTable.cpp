@@ -3,6 +3,7 @@
 #include "core/IniFilePlus.h"
 #include "core/IntegerRule.h"
 #include "core/PortDevices.h"
+#include "core/SerialLine.h"
 
 #include <stdexcept>
 
@@ -44,6 +45,15 @@ const std::array<Setting, static_cast<size_t>(SettingId::Count)> SettingsTable{{
     {Id::Com2Device, "Ports", PortKeys[1], Kind::Text, DefaultPortDevices[1], Read::AfterLoad, {}, {}},
     {Id::Com3Device, "Ports", PortKeys[2], Kind::Text, DefaultPortDevices[2], Read::AfterLoad, {}, {}},
     {Id::Com4Device, "Ports", PortKeys[3], Kind::Text, DefaultPortDevices[3], Read::AfterLoad, {}, {}},
+    // Their flow control ("RTS/CTS", "XON/XOFF", "none") and data format ("8N1", "7E1", ...).
+    {Id::Com1Flow, "Ports", PortFlowKeys[0], Kind::Text, DefaultFlowControlText, Read::AfterLoad, {}, {}},
+    {Id::Com2Flow, "Ports", PortFlowKeys[1], Kind::Text, DefaultFlowControlText, Read::AfterLoad, {}, {}},
+    {Id::Com3Flow, "Ports", PortFlowKeys[2], Kind::Text, DefaultFlowControlText, Read::AfterLoad, {}, {}},
+    {Id::Com4Flow, "Ports", PortFlowKeys[3], Kind::Text, DefaultFlowControlText, Read::AfterLoad, {}, {}},
+    {Id::Com1Format, "Ports", PortFormatKeys[0], Kind::Text, DefaultDataFormatText, Read::AfterLoad, {}, {}},
+    {Id::Com2Format, "Ports", PortFormatKeys[1], Kind::Text, DefaultDataFormatText, Read::AfterLoad, {}, {}},
+    {Id::Com3Format, "Ports", PortFormatKeys[2], Kind::Text, DefaultDataFormatText, Read::AfterLoad, {}, {}},
+    {Id::Com4Format, "Ports", PortFormatKeys[3], Kind::Text, DefaultDataFormatText, Read::AfterLoad, {}, {}},
 }};
 
 const Setting& setting(SettingId id) {

@@ -50,6 +50,14 @@ enum class SettingId {
     Com2Device,
     Com3Device,
     Com4Device,
+    Com1Flow,
+    Com2Flow,
+    Com3Flow,
+    Com4Flow,
+    Com1Format,
+    Com2Format,
+    Com3Format,
+    Com4Format,
     Count
 };
 

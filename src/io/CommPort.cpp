@@ -1,21 +1,22 @@
 #include "io/CommPort.h"
 
 #include "core/DeviceLock.h"
+#include "core/DeviceUsers.h"
 
-#include <QDeadlineTimer>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,13 +24,12 @@ namespace dialdex {
 
 namespace {
 
-// How long ClosePort waits for queued bytes beyond the time they need on the line: enough for a modem that is a
-// little slow to raise CTS, short enough that one that never does cannot freeze the window.
-constexpr qint64 CloseGraceMs = 1000;
-
 // How often an open port with a full receive queue, which takes nothing from the device meanwhile, looks whether
 // the device has vanished.
 constexpr int HangUpWatchMs = 100;
+
+// How often bytes on their way are looked after: the driver says nothing when its output queue empties.
+constexpr int SendWatchMs = 20;
 
 // The termios speed for a rate in bit/s: the classic component's rates, the ones without a termios speed taken to
 // the next lower one every driver offers; none for any other.
@@ -64,23 +64,79 @@ std::optional<speed_t> termiosSpeed(int bitsPerSecond) {
     }
 }
 
+tcflag_t characterSize(int dataBits) {
+    switch (dataBits) {
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    default:
+        return CS8;
+    }
+}
+
+tcflag_t parityBits(DataFormat::Parity parity) {
+    switch (parity) {
+    case DataFormat::Parity::None:
+        break;
+    case DataFormat::Parity::Even:
+        return PARENB;
+    case DataFormat::Parity::Odd:
+        return PARENB | PARODD;
+    case DataFormat::Parity::Mark:
+        return PARENB | CMSPAR | PARODD;
+    case DataFormat::Parity::Space:
+        return PARENB | CMSPAR;
+    }
+    return 0;
+}
+
 bool processAlive(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// The lock names of a device: under the path as given and, for a link, under the device it names, since other
-// programs may have been pointed at either.
-std::vector<std::string> lockNames(const std::string& device) {
-    std::vector<std::string> names{uucpLockName(device)};
-    std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(device, error);
-    if (!error)
-        names.push_back(uucpLockName(real.string()));
-    return names;
-}
-
 bool meansDeviceGone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
+}
+
+PortFailure failureOf(const std::string& device, PortFailure::Cause cause) {
+    PortFailure failure;
+    failure.device = device;
+    failure.cause = cause;
+    return failure;
+}
+
+PortFailure heldBy(const std::string& device, long pid) {
+    PortFailure failure = failureOf(device, PortFailure::Cause::Held);
+    failure.pid = pid;
+    failure.program = processName(pid);
+    return failure;
+}
+
+PortFailure openRefused(const std::string& device, int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV:
+        return failureOf(device, PortFailure::Cause::NoDevice);
+    case EACCES:
+    case EPERM: {
+        PortFailure failure = failureOf(device, PortFailure::Cause::PermissionDenied);
+        failure.group = fileGroupName(device);
+        return failure;
+    }
+    case EBUSY:
+        // Another program's exclusive use (TIOCEXCL).
+        return heldBy(device, processUsingDevice(device, ::getpid()));
+    default: {
+        PortFailure failure = failureOf(device, PortFailure::Cause::OpenFailed);
+        failure.systemError = std::strerror(error);
+        return failure;
+    }
+    }
 }
 
 } // namespace
@@ -90,11 +146,13 @@ CommPort::CommPort(QObject* parent) : SerialLink(parent) {
     connect(&m_poll, &QTimer::timeout, this, &CommPort::receivePoll);
     m_hangUpWatch.setInterval(HangUpWatchMs);
     connect(&m_hangUpWatch, &QTimer::timeout, this, &CommPort::watchForHangUp);
+    m_sendWatch.setInterval(SendWatchMs);
+    connect(&m_sendWatch, &QTimer::timeout, this, &CommPort::watchSending);
 }
 
 CommPort::~CommPort() {
-    if (PortOpen())
-        closeDevice(false);
+    if (m_fd >= 0)
+        closeDevice();
 }
 
 void CommPort::SetComPort(TComPortNumber port) {
@@ -111,10 +169,19 @@ void CommPort::SetComPortSpeed(int bitsPerSecond) {
         applyLineSettings();
 }
 
+CommPort::TComPortHwHandshaking CommPort::ComPortHwHandshaking() const {
+    return m_portLines[m_comPort].flow == FlowControl::RtsCts ? hhRTSCTS : hhNONE;
+}
+
 void CommPort::SetComPortHwHandshaking(TComPortHwHandshaking handshaking) {
-    m_hwHandshaking = handshaking;
+    m_portLines[PortOpen() ? m_openPort : m_comPort].flow =
+        handshaking == hhRTSCTS ? FlowControl::RtsCts : FlowControl::None;
     if (PortOpen())
         applyLineSettings();
+}
+
+void CommPort::setPortLines(const std::array<PortLine, 4>& lines) {
+    m_portLines = lines;
 }
 
 void CommPort::SetComPortInBufSize(int size) {
@@ -131,47 +198,114 @@ void CommPort::SetComPortPollingDelay(int milliseconds) {
 bool CommPort::OpenPort() {
     if (PortOpen())
         return true;
-
     const std::string device = m_devicePaths[m_comPort].toLocal8Bit().toStdString();
-    if (device.empty())
-        return false;
-    // Locked before it is opened: opening a serial device can already raise DTR on another program's call.
-    auto lock = std::make_unique<DeviceLock>(m_lockFolder.toLocal8Bit().toStdString(),
-                                                      static_cast<long>(::getpid()), processAlive);
-    if (!lock->lock(lockNames(device)))
-        return false;
-
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    termios line{};
-    if (::tcgetattr(fd, &line) != 0) {
-        ::close(fd);
-        return false;
+    // The last bytes of the previous opening are still going out: go on with the same device.
+    if (m_fd >= 0 && device == m_openDevice && m_openPort == m_comPort && !m_deviceLost) {
+        m_open = true;
+    } else {
+        if (m_fd >= 0)
+            closeDevice();
+        if (!openDevice(device))
+            return false;
     }
-    // Programs that do not read lock files are kept off as well (root is not).
-    ::ioctl(fd, TIOCEXCL);
-
-    m_fd = fd;
-    m_lock = std::move(lock);
-    m_deviceLost = false;
+    m_failure = PortFailure();
     applyLineSettings();
     // A reply that came in while the port was closed (a late "BUSY") must not look like an answer to what is
     // sent now.
     ::tcflush(m_fd, TCIFLUSH);
-    m_readable = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_readable, &QSocketNotifier::activated, this, &CommPort::readArrived);
-    m_writable = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
-    m_writable->setEnabled(false);
-    connect(m_writable, &QSocketNotifier::activated, this, &CommPort::writePending);
+    m_received.clear();
+    m_readable->setEnabled(true);
     m_poll.start(m_pollingDelay);
     m_hangUpWatch.start();
     return true;
 }
 
+bool CommPort::openDevice(const std::string& device) {
+    m_failure = failureOf(device, PortFailure::Cause::NoDeviceSet);
+    if (device.empty())
+        return false;
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        m_failure = openRefused(device, errno);
+        return false;
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        m_failure = failureOf(device, PortFailure::Cause::NotSerial);
+        return false;
+    }
+    std::error_code error;
+    std::string resolved = std::filesystem::canonical(device, error).string();
+    if (error || resolved == device)
+        resolved.clear();
+
+    // Locked before it is opened: opening a serial device can already raise DTR on another program's call.
+    auto lock = std::make_unique<DeviceLock>(m_lockFolder.toLocal8Bit().toStdString(), static_cast<long>(::getpid()),
+                                             processAlive);
+    const LockOutcome locked = lock->lock(deviceLockNames(device, resolved));
+    if (locked.status == LockOutcome::Status::Held) {
+        m_failure = heldBy(device, locked.holderPid);
+        return false;
+    }
+    if (locked.status == LockOutcome::Status::NotALockFile) {
+        m_failure = failureOf(device, PortFailure::Cause::NotALockFile);
+        m_failure.lockPath = locked.path;
+        return false;
+    }
+
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_failure = openRefused(device, errno);
+        return false;
+    }
+    // picocom and tio lock the open device this way and write no lock file. Our close while they hold it is not
+    // the device's last close, so it drops nothing of theirs.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int flockError = errno;
+        ::close(fd);
+        m_failure = flockError == EWOULDBLOCK ? heldBy(device, flockHolder(device, ::getpid()))
+                                              : openRefused(device, flockError);
+        return false;
+    }
+    termios line{};
+    if (::tcgetattr(fd, &line) != 0) {
+        ::close(fd);
+        m_failure = failureOf(device, PortFailure::Cause::NotSerial);
+        return false;
+    }
+    // A program that ended without closing may have left the device for its own use alone.
+    if (locked.tookStale)
+        ::ioctl(fd, TIOCNXCL);
+
+    m_fd = fd;
+    m_open = true;
+    m_openDevice = device;
+    m_openPort = m_comPort;
+    m_lock = std::move(lock);
+    m_deviceLost = false;
+    m_stallReported = false;
+    m_readable = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_readable, &QSocketNotifier::activated, this, &CommPort::readArrived);
+    m_writable = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+    m_writable->setEnabled(false);
+    connect(m_writable, &QSocketNotifier::activated, this, &CommPort::writePending);
+    if (locked.withoutLockFile && !m_lockNoteGiven) {
+        m_lockNoteGiven = true;
+        emit usedWithoutLockFile(QString::fromLocal8Bit(device.c_str()), m_lockFolder);
+    }
+    return true;
+}
+
 void CommPort::ClosePort() {
-    if (PortOpen())
-        closeDevice(true);
+    if (!PortOpen())
+        return;
+    m_open = false;
+    m_poll.stop();
+    m_hangUpWatch.stop();
+    m_received.clear();
+    m_readable->setEnabled(false);
+    writePending();
+    if (m_deviceLost || sendingDone())
+        closeDevice();
 }
 
 bool CommPort::SendText(const std::string& bytes) {
@@ -182,17 +316,30 @@ bool CommPort::SendText(const std::string& bytes) {
         return false;
     if (size == 0)
         return true;
+    if (sendingDone())
+        noteProgress();
     // Handed to the device from the event loop, as a driver's transmit queue would be.
     m_pending.append(bytes.data(), size);
     m_writable->setEnabled(true);
+    m_sendWatch.start();
     return true;
 }
 
+void CommPort::noteProgress() {
+    m_lastProgress.start();
+    m_lastOutputQueued = deviceOutputQueued();
+}
+
+bool CommPort::sendingDone() const {
+    return m_pending.isEmpty() && deviceOutputQueued() == 0;
+}
+
 void CommPort::writePending() {
-    while (PortOpen() && !m_pending.isEmpty()) {
+    while (m_fd >= 0 && !m_pending.isEmpty() && !m_deviceLost) {
         const ssize_t n = ::write(m_fd, m_pending.constData(), static_cast<size_t>(m_pending.size()));
         if (n > 0) {
             m_pending.remove(0, static_cast<qsizetype>(n));
+            noteProgress();
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -202,7 +349,45 @@ void CommPort::writePending() {
         break;
     }
     if (m_writable)
-        m_writable->setEnabled(PortOpen() && !m_pending.isEmpty() && !m_deviceLost);
+        m_writable->setEnabled(m_fd >= 0 && !m_pending.isEmpty() && !m_deviceLost);
+}
+
+void CommPort::watchSending() {
+    if (m_fd < 0) {
+        m_sendWatch.stop();
+        return;
+    }
+    if (!m_open && (m_deviceLost || deviceHungUp())) {
+        closeDevice();
+        return;
+    }
+    if (sendingDone()) {
+        m_sendWatch.stop();
+        if (!m_open)
+            closeDevice();
+        return;
+    }
+    const int queued = deviceOutputQueued();
+    if (queued < m_lastOutputQueued)
+        noteProgress();
+    m_lastOutputQueued = queued;
+    if (m_lastProgress.elapsed() < SendStallMs)
+        return;
+    // Nothing moved for the whole stall time: the modem takes nothing, and waiting longer would only keep the
+    // device (and its locks) from everyone.
+    ::tcflush(m_fd, TCOFLUSH);
+    m_pending.clear();
+    m_sendWatch.stop();
+    const std::string device = m_openDevice;
+    const bool report = !m_stallReported;
+    m_stallReported = true;
+    if (!m_open)
+        closeDevice();
+    else if (m_writable)
+        m_writable->setEnabled(false);
+    m_failure = failureOf(device, PortFailure::Cause::NotAccepting);
+    if (report)
+        emit sendStalled();
 }
 
 void CommPort::readArrived() {
@@ -235,8 +420,11 @@ void CommPort::noteDeviceLost() {
 }
 
 void CommPort::receivePoll() {
-    if (!PortOpen())
+    if (!PortOpen()) {
+        if (m_fd >= 0 && m_deviceLost)
+            closeDevice();
         return;
+    }
     readArrived();
     if (deviceHungUp())
         m_deviceLost = true;
@@ -249,7 +437,7 @@ void CommPort::receivePoll() {
     }
     // The handler may have closed the port, or closed and opened it again on a device that works.
     if (m_deviceLost && PortOpen()) {
-        closeDevice(false);
+        closeDevice();
         emit portLost();
     }
 }
@@ -263,12 +451,17 @@ void CommPort::applyLineSettings() {
     termios line{};
     if (::tcgetattr(m_fd, &line) != 0)
         return;
+    const PortLine& port = m_portLines[m_openPort];
     ::cfmakeraw(&line);
     line.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    line.c_cflag |= CS8 | CLOCAL | CREAD;
-    if (m_hwHandshaking == hhRTSCTS)
+    line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);
+    line.c_cflag |= characterSize(port.format.dataBits) | parityBits(port.format.parity) | CLOCAL | CREAD;
+    if (port.format.stopBits == 2)
+        line.c_cflag |= CSTOPB;
+    if (port.flow == FlowControl::RtsCts)
         line.c_cflag |= CRTSCTS;
+    if (port.flow == FlowControl::XonXoff)
+        line.c_iflag |= IXON | IXOFF;
     line.c_cc[VMIN] = 0;
     line.c_cc[VTIME] = 0;
     ::cfsetspeed(&line, *termiosSpeed(m_speed));
@@ -282,31 +475,15 @@ bool CommPort::deviceHungUp() const {
 
 int CommPort::deviceOutputQueued() const {
     int queued = 0;
-    if (::ioctl(m_fd, TIOCOUTQ, &queued) == -1)
+    if (m_fd < 0 || ::ioctl(m_fd, TIOCOUTQ, &queued) == -1)
         return 0;
     return queued;
 }
 
-void CommPort::closeDevice(bool finishSending) {
+void CommPort::closeDevice() {
     m_poll.stop();
     m_hangUpWatch.stop();
-    if (finishSending && !m_deviceLost) {
-        const qint64 queued = m_pending.size() + deviceOutputQueued();
-        const qint64 lineMs = queued * 10 * 1000 / m_speed;
-        const QDeadlineTimer deadline(CloseGraceMs + lineMs);
-        while (!m_pending.isEmpty() && !deadline.hasExpired() && !m_deviceLost) {
-            pollfd pfd{m_fd, POLLOUT, 0};
-            const int ready = ::poll(&pfd, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-            if (ready < 0 && errno != EINTR)
-                break;
-            if (ready > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
-                break;
-            if (ready > 0)
-                writePending();
-        }
-        while (deviceOutputQueued() > 0 && !deadline.hasExpired())
-            QThread::msleep(5);
-    }
+    m_sendWatch.stop();
     // What is still queued now would only hold up the driver's close.
     if (!m_pending.isEmpty() || deviceOutputQueued() > 0)
         ::tcflush(m_fd, TCOFLUSH);
@@ -317,9 +494,10 @@ void CommPort::closeDevice(bool finishSending) {
     delete m_writable;
     m_writable = nullptr;
     // The terminal stays raw: no settings of an earlier program are put back.
-    ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
+    m_open = false;
+    m_openDevice.clear();
     m_lock.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "io/SerialLink.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <array>
@@ -18,20 +19,29 @@ class DeviceLock;
 
 // The serial link on a real serial device, driven through its file descriptor and termios.
 //
-// COM1 to COM4 are the four device paths given by setDevicePaths. The line runs 8N1 without XON/XOFF, raw. The
-// non-standard speeds 14400, 56000, 128000 and 256000 run at the next lower standard one: 9600, 38400, 115200 and
-// 230400. A device that refuses a line setting is used as it is: that is not an open failure.
+// COM1 to COM4 are the four device paths given by setDevicePaths, each with its flow control and data format
+// (setPortLines; RTS/CTS and 8N1 unless set), raw. The non-standard speeds 14400, 56000, 128000 and 256000 run at
+// the next lower standard one: 9600, 38400, 115200 and 230400. A device that refuses a line setting is used as it
+// is: that is not an open failure. HUPCL is cleared, so a close never drops DTR (a modem at &D2 would hang up a
+// call it has just dialled); the rest of the line is left as set at the close.
 //
-// Not QSerialPort, for two reasons. Its lock file (QLockFile) is in a format other serial programs do not read,
-// and it takes their UUCP locks for stale and deletes them, so it would open a port minicom is using. And it puts
-// back the terminal settings it found at open when it closes: on a pseudo-terminal modem whose far side is left
-// in the default line mode, the modem's answers are then echoed back to it as new commands. Here the device is
-// locked the UUCP way (dialdex::DeviceLock, in lockFolder()) before it is opened, and it is left raw at the close.
+// Other programs are kept off the device, and are not disturbed, in the two ways Linux serial programs use: the
+// UUCP lock files (dialdex::DeviceLock, in lockFolder(), under every name of the device, as minicom, cu and wvdial
+// write them) before the device is opened, and flock() on the open device (picocom, tio) for as long as it is
+// open. No exclusive mode (TIOCEXCL): a program that was killed would leave it behind, keeping everyone but root
+// out; it is cleared only where a stale lock shows that a program ended without closing.
 //
-// While open, arriving bytes are taken from the device into a receive queue of ComPortInBufSize bytes, and each
-// poll hands over what the queue holds. A device that vanishes while open (USB modem unplugged, far end of a
-// pseudo-terminal closed) is noticed at once by an extra poll, which hands over what had still arrived, closes
-// the port and emits portLost().
+// Not QSerialPort: its lock file (QLockFile) is in a format other serial programs do not read, it takes their
+// UUCP locks for stale and deletes them, and it puts back the terminal settings it found at open when it closes
+// (on a pseudo-terminal modem left in the default line mode, the modem's answers are then echoed back to it).
+//
+// Nothing here waits. Queued bytes are handed to the device from the event loop; a close with bytes still queued
+// keeps the device (and its locks) until they are out, and the next OpenPort of the same device goes on with it.
+// Bytes that make no progress for SendStallMs (a modem that never raises CTS) are dropped: sendStalled(), once
+// per opening of the device. While open, arriving bytes are taken from the device into a receive queue of
+// ComPortInBufSize bytes, and each poll hands over what the queue holds. A device that vanishes while open (USB
+// modem unplugged, far end of a pseudo-terminal closed) is noticed at once by an extra poll, which hands over
+// what had still arrived, closes the port and emits portLost().
 class CommPort : public SerialLink {
     Q_OBJECT
 
@@ -39,8 +49,11 @@ public:
     enum TComPortHwHandshaking { hhNONE, hhRTSCTS };
     Q_ENUM(TComPortHwHandshaking)
 
+    // How long queued bytes may make no progress before they count as refused.
+    static constexpr int SendStallMs = 2000;
+
     explicit CommPort(QObject* parent = nullptr);
-    // Closes an open port without sending what is still queued.
+    // Closes the device without sending what is still queued.
     ~CommPort() override;
 
     TComPortNumber ComPort() const override { return m_comPort; }
@@ -50,7 +63,8 @@ public:
     int ComPortSpeed() const override { return m_speed; }
     void SetComPortSpeed(int bitsPerSecond) override;
 
-    TComPortHwHandshaking ComPortHwHandshaking() const { return m_hwHandshaking; }
+    // The current port's flow control as the classic property: RTS/CTS or none.
+    TComPortHwHandshaking ComPortHwHandshaking() const;
     void SetComPortHwHandshaking(TComPortHwHandshaking handshaking);
 
     int ComPortInBufSize() const { return m_inBufSize; }
@@ -61,38 +75,49 @@ public:
     int ComPortPollingDelay() const override { return m_pollingDelay; }
     void SetComPortPollingDelay(int milliseconds) override;
 
-    // The devices behind COM1 to COM4; used at the next OpenPort.
     const std::array<QString, 4>& devicePaths() const override { return m_devicePaths; }
     void setDevicePaths(const std::array<QString, 4>& paths) override { m_devicePaths = paths; }
+    const std::array<PortLine, 4>& portLines() const override { return m_portLines; }
+    void setPortLines(const std::array<PortLine, 4>& lines) override;
 
     // Where the UUCP lock files are, /var/lock unless set; used at the next OpenPort.
     QString lockFolder() const { return m_lockFolder; }
     void setLockFolder(const QString& folder) { m_lockFolder = folder; }
 
-    // Already open: true, nothing changes. A device that is absent, not a terminal or held by another program
-    // (a lock of a live process, or exclusive use): false, nothing reported. Input that arrived while closed is
-    // discarded.
+    // Already open: true, nothing changes. A device that is absent, not a terminal, not permitted or held by
+    // another program (a lock file of a live process, or a flock): false, and lastFailure() says why. Input
+    // that arrived while closed is discarded.
     bool OpenPort() override;
-    // Waits up to about a second (longer only by the time the queued bytes need on the line) for queued bytes to
-    // go out, drops what is left, closes and removes the lock. Does nothing when closed.
+    // Stops polling at once; the device itself is closed, and its locks removed, once the queued bytes are out.
     void ClosePort() override;
-    bool PortOpen() const override { return m_fd >= 0; }
+    bool PortOpen() const override { return m_open; }
     // All bytes are queued in one go, or none (port closed, or not enough room left in the transmit queue).
     bool SendText(const std::string& bytes) override;
 
+    PortFailure lastFailure() const override { return m_failure; }
+
 private:
+    bool openDevice(const std::string& device);
     void receivePoll();
     void watchForHangUp();
+    void watchSending();
     void readArrived();
     void writePending();
     void noteDeviceLost();
+    void noteProgress();
     void applyLineSettings();
     bool deviceHungUp() const;
     // Bytes given to the device that have not left it yet (the driver's output queue).
     int deviceOutputQueued() const;
-    void closeDevice(bool finishSending);
+    bool sendingDone() const;
+    void closeDevice();
 
     int m_fd = -1;
+    // The device is open and polled. With m_fd open and this false, the port is closed and only its last bytes
+    // are still going out.
+    bool m_open = false;
+    std::string m_openDevice;
+    int m_openPort = 0;
     std::unique_ptr<DeviceLock> m_lock;
     QSocketNotifier* m_readable = nullptr;
     QSocketNotifier* m_writable = nullptr;
@@ -102,14 +127,21 @@ private:
     QByteArray m_pending;
     QTimer m_poll;
     QTimer m_hangUpWatch;
+    // Runs while bytes are on their way: sees them out, or gives up on them.
+    QTimer m_sendWatch;
+    QElapsedTimer m_lastProgress;
+    int m_lastOutputQueued = 0;
+    bool m_stallReported = false;
+    bool m_lockNoteGiven = false;
+    PortFailure m_failure;
     TComPortNumber m_comPort = pnCOM1;
     int m_speed = 9600;
-    TComPortHwHandshaking m_hwHandshaking = hhRTSCTS;
     int m_inBufSize = 255;
     const int m_outBufSize = 255;
     int m_pollingDelay = 2000;
-    std::array<QString, 4> m_devicePaths{DefaultPortDevices[0], DefaultPortDevices[1],
-                                         DefaultPortDevices[2], DefaultPortDevices[3]};
+    std::array<QString, 4> m_devicePaths{DefaultPortDevices[0], DefaultPortDevices[1], DefaultPortDevices[2],
+                                         DefaultPortDevices[3]};
+    std::array<PortLine, 4> m_portLines{};
     QString m_lockFolder = QStringLiteral("/var/lock");
     bool m_deviceLost = false;
 };

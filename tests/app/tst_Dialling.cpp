@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
+#include "io/CommPort.h"
 #include "modemsim/SimulatedModem.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
@@ -7,7 +8,6 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,7 +56,8 @@ public:
     bool start(const QByteArray& startLines = defaultInitLines) {
         m_program.start();
         port().SetComPortPollingDelay(PollMs);
-        return modem.read(static_cast<int>(startLines.size())) == startLines && modem.readFor(50).isEmpty();
+        return modem.read(static_cast<int>(startLines.size())) == startLines && modem.readFor(50).isEmpty() &&
+               QTest::qWaitFor([this] { return !dialog().initialising(); });
     }
 
     RunningProgram& program() { return m_program; }
@@ -225,7 +226,7 @@ void TestDialling::phoneColumnNotDefined() {
     QCOMPARE(rig.dialog().PhoneCol->currentIndex(), -1);
 
     QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
-    QCOMPARE(rig.dialogs.messages().size(), 1);
+    QTRY_COMPARE(rig.dialogs.messages().size(), 1);
     const MessageRequest error = rig.dialogs.messages().first();
     QCOMPARE(error.caption, QStringLiteral("Error"));
     QCOMPARE(error.text, QStringLiteral("Phone number column not defined"));
@@ -281,7 +282,7 @@ void TestDialling::modemNotReadySendsNothing() {
     PtyPair& modem = rig.modem;
     QVERIFY(modem.isValid());
     QVERIFY(rig.start(QByteArray()));
-    QCOMPARE(rig.dialogs.texts(), QStringList{"Com port could not be initialised"});
+    QCOMPARE(rig.dialogs.texts(), QStringList{portWarning(link, NoDevice)});
     QVERIFY(!rig.dialog().ModemReady());
 
     // Still no device: only a new initialisation warns again, once.
@@ -372,7 +373,8 @@ void TestDialling::redialOnBusy_data() {
     QTest::addColumn<int>("redials");
     QTest::newRow("BUSY framed by CR LF") << QList<QByteArray>{"\r\nBUSY\r\n"} << 1;
     QTest::newRow("two BUSY in one chunk") << QList<QByteArray>{"\r\nBUSY\r\n\r\nBUSY\r\n"} << 1;
-    QTest::newRow("BUSY inside other text") << QList<QByteArray>{"xxBUSYxx"} << 1;
+    // Only a whole line of the answer is a result code.
+    QTest::newRow("BUSY inside other text") << QList<QByteArray>{"xxBUSYxx"} << 0;
     QTest::newRow("BUSY after a NUL") << QList<QByteArray>{QByteArray("\0\r\nBUSY", 7)} << 1;
     QTest::newRow("BUSY in two chunks") << QList<QByteArray>{"\r\nBUSY\r\n", "\r\nBUSY\r\n"} << 2;
     QTest::newRow("BU and SY in two polls") << QList<QByteArray>{"\r\nBU", "SY\r\n"} << 0;

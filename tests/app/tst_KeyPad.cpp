@@ -1,12 +1,12 @@
 #include "app/Form1.h"
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
+#include "io/CommPort.h"
 #include "support/ModemLine.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 #include "widgets/DialogUnits.h"
 
 #include <QAction>
@@ -414,7 +414,7 @@ void TestKeyPad::sendsWhateverTheModemState() {
     KeyPadRig rig("Column=Telephone\r\n", link);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start(QByteArray()));
-    QCOMPARE(rig.dialogs.texts(), QStringList{"Com port could not be initialised"});
+    QCOMPARE(rig.dialogs.texts(), QStringList{portWarning(link, NoDevice)});
     QVERIFY(!rig.form().ModemDlg->ModemReady());
     if (deviceAppears)
         QVERIFY(QFile::link(rig.modem.slavePath(), link));

@@ -1,13 +1,13 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "app/SingleInstance.h"
+#include "io/SerialLink.h"
 #include "modemsim/SimulatedModem.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/ErrorBoundary.h"
-#include "io/SerialLink.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -207,27 +207,30 @@ void TestLinkDialling::hostileLinkSendsNothing() {
 void TestLinkDialling::modemThatCannotDialIsReported_data() {
     QTest::addColumn<std::string>("modemKeys");
     QTest::addColumn<bool>("portAvailable");
-    QTest::addColumn<QStringList>("startMessages");
-    const QString warning = QStringLiteral("Com port could not be initialised");
-    QTest::newRow("modem disabled") << std::string("Enabled=0\r\n") << true << QStringList();
-    QTest::newRow("port unavailable") << std::string("Enabled=1\r\n") << false << QStringList{warning};
+    QTest::addColumn<int>("startWarnings");
+    QTest::newRow("modem disabled") << std::string("Enabled=0\r\n") << true << 0;
+    QTest::newRow("port unavailable") << std::string("Enabled=1\r\n") << false << 1;
     // Initialised for the dial, which warns once, not twice.
     QTest::newRow("port unavailable, initialised at each dial")
-        << std::string("Enabled=1\r\nStartInit=0\r\n") << false << QStringList{warning};
+        << std::string("Enabled=1\r\nStartInit=0\r\n") << false << 1;
 }
 
+// The warning names the device and says why: the modem is off, or the device is not there.
 void TestLinkDialling::modemThatCannotDialIsReported() {
     QFETCH(std::string, modemKeys);
     QFETCH(bool, portAvailable);
-    QFETCH(QStringList, startMessages);
-    LinkRig rig(modemKeys, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
+    QFETCH(int, startWarnings);
+    const QString noModem = QStringLiteral("/dev/null/no-modem");
+    LinkRig rig(modemKeys, portAvailable ? QString() : noModem);
     QVERIFY(rig.pty.isValid());
     rig.start();
-    QCOMPARE(rig.dialogs.texts(), startMessages);
+    const QString warning =
+        portAvailable ? portWarning(rig.pty.slavePath(), ModemDisabled) : portWarning(noModem, NoDevice);
+    QCOMPARE(rig.dialogs.texts(), QStringList(startWarnings, warning));
     rig.dialogs.clear();
 
     rig.form().dialLink("tel:+44-113-555-0160");
-    QCOMPARE(rig.dialogs.texts(), QStringList{"Com port could not be initialised"});
+    QCOMPARE(rig.dialogs.texts(), QStringList{warning});
     QCOMPARE(rig.dialogs.messages().first().caption, QStringLiteral("Warning"));
     QCOMPARE(rig.dialogs.messages().first().icon, MessageIcon::Warning);
     QCOMPARE(rig.heardAfter(), QStringList());
@@ -275,10 +278,11 @@ void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady_data() {
         << std::string("Enabled=1\r\n") << true << StartLines + QStringList{"ATDT+441135550160;H0"} << QStringList();
     QTest::newRow("not initialised twice") << std::string("Enabled=1\r\nStartInit=0\r\n") << true
                                            << StartLines + QStringList{"ATDT+441135550160;H0"} << QStringList();
-    QTest::newRow("port unavailable warns once")
-        << std::string("Enabled=1\r\n") << false << QStringList() << QStringList{"Com port could not be initialised"};
+    QTest::newRow("port unavailable warns once") << std::string("Enabled=1\r\n") << false << QStringList()
+                                                 << QStringList{portWarning("/dev/null/no-modem", NoDevice)};
+    // The device is the pseudo-terminal's, known only once the rig is made.
     QTest::newRow("modem disabled warns")
-        << std::string("Enabled=0\r\n") << true << QStringList() << QStringList{"Com port could not be initialised"};
+        << std::string("Enabled=0\r\n") << true << QStringList() << QStringList{portWarning("%1", ModemDisabled)};
 }
 
 void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
@@ -291,6 +295,8 @@ void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
     rig.start({"tel:+44-113-555-0160"});
     QVERIFY(!rig.instance->finished());
     QCOMPARE(rig.heardAfter(), heard);
+    for (QString& message : messages)
+        message = message.arg(rig.pty.slavePath());
     QCOMPARE(rig.dialogs.texts(), messages);
 }
 

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "core/IniFile.h"
+#include "support/ModemTesting.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/GridView.h"
@@ -102,7 +103,7 @@ void TestMainWindow::firstStartStillSetsUpTheModem() {
     program.writeSettings("[Modem]\r\nEnabled=1\r\n[Ports]\r\nCOM1=" + missingDevice.toStdString() + "\r\n");
     program.start();
     QCOMPARE(dialogs.texts(), (QStringList{"File " + program.folder().phoneListPath() + " not found.",
-                                           "Com port could not be initialised"}));
+                                           portWarning(missingDevice, NoDevice)}));
     QVERIFY(program.form().TelBtn->isEnabled());
 }
 

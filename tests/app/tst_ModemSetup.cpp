@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "core/IniFile.h"
+#include "io/CommPort.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
 #include "support/ModemTesting.h"
@@ -8,7 +9,6 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 #include "widgets/DialogUnits.h"
 
 #include <QAction>
@@ -304,8 +304,13 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
 
     QCOMPARE(dialogs.messages().size(), 1);
     const MessageRequest warning = dialogs.messages().first();
+    const QString expected =
+        heldByAnotherProgram ? portWarning(modem.slavePath(), QStringLiteral("held by another program, %1 (process %2)")
+                                                                  .arg(PortHolder::programName())
+                                                                  .arg(holder.pid()))
+                             : portWarning(missingDevice, NoDevice);
     QCOMPARE(warning.caption, QStringLiteral("Warning"));
-    QCOMPARE(warning.text, QStringLiteral("Com port could not be initialised"));
+    QCOMPARE(warning.text, expected);
     QCOMPARE(warning.icon, MessageIcon::Warning);
     QCOMPARE(warning.buttons, MessageButtons::Ok);
     QVERIFY(!dialog.ModemReady());
@@ -316,7 +321,7 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     showModemDialog(form);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
     QCOMPARE(dialogs.messages().size(), 2);
-    QCOMPARE(dialogs.messages().last().text, QStringLiteral("Com port could not be initialised"));
+    QCOMPARE(dialogs.messages().last().text, expected);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(modem.readFor(100), QByteArray());
 
@@ -539,8 +544,12 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(dialog.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(dialog.font().pixelSize(), 11);
     QVERIFY(dialog.font().bold());
-    // No Cancel button: OK is the only way out besides the close box and Escape.
-    QCOMPARE(dialog.findChildren<QPushButton*>().size(), 1);
+    // No Cancel button: OK is the only way out besides the close box and Escape; "Port..." opens the port dialog.
+    QStringList buttons;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        buttons << button->objectName();
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"OKbtn", "PortBtn"}));
 
     // Modeless: the main window stays usable while the dialog is shown.
     showModemDialog(form);

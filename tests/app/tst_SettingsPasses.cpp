@@ -2,9 +2,9 @@
 #include "app/ModemDlg.h"
 #include "core/FontValue.h"
 #include "core/IniFile.h"
+#include "io/CommPort.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 #include "widgets/GridView.h"
 
 #include <QCheckBox>
@@ -195,12 +195,14 @@ void TestSettingsPasses::closeWritesEveryKeyAndKeepsTheRest() {
     QStringList written = keysOnly(lines);
     written.removeAll("Window/Mine");
     written.removeAll("Extra/A");
-    QCOMPARE(written,
-             (QStringList{"Window/Top",   "Window/Left",     "Window/Width",  "Window/Height",     "Window/Font",
-                          "Modem/Column", "Modem/Com",       "Modem/Baud",    "Modem/Init",        "Modem/Start",
-                          "Modem/End",    "Modem/StartInit", "Modem/Enabled", "Modem/CommandMode", "Modem/Prefix",
-                          "Sort/On",      "Sort/Down",       "Sort/Column",   "Ports/COM1",        "Ports/COM2",
-                          "Ports/COM3",   "Ports/COM4"}));
+    QCOMPARE(written, (QStringList{"Window/Top",       "Window/Left",       "Window/Width",     "Window/Height",
+                                   "Window/Font",      "Modem/Column",      "Modem/Com",        "Modem/Baud",
+                                   "Modem/Init",       "Modem/Start",       "Modem/End",        "Modem/StartInit",
+                                   "Modem/Enabled",    "Modem/CommandMode", "Modem/Prefix",     "Sort/On",
+                                   "Sort/Down",        "Sort/Column",       "Ports/COM1",       "Ports/COM2",
+                                   "Ports/COM3",       "Ports/COM4",        "Ports/COM1Flow",   "Ports/COM2Flow",
+                                   "Ports/COM3Flow",   "Ports/COM4Flow",    "Ports/COM1Format", "Ports/COM2Format",
+                                   "Ports/COM3Format", "Ports/COM4Format"}));
 }
 
 void TestSettingsPasses::closeWritesWhatTheControlsHold() {

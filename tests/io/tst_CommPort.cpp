@@ -1,7 +1,7 @@
+#include "io/CommPort.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
 #include "support/TempProgramFolder.h"
-#include "io/CommPort.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -548,13 +548,15 @@ void TestCommPort::foreignLocks() {
     QCOMPARE(line.lockFiles().contains(lockName), !opens);
 }
 
-// Written as other serial programs write and read it, under the link's name and the device's; gone at the close.
+// Written as other serial programs write and read it, under every name of the device; gone at the close.
 void TestCommPort::ownLockIsAsciiAndGoesAtClose() {
     LinkedLine line;
     QVERIFY(line.isValid());
     const auto port = line.port();
     QVERIFY(port->OpenPort());
-    QStringList expected{"LCK..modem", lockNameOf(line.pty.slavePath())};
+    // Both forms of both names: the link's, minicom's form of the device, and the device's base name.
+    QStringList expected{"LCK..modem", lockNameOf(line.pty.slavePath()),
+                         "LCK.." + QFileInfo(line.pty.slavePath()).fileName()};
     expected.sort();
     QCOMPARE(line.lockFiles(), expected);
     for (const QString& name : expected)

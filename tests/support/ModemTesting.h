@@ -18,6 +18,13 @@ class SimulatedModem;
 // once it has heard untilLines lines (never, for -1); every line it has heard since it was made.
 QStringList serveModem(SimulatedModem& modem, PtyPair& pty, int ms, int untilLines = -1);
 
+// The port warning as the user sees it: its first line, and the device and the cause.
+inline QString portWarning(const QString& device, const QString& cause) {
+    return QStringLiteral("Com port could not be initialised\n") + device + QStringLiteral(": ") + cause;
+}
+inline const QString NoDevice = QStringLiteral("the device does not exist");
+inline const QString ModemDisabled = QStringLiteral("the modem is disabled. Enable it in Modem Setup");
+
 // What InitModem sends with the default initialisation text.
 inline const QByteArray defaultInitLines("AT\rAT\rATZ\rATC0\r");
 
@@ -26,5 +33,5 @@ inline const QByteArray defaultInitLines("AT\rAT\rATZ\rATC0\r");
 #define COMPARE_RECEIVED(pty, bytes)                                                                                   \
     do {                                                                                                               \
         const QByteArray expectedBytes_ = (bytes);                                                                     \
-        QCOMPARE((pty).read(static_cast<int>(expectedBytes_.size())), expectedBytes_);                                 \
+        QCOMPARE((pty).read(static_cast<int>(expectedBytes_.size()), 10000), expectedBytes_);                          \
     } while (false)

@@ -3,6 +3,7 @@
 #include "io/CommPort.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -36,6 +37,11 @@ bool PortHolder::hold(const QString& device) {
 bool PortHolder::release() {
     m_process.closeWriteChannel();
     return m_process.waitForFinished(10000);
+}
+
+QString PortHolder::programName() {
+    // The kernel keeps the first 15 bytes of a program's name.
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
 }
 
 bool PortHolder::kill() {

@@ -18,6 +18,9 @@ public:
     bool release();
     // Ends it without closing anything, as a crash would.
     bool kill();
+    // The other program's process id, and its name as the system shows it.
+    qint64 pid() const { return m_process.processId(); }
+    static QString programName();
 
 private:
     QProcess m_process;

@@ -140,3 +140,8 @@ void PtyPair::closeMaster() {
     m_master = -1;
     m_slave = -1;
 }
+
+void PtyPair::stopOutput(bool stopped) {
+    if (m_slave >= 0)
+        ::tcflow(m_slave, stopped ? TCOOFF : TCOON);
+}

@@ -40,6 +40,9 @@ public:
     // The line settings as the program left them, and a way to change them behind its back.
     termios lineSettings() const;
     bool setLineSettings(const termios& settings);
+    // The line takes no byte from the program, as a modem that never raises CTS (a pseudo-terminal has no CTS:
+    // its output is stopped instead), or takes them again.
+    void stopOutput(bool stopped);
     // The device vanishes, as when a USB modem is unplugged.
     void closeMaster();
 

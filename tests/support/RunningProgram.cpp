@@ -1,5 +1,7 @@
 #include "support/RunningProgram.h"
 
+#include "app/ModemDlg.h"
+
 #include "app/Form1.h"
 #include "io/CellCodec.h"
 #include "widgets/GridView.h"
@@ -18,6 +20,9 @@ void RunningProgram::start() {
     if (!QTest::qWaitForWindowExposed(&form()))
         qWarning("the main window was not shown");
     QCoreApplication::processEvents();
+    // The modem's start-up lines go out with pauses between them; a test starts from a program that is done.
+    if (form().ModemDlg && !QTest::qWaitFor([this] { return !form().ModemDlg->initialising(); }, 10000))
+        qWarning("the modem's start-up did not end");
 }
 
 void RunningProgram::closeMainWindow() {

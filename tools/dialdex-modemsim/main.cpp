@@ -38,6 +38,9 @@ void usage(std::FILE* out) {
                "                       \"NO CARRIER\" or \"NO ANSWER\"; \"NO DIALTONE\" or ERROR for every dial\n"
                "  --delay MS           give each dial's result MS milliseconds late (a character meanwhile\n"
                "                       ends the dial with NO CARRIER)\n"
+               "  --reset-time MS      ignore what arrives for MS milliseconds after ATZ, as slow real\n"
+               "                       modems do\n"
+               "  --cts-stuck          take no byte from the line, as a modem that never raises CTS\n"
                "  --reject-after-dial  answer ERROR to a dial line with commands after its \";\", and dial\n"
                "                       nothing, as modems on spandsp's AT interpreter (iaxmodem) do\n"
                "  --raw                put the line in raw mode; by default it is left in the mode a new\n"
@@ -83,6 +86,8 @@ std::string printable(const std::string& text) {
 int main(int argc, char** argv) {
     long busy = 0;
     long delayMs = 0;
+    long resetMs = 0;
+    bool ctsStuck = false;
     SimulatedModem::Result answer = SimulatedModem::Result::Connect;
     bool rejectAfterDial = false;
     bool raw = false;
@@ -100,6 +105,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "dialdex-modemsim: --delay needs milliseconds, 0 or more\n");
                 return 2;
             }
+        } else if (arg == "--reset-time" && i + 1 < argc) {
+            if (!count(argv[++i], resetMs)) {
+                std::fprintf(stderr, "dialdex-modemsim: --reset-time needs milliseconds, 0 or more\n");
+                return 2;
+            }
+        } else if (arg == "--cts-stuck") {
+            ctsStuck = true;
         } else if (arg == "--answer" && i + 1 < argc) {
             using Result = SimulatedModem::Result;
             if (!SimulatedModem::resultNamed(argv[++i], answer) ||
@@ -139,6 +151,9 @@ int main(int argc, char** argv) {
     // see a hang-up at every close.
     if (raw)
         makeRaw(slave);
+    // A pseudo-terminal has no CTS; stopped output is the same to the program: its writes are taken by nobody.
+    if (ctsStuck)
+        ::tcflow(slave, TCOOFF);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
 
     if (!link.empty()) {
@@ -156,6 +171,7 @@ int main(int argc, char** argv) {
     modem.setBusyCount(static_cast<int>(busy));
     modem.setAnswer(answer);
     modem.setAnswerDelay(std::chrono::milliseconds(delayMs));
+    modem.setResetTime(std::chrono::milliseconds(resetMs));
     modem.setRejectAfterDial(rejectAfterDial);
     if (!quiet) {
         modem.setLineHandler([](const std::string& line, const std::string& result) {

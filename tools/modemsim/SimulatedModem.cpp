@@ -96,6 +96,8 @@ std::string SimulatedModem::receive(std::string_view bytes) {
 }
 
 void SimulatedModem::takeChar(char c, std::string& out) {
+    if (m_resetTime.count() > 0 && Clock::now() < m_deafUntil)
+        return;
     if (m_waiting) {
         // Any character ends a dial that is still waiting for its answer.
         m_waiting = false;
@@ -197,6 +199,7 @@ void SimulatedModem::runCommands(Run& run) {
             break;
         case 'Z':
             reset();
+            m_deafUntil = Clock::now() + m_resetTime;
             run.next = s.size();
             break;
         case 'H':

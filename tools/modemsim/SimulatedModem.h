@@ -22,7 +22,8 @@
 // dials more digits. There is no data mode: after CONNECT the modem stays in command state.
 //
 // With an answer delay a dial's result comes that much later; a character that arrives meanwhile ends the
-// attempt with NO CARRIER and is then taken as usual.
+// attempt with NO CARRIER and is then taken as usual. With a reset time the modem is deaf for that long after ATZ,
+// as many real modems are: what arrives meanwhile is lost, unechoed.
 class SimulatedModem {
 public:
     enum class Result { Ok, Connect, Ring, NoCarrier, Error, NoDialtone, Busy, NoAnswer };
@@ -44,6 +45,7 @@ public:
     // What a call gets once its busy answers are used up: Connect, NoCarrier, NoAnswer, NoDialtone or Error.
     void setAnswer(Result result) { m_answer = result; }
     void setAnswerDelay(std::chrono::milliseconds delay) { m_answerDelay = delay; }
+    void setResetTime(std::chrono::milliseconds time) { m_resetTime = time; }
     void setRejectAfterDial(bool reject) { m_rejectAfterDial = reject; }
     void setLineHandler(LineHandler handler) { m_lineHandler = std::move(handler); }
 
@@ -86,6 +88,8 @@ private:
     int m_busyLeft = 0;
     Result m_answer = Result::Connect;
     std::chrono::milliseconds m_answerDelay{0};
+    std::chrono::milliseconds m_resetTime{0};
+    Clock::time_point m_deafUntil;
     bool m_rejectAfterDial = false;
 
     bool m_echo = true;

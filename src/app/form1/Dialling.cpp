@@ -9,19 +9,15 @@
 
 #include <QAction>
 #include <QToolButton>
+#include <algorithm>
+#include <optional>
 
 using dialdex::PhoneTable;
 
-bool TForm1::modemReadyToDial() {
-    if (!ModemDlg->Settings().initialiseOnlyAtStart)
-        ModemDlg->InitModem();
-    return ModemDlg->ModemReady();
-}
-
-void TForm1::dialNumber(const std::string& number) {
+void TForm1::dialNumber(const std::string& number, bool redial) {
     const dialdex::ModemSettings modem = ModemDlg->Settings();
     DialCommand = dialdex::buildDialLine(modem.dialText, modem.prefix, number);
-    if (RetryBtn->isChecked())
+    if (redial)
         ModemDlg->Write2Modem(DialCommand);
     else
         ModemDlg->WriteModem(dialdex::joinCommand({DialCommand, modem.commandModeText, modem.hangUpText}));
@@ -30,15 +26,27 @@ void TForm1::dialNumber(const std::string& number) {
 void TForm1::TelBtnClick() {
     if (EditBtn->isChecked())
         return;
-    if (!modemReadyToDial())
-        return;
     const dialdex::ModemSettings modem = ModemDlg->Settings();
-    if (modem.phoneColumn < 0) {
-        showMessage(QStringLiteral("Error"), QStringLiteral("Phone number column not defined"), MessageIcon::Stop);
-        return;
+    if (!modem.initialiseOnlyAtStart)
+        ModemDlg->InitModem();
+    // The entry selected at the click is dialled, as the click asked (with redial or not), however long the start-up
+    // lines take.
+    const bool redial = RetryBtn->isChecked();
+    std::optional<std::string> number;
+    if (modem.phoneColumn >= 0) {
+        const PhoneTable& grid = DataGrid->table();
+        number = grid.CellText(modem.phoneColumn, grid.SelectionRect().Bottom);
     }
-    const PhoneTable& grid = DataGrid->table();
-    dialNumber(grid.CellText(modem.phoneColumn, grid.SelectionRect().Bottom));
+    ModemDlg->afterInitialisation([this, number, redial] {
+        // A failed initialisation has given the port warning, now or earlier.
+        if (!ModemDlg->ModemReady())
+            return;
+        if (!number) {
+            showMessage(QStringLiteral("Error"), QStringLiteral("Phone number column not defined"), MessageIcon::Stop);
+            return;
+        }
+        dialNumber(*number, redial);
+    });
 }
 
 // The link is refused before anything is sent. Unlike the telephone button, a link always says why it was not
@@ -46,19 +54,23 @@ void TForm1::TelBtnClick() {
 void TForm1::dialLink(const std::string& link, bool modemJustInitialised) {
     const std::string number = dialdex::telLinkNumber(link);
     if (!TelBtn->isEnabled()) {
-        ModemDlg->warnPortNotInitialised();
+        ModemDlg->warnModemDisabled();
         return;
     }
-    if (!modemJustInitialised && !ModemDlg->Settings().initialiseOnlyAtStart) {
-        if (!modemReadyToDial())
+    const bool initialiseNow = !modemJustInitialised && !ModemDlg->Settings().initialiseOnlyAtStart;
+    if (initialiseNow)
+        ModemDlg->InitModem();
+    // A failed initialisation, now or at the start-up just made, warns about itself.
+    const bool failureWarned = initialiseNow || modemJustInitialised;
+    const bool redial = RetryBtn->isChecked();
+    ModemDlg->afterInitialisation([this, number, failureWarned, redial] {
+        if (!ModemDlg->ModemReady()) {
+            if (!failureWarned)
+                ModemDlg->warnPortNotInitialised();
             return;
-    } else if (!ModemDlg->ModemReady()) {
-        // A failed initialisation at start-up has just warned about itself.
-        if (!modemJustInitialised)
-            ModemDlg->warnPortNotInitialised();
-        return;
-    }
-    dialNumber(number);
+        }
+        dialNumber(number, redial);
+    });
 }
 
 void TForm1::RetryBtnClick() {
@@ -76,8 +88,10 @@ void TForm1::RetryOn1Click() {
     RetryBtnClick();
 }
 
-void TForm1::redialOnBusy(const QByteArray& answer) {
-    if (RetryBtn->isChecked() && dialdex::answerIsBusy(std::string_view(answer.constData(), answer.size())))
+// However many BUSY lines a poll brings, the dial line goes out again once.
+void TForm1::redialOnBusy(const std::vector<dialdex::ModemResult>& results) {
+    const bool busy = std::find(results.begin(), results.end(), dialdex::ModemResult::Busy) != results.end();
+    if (RetryBtn->isChecked() && busy)
         ModemDlg->Write2Modem(DialCommand);
 }
 

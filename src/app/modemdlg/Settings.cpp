@@ -1,6 +1,7 @@
 // The modem setup's share of the settings table: each setting that names a control lives in that control, and
-// the Linux devices behind the ports live in the serial port.
+// the Linux devices behind the ports, with their flow control and data format, live in the serial port.
 #include "app/ModemDlg.h"
+#include "core/SerialLine.h"
 #include "core/SettingsTable.h"
 #include "io/SerialLink.h"
 
@@ -16,20 +17,24 @@ using dialdex::SettingValue;
 
 namespace {
 
-// Com1 to Com4 in the table's order, or -1 for a setting that is not a port's device.
-int portOf(SettingId id) {
-    switch (id) {
-    case SettingId::Com1Device:
-        return 0;
-    case SettingId::Com2Device:
-        return 1;
-    case SettingId::Com3Device:
-        return 2;
-    case SettingId::Com4Device:
-        return 3;
-    default:
-        return -1;
-    }
+// What of a port's line a setting of section "Ports" holds, and for which of Com1 to Com4.
+struct PortSetting {
+    enum class Part { None, Device, Flow, Format };
+    Part part = Part::None;
+    size_t port = 0;
+};
+
+PortSetting portSettingOf(SettingId id) {
+    const auto from = [id](SettingId first, PortSetting::Part part) {
+        const int offset = int(id) - int(first);
+        return offset >= 0 && offset < 4 ? PortSetting{part, size_t(offset)} : PortSetting{};
+    };
+    for (const PortSetting found :
+         {from(SettingId::Com1Device, PortSetting::Part::Device), from(SettingId::Com1Flow, PortSetting::Part::Flow),
+          from(SettingId::Com1Format, PortSetting::Part::Format)})
+        if (found.part != PortSetting::Part::None)
+            return found;
+    return {};
 }
 
 [[noreturn]] void noHome(const Setting& s) {
@@ -44,8 +49,17 @@ QWidget* TModemDlg::controlOf(const Setting& s) const {
 }
 
 std::optional<SettingValue> TModemDlg::settingValue(const Setting& s) const {
-    if (const int port = portOf(s.id); port >= 0)
-        return CommPortDrv->devicePaths()[size_t(port)].toStdString();
+    const PortSetting port = portSettingOf(s.id);
+    switch (port.part) {
+    case PortSetting::Part::Device:
+        return CommPortDrv->devicePaths()[port.port].toStdString();
+    case PortSetting::Part::Flow:
+        return dialdex::flowControlText(CommPortDrv->portLines()[port.port].flow);
+    case PortSetting::Part::Format:
+        return dialdex::dataFormatText(CommPortDrv->portLines()[port.port].format);
+    case PortSetting::Part::None:
+        break;
+    }
     QWidget* control = controlOf(s);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         return TextOf(edit);
@@ -57,10 +71,22 @@ std::optional<SettingValue> TModemDlg::settingValue(const Setting& s) const {
 }
 
 void TModemDlg::applySetting(const Setting& s, const SettingValue& value) {
-    if (const int port = portOf(s.id); port >= 0) {
+    const PortSetting port = portSettingOf(s.id);
+    if (port.part == PortSetting::Part::Device) {
         std::array<QString, 4> devices = CommPortDrv->devicePaths();
-        devices[size_t(port)] = QString::fromStdString(std::get<std::string>(value));
+        devices[port.port] = QString::fromStdString(std::get<std::string>(value));
         CommPortDrv->setDevicePaths(devices);
+        return;
+    }
+    if (port.part != PortSetting::Part::None) {
+        // A value that does not read leaves the port's default, as every unreadable setting does.
+        std::array<dialdex::PortLine, 4> lines = CommPortDrv->portLines();
+        const std::string& text = std::get<std::string>(value);
+        if (port.part == PortSetting::Part::Flow)
+            lines[port.port].flow = dialdex::parseFlowControl(text).value_or(dialdex::DefaultFlowControl);
+        else
+            lines[port.port].format = dialdex::parseDataFormat(text).value_or(dialdex::DataFormat());
+        CommPortDrv->setPortLines(lines);
         return;
     }
     QWidget* control = controlOf(s);
