@@ -253,15 +253,15 @@ void TForm1::connectHandlers() {
     onMenu(InsertRow, &TForm1::InsertRowClick);
 
     TabSet->setChangeHandler([this](int newTab, bool& allowChange) { TabSetChange(newTab, allowChange); });
-    DataGrid->setCellColorHook([this](int32_t row, int32_t col, GridView::CellState, QColor& brush, QFont&) {
-        DataGridGetCellColor(row, col, brush);
+    DataGrid->setCellColorHook([this](dialdex::GridCoord cell, GridView::CellState, QColor& brush, QFont&) {
+        DataGridGetCellColor(cell.row, cell.col, brush);
     });
     connect(DataGrid, &GridView::mouseDown, this,
             guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos) {
                 DataGridMouseDown(button, shift, pos.x(), pos.y());
             }));
     connect(DataGrid, &GridView::dblClickCell, this,
-            guarded([this](int32_t row, int32_t col) { DataGridDblClickCell(row, col); }));
+            guarded([this](dialdex::GridCoord cell) { DataGridDblClickCell(cell.row, cell.col); }));
     connect(DataGrid, &GridView::topLeftChanged, this, guarded([this] { DataGridTopLeftChanged(); }));
     connect(FindDialog, &SearchDialog::find, this, guarded([this] { FindDialogFind(); }));
 }

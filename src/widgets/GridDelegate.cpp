@@ -20,7 +20,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const QPalette& pal = m_grid->palette();
     QColor brush = pal.base().color();
     QFont font = m_grid->font();
-    m_grid->cellColor(cell.col, cell.row, state, brush, font);
+    m_grid->cellColor(cell, state, brush, font);
 
     painter->save();
     const QRect body = option.rect.adjusted(0, 0, 0, -m_grid->GridLineWidth());

@@ -74,8 +74,7 @@ GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_t
             return GridHeader::SortMark::None;
         return m_sort.direction == SortDirection::sdAscending ? GridHeader::SortMark::Up : GridHeader::SortMark::Down;
     });
-    connect(this, &GridView::titleClicked, this,
-            guarded([this](int32_t col, int32_t row) { sortOnTitleClick(col, row); }));
+    connect(this, &GridView::titleClicked, this, guarded([this](GridCoord cell) { sortOnTitleClick(cell); }));
 
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_extendedTop = -1; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applySizes);
@@ -227,7 +226,7 @@ QRect GridView::CellRect(int32_t col, int32_t row) const {
     const int32_t fixedCols = m_table.FixedCols();
     const int32_t fixedRows = m_table.FixedRows();
     if (row >= fixedRows && col >= fixedCols) {
-        const QRect rect = visualRect(m_model->modelIndex(col, row));
+        const QRect rect = visualRect(m_model->modelIndex({col, row}));
         return rect.isValid() ? rect.translated(viewport()->mapTo(this, QPoint(0, 0))) : QRect();
     }
     if (row < fixedRows && col >= fixedCols && !m_colHeader->isHidden()) {
@@ -248,9 +247,9 @@ QRect GridView::CellRect(int32_t col, int32_t row) const {
     return {};
 }
 
-void GridView::cellColor(int32_t col, int32_t row, CellState state, QColor& brush, QFont& font) const {
+void GridView::cellColor(GridCoord cell, CellState state, QColor& brush, QFont& font) const {
     if (m_cellColorHook)
-        m_cellColorHook(row, col, state, brush, font);
+        m_cellColorHook(cell, state, brush, font);
 }
 
 void GridView::setTextColor(const QColor& color) {
@@ -291,8 +290,8 @@ void GridView::SortRows() {
     dialdex::SortRows(m_table, m_sort);
 }
 
-void GridView::sortOnTitleClick(int32_t col, int32_t row) {
-    if (!dialdex::titleClick(m_sort, m_table, col, row))
+void GridView::sortOnTitleClick(GridCoord cell) {
+    if (!dialdex::titleClick(m_sort, m_table, cell))
         return;
     m_colHeader->viewport()->update();
     SortRows();
@@ -370,11 +369,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         if (mouse->button() == Qt::LeftButton && header == m_colHeader && cell.row == 0 &&
             cell.col >= m_table.FixedCols())
-            emit titleClicked(cell.col, cell.row);
+            emit titleClicked(cell);
         return !header->sectionsMovable();
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
-            emit dblClickCell(cell.row, cell.col);
+            emit dblClickCell(cell);
         return true;
     default:
         return false;
@@ -394,7 +393,7 @@ bool GridView::cornerEvent(QEvent* event) {
         emit mouseDown(mouse->button(), mouse->modifiers(), gridPos);
     } else if (mouse->button() == Qt::LeftButton) {
         const GridCoord cell = MouseCoord(gridPos);
-        emit dblClickCell(cell.row, cell.col);
+        emit dblClickCell(cell);
     }
     return true;
 }
@@ -455,7 +454,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
     const GridCoord cell = index.isValid() ? m_model->tableCoord(index) : GridCoord{-1, -1};
-    emit dblClickCell(cell.row, cell.col);
+    emit dblClickCell(cell);
     if (index.isValid() && (m_options & goEditing))
         edit(index, QAbstractItemView::DoubleClicked, event);
 }
@@ -560,7 +559,7 @@ void GridView::showCurrentCell() {
     m_colHeader->viewport()->update();
     m_rowHeader->viewport()->update();
     const GridCoord current = m_table.Current();
-    const QModelIndex index = m_model->modelIndex(current.col, current.row);
+    const QModelIndex index = m_model->modelIndex(current);
     if (index.isValid() && index != currentIndex())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
@@ -568,7 +567,7 @@ void GridView::showCurrentCell() {
 void GridView::moveCurrent(GridCoord target, bool extend) {
     target = clampToScrollable(target);
     m_table.SetAnchorAndCurrent(extend ? m_table.Anchor() : target, target);
-    const QModelIndex index = m_model->modelIndex(target.col, target.row);
+    const QModelIndex index = m_model->modelIndex(target);
     if (index.isValid())
         scrollTo(index);
 }

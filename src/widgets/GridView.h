@@ -45,8 +45,8 @@ public:
         bool selected = false;
         bool fixed = false;
     };
-    using CellColorHook =
-        std::function<void(int32_t ARow, int32_t ACol, CellState AState, QColor& ABrush, QFont& AFont)>;
+    // Asked for each ordinary cell just before it is drawn; it may change the brush and the font.
+    using CellColorHook = std::function<void(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font)>;
 
     // Shows the table it is given, which must outlive the view.
     explicit GridView(dialdex::PhoneTable& table, QWidget* parent = nullptr);
@@ -80,7 +80,7 @@ public:
     QRect CellRect(int32_t col, int32_t row) const;
 
     void setCellColorHook(CellColorHook hook) { m_cellColorHook = std::move(hook); }
-    void cellColor(int32_t col, int32_t row, CellState state, QColor& brush, QFont& font) const;
+    void cellColor(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font) const;
     // The colour of the text, which belongs to the grid's font.
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);
@@ -112,10 +112,11 @@ public:
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& gridPos);
-    void dblClickCell(int32_t ARow, int32_t ACol);
+    // A double click of the left button anywhere on the grid: the cell under the pointer, (-1, -1) where none lies.
+    void dblClickCell(dialdex::GridCoord cell);
     void topLeftChanged();
     // A left click released on a cell of the first fixed row (not in a fixed column).
-    void titleClicked(int32_t col, int32_t row);
+    void titleClicked(dialdex::GridCoord cell);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,7 +137,7 @@ private:
     bool handleKey(QKeyEvent* event);
     void applySizes();
     int sectionWidth(int32_t col) const;
-    void sortOnTitleClick(int32_t col, int32_t row);
+    void sortOnTitleClick(dialdex::GridCoord cell);
     bool handleClipboardKey(QKeyEvent* event);
     bool cornerEvent(QEvent* event);
     void showCurrentCell();

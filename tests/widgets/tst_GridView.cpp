@@ -1,5 +1,5 @@
-#include "support/ScriptedDialogs.h"
 #include "io/CellCodec.h"
+#include "support/ScriptedDialogs.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
@@ -358,7 +358,7 @@ void TestGridView::tabInAnEditorMovesTheCurrentCell() {
     QCOMPARE(table.CellText(next.col, next.row).substr(0, 3), std::string("xyz"));
     QCOMPARE(table.Current(), next);
     QCOMPARE(table.SelectionRect(), (GridRect{next.col, next.row, next.col, next.row}));
-    QCOMPARE(grid.currentIndex(), grid.gridModel()->modelIndex(next.col, next.row));
+    QCOMPARE(grid.currentIndex(), grid.gridModel()->modelIndex(next));
 }
 
 void TestGridView::failedKeyIsReportedNotThrown_data() {
