@@ -98,15 +98,15 @@ void TForm1::setCompanions(TForm2* aboutBox, TKeyPad* keyPad) {
     m_keyPad = keyPad;
 }
 
-QPoint TForm1::FramePosition() const {
+QPoint TForm1::framePosition() const {
     return m_frame->framePosition();
 }
 
-std::string TForm1::PhoneListFileName() const {
+std::string TForm1::phoneListFileName() const {
     return m_files.phoneList;
 }
 
-std::string TForm1::SettingsFileName() const {
+std::string TForm1::settingsFileName() const {
     return m_files.settings;
 }
 
@@ -268,18 +268,18 @@ void TForm1::connectHandlers() {
 
 void TForm1::FormCreate() {
     // What a save or a close left behind when the program was killed during it.
-    dialdex::removeStaleTemporaries(PhoneListFileName());
-    dialdex::removeStaleTemporaries(SettingsFileName());
+    dialdex::removeStaleTemporaries(phoneListFileName());
+    dialdex::removeStaleTemporaries(settingsFileName());
     ModemDlg = std::make_unique<TModemDlg>(std::make_unique<CommPort>());
     connect(ModemDlg.get(), &TModemDlg::modemAnswered, this,
             guarded([this](const QByteArray& answer) { redialOnBusy(answer); }));
     connect(ModemDlg.get(), &TModemDlg::dialCommandsEnabled, this,
             guarded([this](bool enabled) { enableDialCommands(enabled); }));
     MasterList.clear();
-    TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
+    TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
     ini.RecordReadsIn(m_settingsRead);
     readSettings(ini, dialdex::SettingRead::BeforeLoad);
-    m_listLoaded = LoadPhoneList();
+    m_listLoaded = loadPhoneList();
     SaveGrid();
     RefreshPhoneCol(m_phoneColumnTitle);
     RefreshTabs();
@@ -290,11 +290,11 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose(TCloseAction& Action) {
     // A settings file that cannot be written is reported, and the close goes on: it must not trap the user.
-    runGuarded([this] { WriteSettings(); });
+    runGuarded([this] { writeSettings(); });
     if (ListChanged) {
         const MessageAnswer answer = showMessage(QStringLiteral("Confirm"), QStringLiteral("Save Phone file ?"),
                                                  MessageIcon::Question, MessageButtons::YesNo);
-        const std::string refusal = m_listLoad.saveRefusal(PhoneListFileName());
+        const std::string refusal = m_listLoad.saveRefusal(phoneListFileName());
         if (answer == MessageAnswer::Yes && !refusal.empty()) {
             // The list file is kept from being written over; the user can still leave, once told.
             const MessageAnswer leave =

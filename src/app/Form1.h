@@ -51,10 +51,10 @@ public:
     void setCompanions(TForm2* aboutBox, TKeyPad* keyPad);
 
     // Where the window's frame stands: the settings keep this position.
-    QPoint FramePosition() const;
+    QPoint framePosition() const;
 
-    std::string PhoneListFileName() const;
-    std::string SettingsFileName() const;
+    std::string phoneListFileName() const;
+    std::string settingsFileName() const;
     // A file in the user's folders may be the first there: its folders are made before it is written.
     void prepareFolderFor(const std::string& fileName) const;
 
@@ -138,7 +138,7 @@ public:
 
     // Phone list file and master list (form1/PhoneFile.cpp, form1/MasterList.cpp).
     // False when no list was loaded (the error has been shown).
-    bool LoadPhoneList();
+    bool loadPhoneList();
     void SaveBtnClick();
     void SaveGrid();
     void RefreshTabs();
@@ -178,7 +178,7 @@ public:
 
     // Settings (form1/Settings.cpp): the start reads the settings table a step at a time, the close writes all of it.
     void readSettings(const dialdex::TIniFilePlus& ini, dialdex::SettingRead step);
-    void WriteSettings();
+    void writeSettings();
     // A setting as the program holds it now; nothing when the file's value is to stay as it is.
     std::optional<dialdex::SettingValue> settingValue(const dialdex::Setting& setting) const;
     void applySetting(const dialdex::Setting& setting, const dialdex::SettingValue& value);
@@ -205,8 +205,8 @@ protected:
 private:
     bool modemReadyToDial();
     void dialNumber(const std::string& number);
-    void EnterEditMode();
-    void LeaveEditMode();
+    void enterEditMode();
+    void leaveEditMode();
     void showMasterRows(int NewTab);
     void createMenus();
     void createToolBar();

@@ -78,8 +78,8 @@ void TestUserFolders::filesInTheUsersFoldersAreUsed() {
     QVERIFY(rig.dialogs.messages().isEmpty());
     QCOMPARE(rig.program.cellText(0, 1), QStringLiteral("Ann"));
     QCOMPARE(rig.program.form().pos(), QPoint(70, 40));
-    QCOMPARE(QString::fromStdString(rig.program.form().PhoneListFileName()), rig.listPath());
-    QCOMPARE(QString::fromStdString(rig.program.form().SettingsFileName()), rig.settingsPath());
+    QCOMPARE(QString::fromStdString(rig.program.form().phoneListFileName()), rig.listPath());
+    QCOMPARE(QString::fromStdString(rig.program.form().settingsFileName()), rig.settingsPath());
 }
 
 void TestUserFolders::writableFolderKeepsTheFilesBeside() {

@@ -26,9 +26,9 @@ constexpr uint16_t EditModeOptions = GridView::goRowMoving | GridView::goColMovi
 void TForm1::EditBtnClick() {
     const BusyCursor busy;
     if (EditBtn->isChecked())
-        EnterEditMode();
+        enterEditMode();
     else
-        LeaveEditMode();
+        leaveEditMode();
 }
 
 void TForm1::EditOnClick() {
@@ -36,7 +36,7 @@ void TForm1::EditOnClick() {
     EditBtnClick();
 }
 
-void TForm1::EnterEditMode() {
+void TForm1::enterEditMode() {
     try {
         TabSet->SetTabIndex(0);
     } catch (...) {
@@ -73,7 +73,7 @@ void TForm1::EnterEditMode() {
     resize(width() + DataGrid->ColWidths(0) + DataGrid->GridLineWidth(), height());
 }
 
-void TForm1::LeaveEditMode() {
+void TForm1::leaveEditMode() {
     EditOn->setChecked(false);
     SortOn->setChecked(SortActive);
     SortBtn->setChecked(SortActive);

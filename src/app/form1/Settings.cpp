@@ -33,11 +33,11 @@ void TForm1::readSettings(const TIniFilePlus& ini, SettingRead step) {
         m_frame->placeAt(pos());
 }
 
-void TForm1::WriteSettings() {
-    prepareFolderFor(SettingsFileName());
+void TForm1::writeSettings() {
+    prepareFolderFor(settingsFileName());
     // One replacement of the whole file at the end, and only of values the start read: a start that stopped early
     // never puts designed values over stored ones.
-    TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
+    TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
     ini.WriteOnlyKeysIn(m_settingsRead);
     for (const Setting& s : dialdex::SettingsTable) {
         if (s.read == SettingRead::OnDemand)
@@ -56,9 +56,9 @@ void TForm1::WriteSettings() {
 std::optional<SettingValue> TForm1::settingValue(const Setting& s) const {
     switch (s.id) {
     case SettingId::WindowTop:
-        return int32_t{FramePosition().y()};
+        return int32_t{framePosition().y()};
     case SettingId::WindowLeft:
-        return int32_t{FramePosition().x()};
+        return int32_t{framePosition().x()};
     case SettingId::WindowWidth:
         return int32_t{width()};
     case SettingId::WindowHeight:
