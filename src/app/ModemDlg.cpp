@@ -4,11 +4,11 @@
 #include "core/CommandLine.h"
 #include "core/ShortText.h"
 #include "io/CellCodec.h"
+#include "io/SerialLink.h"
 #include "widgets/DesignedLayout.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/NamedComboBoxAccessible.h"
-#include "io/SerialLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,9 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using dialdex::SerialLink;
 using dialdex::cellDisplayText;
 using dialdex::cellFromTyped;
+using dialdex::SerialLink;
 
 namespace {
 
@@ -135,30 +135,30 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
 
 TModemDlg::~TModemDlg() = default;
 
-void TModemDlg::ClearPhoneColumns() {
+void TModemDlg::clearPhoneColumns() {
     PhoneCol->clear();
 }
 
-void TModemDlg::AddPhoneColumn(const std::string& title) {
+void TModemDlg::addPhoneColumn(const std::string& title) {
     PhoneCol->addItem(cellDisplayText(title), QByteArray(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-void TModemDlg::SelectPhoneColumn(int index) {
+void TModemDlg::selectPhoneColumn(int index) {
     PhoneCol->setCurrentIndex(index);
 }
 
-std::string TModemDlg::PhoneColText() const {
+std::string TModemDlg::phoneColText() const {
     if (PhoneCol->currentIndex() < 0)
         return {};
     const QByteArray bytes = PhoneCol->currentData().toByteArray();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-std::string TModemDlg::TextOf(const QLineEdit* edit) {
+std::string TModemDlg::textOf(const QLineEdit* edit) {
     return cellFromTyped(edit->text());
 }
 
-void TModemDlg::SetTextOf(QLineEdit* edit, const std::string& bytes) {
+void TModemDlg::setTextOf(QLineEdit* edit, const std::string& bytes) {
     edit->setText(cellDisplayText(bytes));
 }
 
@@ -167,7 +167,7 @@ bool TModemDlg::PortOpen() const {
 }
 
 void TModemDlg::InitComDrv() {
-    const dialdex::ModemSettings modem = Settings();
+    const dialdex::ModemSettings modem = settings();
     emit dialCommandsEnabled(modem.enabled);
     if (!modem.enabled)
         return;
@@ -215,7 +215,7 @@ void TModemDlg::InitModem() {
     WriteModem("AT");
     m_modemReady = WriteModem("ATZ");
     if (m_modemReady)
-        m_modemReady = WriteModem("AT" + Settings().initText);
+        m_modemReady = WriteModem("AT" + settings().initText);
     if (!m_modemReady)
         warnPortNotInitialised();
 }

@@ -13,13 +13,13 @@
 using dialdex::PhoneTable;
 
 bool TForm1::modemReadyToDial() {
-    if (!ModemDlg->Settings().initialiseOnlyAtStart)
+    if (!ModemDlg->settings().initialiseOnlyAtStart)
         ModemDlg->InitModem();
     return ModemDlg->ModemReady();
 }
 
 void TForm1::dialNumber(const std::string& number) {
-    const dialdex::ModemSettings modem = ModemDlg->Settings();
+    const dialdex::ModemSettings modem = ModemDlg->settings();
     DialCommand = dialdex::buildDialLine(modem.dialText, modem.prefix, number);
     if (RetryBtn->isChecked())
         ModemDlg->Write2Modem(DialCommand);
@@ -32,7 +32,7 @@ void TForm1::TelBtnClick() {
         return;
     if (!modemReadyToDial())
         return;
-    const dialdex::ModemSettings modem = ModemDlg->Settings();
+    const dialdex::ModemSettings modem = ModemDlg->settings();
     if (modem.phoneColumn < 0) {
         showMessage(QStringLiteral("Error"), QStringLiteral("Phone number column not defined"), MessageIcon::Stop);
         return;
@@ -49,7 +49,7 @@ void TForm1::dialLink(const std::string& link, bool modemJustInitialised) {
         ModemDlg->warnPortNotInitialised();
         return;
     }
-    if (!modemJustInitialised && !ModemDlg->Settings().initialiseOnlyAtStart) {
+    if (!modemJustInitialised && !ModemDlg->settings().initialiseOnlyAtStart) {
         if (!modemReadyToDial())
             return;
     } else if (!ModemDlg->ModemReady()) {
@@ -64,7 +64,7 @@ void TForm1::dialLink(const std::string& link, bool modemJustInitialised) {
 void TForm1::RetryBtnClick() {
     RetryOn1->setChecked(RetryBtn->isChecked());
     if (!RetryBtn->isChecked() && ModemDlg->PortOpen()) {
-        const dialdex::ModemSettings modem = ModemDlg->Settings();
+        const dialdex::ModemSettings modem = ModemDlg->settings();
         ModemDlg->WriteModem(dialdex::joinCommand({modem.commandModeText, "AT", modem.hangUpText}));
     }
     if (RetryBtn->isChecked())

@@ -102,7 +102,7 @@ void TForm1::leaveEditMode() {
         DataGrid->setFocus(Qt::OtherFocusReason);
     SaveGrid();
     Resize();
-    RefreshPhoneCol(ModemDlg->PhoneColText());
+    RefreshPhoneCol(ModemDlg->phoneColText());
     RefreshTabs();
 }
 

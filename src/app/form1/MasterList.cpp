@@ -34,14 +34,14 @@ void TForm1::RefreshTabs() {
 
 void TForm1::RefreshPhoneCol(const std::string& title) {
     const PhoneTable& grid = DataGrid->table();
-    ModemDlg->ClearPhoneColumns();
+    ModemDlg->clearPhoneColumns();
     int selected = -1;
     for (int32_t c = 0; c < grid.ColCount(); ++c) {
-        ModemDlg->AddPhoneColumn(grid.CellText(c, 0));
+        ModemDlg->addPhoneColumn(grid.CellText(c, 0));
         if (grid.CellText(c, 0) == title)
             selected = c;
     }
-    ModemDlg->SelectPhoneColumn(selected);
+    ModemDlg->selectPhoneColumn(selected);
 }
 
 void TForm1::TabSetChange(int NewTab, bool& AllowChange) {

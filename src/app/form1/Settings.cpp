@@ -68,9 +68,9 @@ std::optional<SettingValue> TForm1::settingValue(const Setting& s) const {
     case SettingId::PhoneColumn:
         // Without a list there was no column to look the stored title up in: unless one has been chosen since,
         // the stored title stays for the next start.
-        if (!m_listLoaded && ModemDlg->Settings().phoneColumn < 0)
+        if (!m_listLoaded && ModemDlg->settings().phoneColumn < 0)
             return std::nullopt;
-        return ModemDlg->PhoneColText();
+        return ModemDlg->phoneColText();
     case SettingId::SortOn:
         return SortActive;
     case SettingId::SortDown:
