@@ -277,7 +277,7 @@ void TForm1::FormCreate() {
             guarded([this](bool enabled) { enableDialCommands(enabled); }));
     MasterList.clear();
     TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
-    ini.RecordReadsIn(m_settingsRead);
+    ini.recordReadsIn(m_settingsRead);
     readSettings(ini, dialdex::SettingRead::BeforeLoad);
     m_listLoaded = loadPhoneList();
     SaveGrid();

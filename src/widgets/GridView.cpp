@@ -68,7 +68,7 @@ GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_t
     m_colWidths = {737};
     // A typed search finds what the cells show, an old list's Windows-1252 cells included.
     m_finder.setShownText(cellShownAsUtf8);
-    SetGridFont(DesignedGridFont);
+    setGridFont(DesignedGridFont);
     m_colHeader->setSortMarkProvider([this](int section) {
         if (!m_sort.SortShow || section + m_table.FixedCols() != m_sort.SortColumn)
             return GridHeader::SortMark::None;
@@ -133,7 +133,7 @@ void GridView::SetColWidths(int32_t col, int width) {
         m_colHeader->resizeSection(col - fixedCols, sectionWidth(col));
 }
 
-void GridView::SetAllColWidths(const std::vector<int>& widths) {
+void GridView::setAllColWidths(const std::vector<int>& widths) {
     m_colWidths = widths;
     applySizes();
 }
@@ -257,7 +257,7 @@ void GridView::setTextColor(const QColor& color) {
     viewport()->update();
 }
 
-void GridView::SetGridFont(const FontValue& font) {
+void GridView::setGridFont(const FontValue& font) {
     m_gridFont = font;
     setFont(qFontOf(font));
     setTextColor(qColorOf(font.color, palette()));
@@ -593,7 +593,7 @@ void GridView::headerMoved(Qt::Orientation orientation, int oldVisual, int newVi
                                const int32_t to = newVisual + m_table.FixedCols();
                                if (static_cast<size_t>(std::max(from, to)) >= m_colWidths.size())
                                    m_colWidths.resize(static_cast<size_t>(std::max(from, to)) + 1, DefaultColWidth());
-                               dialdex::MoveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
+                               dialdex::moveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
                                m_table.MoveCol(from, to);
                            } else {
                                m_table.MoveRow(oldVisual + m_table.FixedRows(), newVisual + m_table.FixedRows());

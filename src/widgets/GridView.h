@@ -61,7 +61,7 @@ public:
     int ColWidths(int32_t col) const;
     void SetColWidths(int32_t col, int width);
     int DefaultColWidth() const { return 16; }
-    void SetAllColWidths(const std::vector<int>& widths);
+    void setAllColWidths(const std::vector<int>& widths);
     int DefaultRowHeight() const { return m_defaultRowHeight; }
     void SetDefaultRowHeight(int height);
     int GridLineWidth() const { return 1; }
@@ -88,8 +88,8 @@ public:
     GridModel* gridModel() const { return m_model; }
 
     // The grid's font as the settings file stores it; the text colour belongs to it.
-    const dialdex::FontValue& GridFont() const { return m_gridFont; }
-    void SetGridFont(const dialdex::FontValue& font);
+    const dialdex::FontValue& gridFont() const { return m_gridFont; }
+    void setGridFont(const dialdex::FontValue& font);
 
     // Sort state. Setting it only repaints; SortRows orders the rows below the title.
     int16_t SortColumn() const { return m_sort.SortColumn; }

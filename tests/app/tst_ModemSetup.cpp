@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "core/IniFile.h"
+#include "io/CommPort.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
 #include "support/ModemTesting.h"
@@ -8,7 +9,6 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 #include "widgets/DialogUnits.h"
 
 #include <QAction>
@@ -589,8 +589,8 @@ void TestModemSetup::portsWrittenBackAtClose() {
 }
 
 int main(int argc, char** argv) {
-    if (PortHolder::IsHolderRun(argc, argv))
-        return PortHolder::RunHolder(argc, argv);
+    if (PortHolder::isHolderRun(argc, argv))
+        return PortHolder::runHolder(argc, argv);
     QApplication app(argc, argv);
     TestModemSetup test;
     QTEST_SET_MAIN_SOURCE_PATH

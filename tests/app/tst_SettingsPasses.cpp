@@ -2,9 +2,9 @@
 #include "app/ModemDlg.h"
 #include "core/FontValue.h"
 #include "core/IniFile.h"
+#include "io/CommPort.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 #include "widgets/GridView.h"
 
 #include <QCheckBox>
@@ -69,7 +69,7 @@ void TestSettingsPasses::noSettingsFileGivesDefaults() {
     QCOMPARE(form.pos(), QPoint(0, 0));
     QCOMPARE(form.height(), 200);
     QVERIFY(form.width() <= 400);
-    QCOMPARE(program.grid().GridFont(), DesignedGridFont);
+    QCOMPARE(program.grid().gridFont(), DesignedGridFont);
     QCOMPARE(modem.InitBox->text(), QStringLiteral("C0"));
     QCOMPARE(modem.DialSBox->text(), QStringLiteral("DT"));
     QCOMPARE(modem.DialEBox->text(), QStringLiteral("H0"));
@@ -162,7 +162,7 @@ void TestSettingsPasses::fontValueIsAppliedWholeOrNotAtAll() {
     program.writePhoneList(sampleList);
     program.writeSettings("[Window]\r\nFont=" + value.toStdString() + "\r\n");
     program.start();
-    const FontValue& font = program.grid().GridFont();
+    const FontValue& font = program.grid().gridFont();
     if (!applied) {
         QCOMPARE(font, DesignedGridFont);
         QVERIFY(dialogs.messages().isEmpty());

@@ -110,7 +110,7 @@ void TestWindowFitting::fontCommandMeasuresAgain() {
     program.writePhoneList(list);
     program.start();
     GridView& grid = program.grid();
-    const FontValue before = grid.GridFont();
+    const FontValue before = grid.gridFont();
     const int rowHeightBefore = grid.DefaultRowHeight();
 
     QFont bigger = grid.font();
@@ -123,10 +123,10 @@ void TestWindowFitting::fontCommandMeasuresAgain() {
     QCOMPARE(dialogs.fontDialogsShown(), 1);
 
     if (cancel) {
-        QCOMPARE(grid.GridFont(), before);
+        QCOMPARE(grid.gridFont(), before);
         QCOMPARE(grid.DefaultRowHeight(), rowHeightBefore);
     } else {
-        QCOMPARE(grid.GridFont().height, 24);
+        QCOMPARE(grid.gridFont().height, 24);
         QCOMPARE(grid.DefaultRowHeight(), QFontMetrics(grid.font()).height() + 4);
         QVERIFY(grid.DefaultRowHeight() > rowHeightBefore);
     }

@@ -1,7 +1,7 @@
+#include "io/CommPort.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
 #include "support/TempProgramFolder.h"
-#include "io/CommPort.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -639,8 +639,8 @@ void TestCommPort::destructionClosesWithoutSending() {
 }
 
 int main(int argc, char** argv) {
-    if (PortHolder::IsHolderRun(argc, argv))
-        return PortHolder::RunHolder(argc, argv);
+    if (PortHolder::isHolderRun(argc, argv))
+        return PortHolder::runHolder(argc, argv);
     QCoreApplication app(argc, argv);
     TestCommPort test;
     QTEST_SET_MAIN_SOURCE_PATH

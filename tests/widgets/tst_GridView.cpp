@@ -28,7 +28,7 @@ struct ShownGrid {
         for (int row = 0; row <= rows; ++row)
             for (int col = 0; col < 2; ++col)
                 table.SetCellText(col, row, "r" + std::to_string(row) + "c" + std::to_string(col));
-        grid.SetAllColWidths({80, 80});
+        grid.setAllColWidths({80, 80});
         grid.SetDefaultRowHeight(18);
         grid.resize(240, 200);
         grid.show();

@@ -22,7 +22,7 @@ void TForm1::Resize() {
     const QFontMetrics metrics(DataGrid->font(), DataGrid);
     DataGrid->SetDefaultRowHeight(metrics.size(Qt::TextSingleLine, QStringLiteral("Ip!$")).height() + 4);
     CellTextMeasure measure(DataGrid->font(), DataGrid);
-    DataGrid->SetAllColWidths(dialdex::measureColumnWidths(DataGrid->table(), measure.measure()));
+    DataGrid->setAllColWidths(dialdex::measureColumnWidths(DataGrid->table(), measure.measure()));
     LastCol = static_cast<int16_t>(DataGrid->table().ColCount() - 1);
     LastColWidth = static_cast<int16_t>(DataGrid->ColWidths(LastCol));
     LastColPad = 0;
@@ -65,6 +65,6 @@ void TForm1::DataGridTopLeftChanged() {
 void TForm1::FontClick() {
     // A cancelled dialog leaves the font as it is; the columns are measured again either way.
     if (const std::optional<QFont> chosen = DialogService::current().chooseFont(this, DataGrid->font()))
-        DataGrid->SetGridFont(fontValueOf(*chosen, DataGrid->GridFont(), screenPixelsPerInch()));
+        DataGrid->setGridFont(fontValueOf(*chosen, DataGrid->gridFont(), screenPixelsPerInch()));
     Resize();
 }

@@ -38,7 +38,7 @@ void TForm1::writeSettings() {
     // One replacement of the whole file at the end, and only of values the start read: a start that stopped early
     // never puts designed values over stored ones.
     TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
-    ini.WriteOnlyKeysIn(m_settingsRead);
+    ini.writeOnlyKeysIn(m_settingsRead);
     for (const Setting& s : dialdex::SettingsTable) {
         if (s.read == SettingRead::OnDemand)
             continue;
@@ -64,7 +64,7 @@ std::optional<SettingValue> TForm1::settingValue(const Setting& s) const {
     case SettingId::WindowHeight:
         return int32_t{height()};
     case SettingId::GridFont:
-        return DataGrid->GridFont();
+        return DataGrid->gridFont();
     case SettingId::PhoneColumn:
         // Without a list there was no column to look the stored title up in: unless one has been chosen since,
         // the stored title stays for the next start.
@@ -97,7 +97,7 @@ void TForm1::applySetting(const Setting& s, const SettingValue& value) {
         resize(width(), std::get<int32_t>(value));
         return;
     case SettingId::GridFont:
-        DataGrid->SetGridFont(std::get<dialdex::FontValue>(value));
+        DataGrid->setGridFont(std::get<dialdex::FontValue>(value));
         return;
     case SettingId::PhoneColumn:
         // Held for RefreshPhoneCol once the list is loaded.
