@@ -54,7 +54,7 @@ std::string repeated(const std::string& unit, size_t bytes) {
 // A made-up list of about that many bytes, the way people keep them.
 std::string realList(size_t bytes) {
     const int32_t entries = static_cast<int32_t>(std::max<size_t>(1, bytes / 130));
-    return dialdex::csvText(MakeSampleList(entries));
+    return dialdex::csvText(makeSampleList(entries));
 }
 
 struct Shape {
