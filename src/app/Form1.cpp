@@ -253,7 +253,7 @@ void TForm1::connectHandlers() {
     onMenu(InsertRow, &TForm1::InsertRowClick);
 
     TabSet->setChangeHandler([this](int newTab, bool& allowChange) { TabSetChange(newTab, allowChange); });
-    DataGrid->setCellColorHook([this](dialdex::GridCoord cell, GridView::CellState, QColor& brush, QFont&) {
+    DataGrid->setCellColourHook([this](dialdex::GridCoord cell, GridView::CellState, QColor& brush, QFont&) {
         DataGridGetCellColor(cell.row, cell.col, brush);
     });
     connect(DataGrid, &GridView::mouseDown, this,

@@ -23,13 +23,13 @@ struct FontValue {
     static constexpr size_t MaxNameLength = 31;
 
     std::string name;
-    int32_t color = clBlack;
+    int32_t colour = clBlack;
     int height = 0;
     FontPitch pitch = FontPitch::Default;
     uint8_t style = 0;
 
     bool operator==(const FontValue& o) const {
-        return name == o.name && color == o.color && height == o.height && pitch == o.pitch && style == o.style;
+        return name == o.name && colour == o.colour && height == o.height && pitch == o.pitch && style == o.style;
     }
     bool operator!=(const FontValue& o) const { return !(*this == o); }
 };

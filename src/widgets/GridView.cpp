@@ -247,26 +247,26 @@ QRect GridView::CellRect(int32_t col, int32_t row) const {
     return {};
 }
 
-void GridView::cellColor(GridCoord cell, CellState state, QColor& brush, QFont& font) const {
-    if (m_cellColorHook)
-        m_cellColorHook(cell, state, brush, font);
+void GridView::cellColour(GridCoord cell, CellState state, QColor& brush, QFont& font) const {
+    if (m_cellColourHook)
+        m_cellColourHook(cell, state, brush, font);
 }
 
-void GridView::setTextColor(const QColor& color) {
-    m_textColor = color;
+void GridView::setTextColour(const QColor& colour) {
+    m_textColour = colour;
     viewport()->update();
 }
 
 void GridView::setGridFont(const FontValue& font) {
     m_gridFont = font;
     setFont(qFontOf(font));
-    setTextColor(qColorOf(font.color, palette()));
+    setTextColour(qColorOf(font.colour, palette()));
 }
 
 void GridView::changeEvent(QEvent* event) {
     // A system colour follows the desktop's palette.
     if (event->type() == QEvent::PaletteChange)
-        m_textColor = qColorOf(m_gridFont.color, palette());
+        m_textColour = qColorOf(m_gridFont.colour, palette());
     QTableView::changeEvent(event);
 }
 

@@ -46,7 +46,7 @@ public:
         bool fixed = false;
     };
     // Asked for each ordinary cell just before it is drawn; it may change the brush and the font.
-    using CellColorHook = std::function<void(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font)>;
+    using CellColourHook = std::function<void(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font)>;
 
     // Shows the table it is given, which must outlive the view.
     explicit GridView(dialdex::PhoneTable& table, QWidget* parent = nullptr);
@@ -79,11 +79,11 @@ public:
     // The cell's rectangle in the grid's own coordinates (empty when it is not shown).
     QRect CellRect(int32_t col, int32_t row) const;
 
-    void setCellColorHook(CellColorHook hook) { m_cellColorHook = std::move(hook); }
-    void cellColor(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font) const;
+    void setCellColourHook(CellColourHook hook) { m_cellColourHook = std::move(hook); }
+    void cellColour(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font) const;
     // The colour of the text, which belongs to the grid's font.
-    QColor textColor() const { return m_textColor; }
-    void setTextColor(const QColor& color);
+    QColor textColour() const { return m_textColour; }
+    void setTextColour(const QColor& colour);
 
     GridModel* gridModel() const { return m_model; }
 
@@ -155,8 +155,8 @@ private:
     uint16_t m_options = goFixedVertLine | goFixedHorzLine | goHorzLine | goRangeSelect;
     std::vector<int> m_colWidths;
     int m_defaultRowHeight = 24;
-    QColor m_textColor = Qt::black;
-    CellColorHook m_cellColorHook;
+    QColor m_textColour = Qt::black;
+    CellColourHook m_cellColourHook;
     dialdex::FontValue m_gridFont = dialdex::DesignedGridFont;
     dialdex::GridSortState m_sort;
     dialdex::CellFinder m_finder;

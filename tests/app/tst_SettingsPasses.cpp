@@ -169,12 +169,12 @@ void TestSettingsPasses::fontValueIsAppliedWholeOrNotAtAll() {
         return;
     }
     QCOMPARE(QString::fromStdString(font.name), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(font.color, clNavy);
+    QCOMPARE(font.colour, clNavy);
     QCOMPARE(font.height, 13);
     QCOMPARE(font.style, FontStyle::Bold);
     QCOMPARE(program.grid().font().pixelSize(), 13);
     QVERIFY(program.grid().font().bold());
-    QCOMPARE(program.grid().textColor(), QColor(0, 0, 0x80));
+    QCOMPARE(program.grid().textColour(), QColor(0, 0, 0x80));
     program.closeMainWindow();
     QVERIFY(keyLines(program.settings()).contains("Window/Font=DejaVu Sans,clNavy,10,d,b"));
 }
