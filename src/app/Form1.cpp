@@ -125,6 +125,7 @@ void TForm1::createMenus() {
         menu->addSeparator()->setObjectName(QString::fromLatin1(name));
     };
 
+    menuBar()->setObjectName(QStringLiteral("Menu"));
     FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     FileMenu->setObjectName(QStringLiteral("File1"));
     Save = addItem(FileMenu, "Save", QStringLiteral("&Save"));
