@@ -95,7 +95,8 @@ void TForm1::SaveBtnClick() {
         const BusyCursor busy;
         readBack = dialdex::writeAndCheckReadBack(DataGrid->table(), phoneListFileName(), ReadBackExamples, m_listForm);
     } catch (const WriteError& error) {
-        // Nothing is lost silently: the list stays changed, so closing asks again.
+        // A list that cannot be written is the save's own answer, given as its "Error" message rather than the error
+        // box of a command gone wrong. Nothing is lost silently: the list stays changed, so closing asks again.
         showMessage(QStringLiteral("Error"), QString::fromStdString(error.what()), MessageIcon::Stop);
         return;
     }
