@@ -37,8 +37,7 @@ void TForm1::TelBtnClick() {
         showMessage(QStringLiteral("Error"), QStringLiteral("Phone number column not defined"), MessageIcon::Stop);
         return;
     }
-    const PhoneTable& grid = DataGrid->table();
-    dialNumber(grid.CellText(modem.phoneColumn, grid.SelectionRect().Bottom));
+    dialNumber(m_phoneList.CellText(modem.phoneColumn, m_phoneList.SelectionRect().Bottom));
 }
 
 // The link is refused before anything is sent. Unlike the telephone button, a link always says why it was not

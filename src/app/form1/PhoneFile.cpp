@@ -67,7 +67,7 @@ bool TForm1::loadPhoneList() {
     runGuarded([&] {
         const BusyCursor busy;
         try {
-            m_listForm = dialdex::ReadCsvFile(DataGrid->table(), phoneListFileName());
+            m_listForm = dialdex::ReadCsvFile(m_phoneList, phoneListFileName());
         } catch (const dialdex::ListLoadError& error) {
             m_listLoad.add(error.cause());
             throw;
@@ -93,7 +93,7 @@ void TForm1::SaveBtnClick() {
     dialdex::ReadBackReport readBack;
     try {
         const BusyCursor busy;
-        readBack = dialdex::writeAndCheckReadBack(DataGrid->table(), phoneListFileName(), ReadBackExamples, m_listForm);
+        readBack = dialdex::writeAndCheckReadBack(m_phoneList, phoneListFileName(), ReadBackExamples, m_listForm);
     } catch (const WriteError& error) {
         // A list that cannot be written is the save's own answer, given as its "Error" message rather than the error
         // box of a command gone wrong. Nothing is lost silently: the list stays changed, so closing asks again.
@@ -104,6 +104,6 @@ void TForm1::SaveBtnClick() {
     // The file keeps its old form, which cannot hold every cell; the list on screen is still whole, so the user can
     // mend what would change before it is lost.
     if (!readBack.clean())
-        showMessage(QStringLiteral("Warning"), readBackWarning(phoneListFileName(), DataGrid->table(), readBack),
+        showMessage(QStringLiteral("Warning"), readBackWarning(phoneListFileName(), m_phoneList, readBack),
                     MessageIcon::Warning);
 }
