@@ -128,8 +128,8 @@ Outcome startOn(const fs::path& folder) {
             // The first picture of the window, the grid's cells included.
             (void)program.Form1().grab();
             outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            outcome.rows = program.Form1().DataGrid->table().RowCount();
-            outcome.cols = program.Form1().DataGrid->table().ColCount();
+            outcome.rows = program.Form1().phoneList().RowCount();
+            outcome.cols = program.Form1().phoneList().ColCount();
             outcome.refused = answers.refused;
         }
         rusage usage{};

@@ -110,6 +110,10 @@ std::string TForm1::settingsFileName() const {
     return m_files.settings;
 }
 
+int32_t TForm1::tabColumn() const {
+    return TabSet->Tag();
+}
+
 void TForm1::prepareFolderFor(const std::string& fileName) const {
     if (m_files.inUserFolders)
         dialdex::createFoldersFor(fileName);
@@ -126,35 +130,35 @@ void TForm1::createMenus() {
     };
 
     menuBar()->setObjectName(QStringLiteral("Menu"));
-    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    FileMenu->setObjectName(QStringLiteral("File1"));
-    Save = addItem(FileMenu, "Save", QStringLiteral("&Save"));
-    addSeparator(FileMenu, "N3");
-    Dial = addItem(FileMenu, "Dial", QStringLiteral("&Dial"));
-    RetryOn1 = addItem(FileMenu, "RetryOn1", QStringLiteral("&Retry"));
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("File1"));
+    Save = addItem(fileMenu, "Save", QStringLiteral("&Save"));
+    addSeparator(fileMenu, "N3");
+    Dial = addItem(fileMenu, "Dial", QStringLiteral("&Dial"));
+    RetryOn1 = addItem(fileMenu, "RetryOn1", QStringLiteral("&Retry"));
     RetryOn1->setCheckable(true);
-    KeyPad1 = addItem(FileMenu, "KeyPad1", QStringLiteral("&KeyPad"));
-    addSeparator(FileMenu, "N2");
-    Exit = addItem(FileMenu, "Exit", QStringLiteral("E&xit"));
+    KeyPad1 = addItem(fileMenu, "KeyPad1", QStringLiteral("&KeyPad"));
+    addSeparator(fileMenu, "N2");
+    Exit = addItem(fileMenu, "Exit", QStringLiteral("E&xit"));
 
-    EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    EditMenu->setObjectName(QStringLiteral("Edit1"));
-    EditOn = addItem(EditMenu, "EditOn", QStringLiteral("Edit &On"));
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("Edit1"));
+    EditOn = addItem(editMenu, "EditOn", QStringLiteral("Edit &On"));
     EditOn->setCheckable(true);
-    SortOn = addItem(EditMenu, "SortOn", QStringLiteral("&Sort On"));
+    SortOn = addItem(editMenu, "SortOn", QStringLiteral("&Sort On"));
     SortOn->setCheckable(true);
-    Find = addItem(EditMenu, "Find", QStringLiteral("Find"));
+    Find = addItem(editMenu, "Find", QStringLiteral("Find"));
 
-    OptionsMenu = menuBar()->addMenu(QStringLiteral("O&ptions"));
-    OptionsMenu->setObjectName(QStringLiteral("Options1"));
-    Modem = addItem(OptionsMenu, "Modem", QStringLiteral("&Modem"));
-    Font = addItem(OptionsMenu, "Font", QStringLiteral("&Font"));
-    Tabs = addItem(OptionsMenu, "Tabs", QStringLiteral("&Tabs"));
+    QMenu* optionsMenu = menuBar()->addMenu(QStringLiteral("O&ptions"));
+    optionsMenu->setObjectName(QStringLiteral("Options1"));
+    Modem = addItem(optionsMenu, "Modem", QStringLiteral("&Modem"));
+    Font = addItem(optionsMenu, "Font", QStringLiteral("&Font"));
+    Tabs = addItem(optionsMenu, "Tabs", QStringLiteral("&Tabs"));
 
-    HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    HelpMenu->setObjectName(QStringLiteral("Help1"));
-    Help = addItem(HelpMenu, "Help", QStringLiteral("&Help"));
-    About = addItem(HelpMenu, "About", QStringLiteral("&About"));
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("Help1"));
+    Help = addItem(helpMenu, "Help", QStringLiteral("&Help"));
+    About = addItem(helpMenu, "About", QStringLiteral("&About"));
 }
 
 void TForm1::createToolBar() {

@@ -83,7 +83,7 @@ void TestBusyCursor::aMessageComesWithTheNormalCursor() {
     program.start();
     // A list file that may not be written: the save fails and says so.
     QVERIFY(::chmod((program.folder().path() + "/dialdex.csv").toLocal8Bit().constData(), 0444) == 0);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.busyAtMessage, std::optional<bool>(false));
     QCOMPARE(cursorNow(), std::nullopt);
 }

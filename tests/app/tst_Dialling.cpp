@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
+#include "io/CommPort.h"
 #include "modemsim/SimulatedModem.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
@@ -7,7 +8,6 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,7 +61,7 @@ public:
 
     RunningProgram& program() { return m_program; }
     TForm1& form() { return m_program.form(); }
-    TModemDlg& dialog() { return *form().ModemDlg; }
+    TModemDlg& dialog() { return m_program.modemDialog(); }
     SerialLink& port() { return *dialog().CommPortDrv; }
 
     ModemLine modem;
@@ -140,13 +140,13 @@ void TestDialling::dialLine() {
     QCOMPARE(rig.program().cellText(1, 1), QString::fromStdString(number));
     rig.program().clickCell(0, 1);
 
-    QTest::mouseClick(redial ? rig.form().RetryBtn : rig.form().TelBtn, Qt::LeftButton);
+    QTest::mouseClick(redial ? rig.program().button("RetryBtn") : rig.program().button("TelBtn"), Qt::LeftButton);
     COMPARE_RECEIVED(rig.modem, line);
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     // Without redial the port is closed at once; with it, it stays open to listen.
     QCOMPARE(rig.port().PortOpen(), redial);
     // What a busy answer would send again: the line without the carriage return and the hang-up texts.
-    QCOMPARE(QByteArray::fromStdString(rig.form().DialCommand), redial ? line.chopped(1) : line.chopped(4));
+    QCOMPARE(QByteArray::fromStdString(rig.form().dialCommand()), redial ? line.chopped(1) : line.chopped(4));
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
@@ -159,7 +159,7 @@ void TestDialling::initialiseBeforeEveryDial() {
     DeviceOpenings openings(rig.modem.slavePath());
     QVERIFY(openings.isValid());
 
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456;H0\r");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     // Five lines, each in its own opening of the port.
@@ -167,9 +167,9 @@ void TestDialling::initialiseBeforeEveryDial() {
              (QStringList{"open", "close", "open", "close", "open", "close", "open", "close", "open", "close"}));
 
     // The menu item dials the same way; with redial the last opening stays open.
-    rig.form().Dial->trigger();
+    rig.program().trigger("Dial");
     COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456;H0\r");
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
     QCOMPARE(openings.take().size(), 10 + 9);
@@ -202,7 +202,7 @@ void TestDialling::bottomRowOfTheSelectionIsDialled() {
     QVERIFY(rig.start());
     rig.program().clickCell(first.x(), first.y());
     rig.program().clickCell(shiftClicked.x(), shiftClicked.y(), Qt::LeftButton, Qt::ShiftModifier);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, line);
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
 }
@@ -224,7 +224,7 @@ void TestDialling::phoneColumnNotDefined() {
     QVERIFY(rig.start());
     QCOMPARE(rig.dialog().PhoneCol->currentIndex(), -1);
 
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     QCOMPARE(rig.dialogs.messages().size(), 1);
     const MessageRequest error = rig.dialogs.messages().first();
     QCOMPARE(error.caption, QStringLiteral("Error"));
@@ -232,14 +232,14 @@ void TestDialling::phoneColumnNotDefined() {
     QCOMPARE(error.icon, MessageIcon::Stop);
     QCOMPARE(error.buttons, MessageButtons::Ok);
     QCOMPARE(rig.modem.readFor(QuietMs), sent);
-    QVERIFY(rig.form().DialCommand.empty());
+    QVERIFY(rig.form().dialCommand().empty());
 
     // A column chosen in the open dialog is used by the next dial.
-    rig.form().Modem->trigger();
+    rig.program().trigger("Modem");
     QTest::keyClicks(rig.dialog().PhoneCol, "Mob");
     QCOMPARE(rig.dialog().PhoneCol->currentText(), QStringLiteral("Mobile"));
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, sent + "ATDT0777 111;H0\r");
     QCOMPARE(rig.dialogs.messages().size(), 1);
 }
@@ -250,18 +250,18 @@ void TestDialling::editModeDialsNothing() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     DeviceOpenings openings(rig.modem.slavePath());
-    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
-    QVERIFY(rig.form().EditBtn->isChecked());
+    rig.program().click("EditBtn");
+    QVERIFY(rig.program().button("EditBtn")->isChecked());
 
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
-    rig.form().Dial->trigger();
+    rig.program().click("TelBtn");
+    rig.program().trigger("Dial");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QCOMPARE(openings.take(), QStringList());
     QVERIFY(rig.dialogs.messages().isEmpty());
 
-    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
+    rig.program().click("EditBtn");
     rig.program().clickCell(0, 2);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT555 1234;H0\r");
 }
 
@@ -285,21 +285,21 @@ void TestDialling::modemNotReadySendsNothing() {
     QVERIFY(!rig.dialog().ModemReady());
 
     // Still no device: only a new initialisation warns again, once.
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     QCOMPARE(rig.dialogs.messages().size(), initOpt ? 1 : 2);
     QCOMPARE(rig.dialogs.messages().last().caption, QStringLiteral("Warning"));
 
     QVERIFY(QFile::link(modem.slavePath(), link));
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
+    rig.program().click("RetryBtn");
     if (initOpt) {
         // The failed start-up initialisation still counts: nothing is sent and nothing more is said, and redial
         // stays on without a port to listen on.
         QCOMPARE(modem.readFor(QuietMs), QByteArray());
         QVERIFY(!rig.dialog().ModemReady());
         QVERIFY(!rig.port().PortOpen());
-        QVERIFY(rig.form().RetryBtn->isChecked());
+        QVERIFY(rig.program().button("RetryBtn")->isChecked());
     } else {
         COMPARE_RECEIVED(modem, defaultInitLines + "ATDT0123 456;H0\r" + defaultInitLines + "ATDT0123 456\r");
         QVERIFY(rig.dialog().ModemReady());
@@ -329,7 +329,7 @@ void TestDialling::lineIsCutTo255() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(redial ? rig.form().RetryBtn : rig.form().TelBtn, Qt::LeftButton);
+    QTest::mouseClick(redial ? rig.program().button("RetryBtn") : rig.program().button("TelBtn"), Qt::LeftButton);
     COMPARE_RECEIVED(rig.modem, line);
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     if (redial) {
@@ -344,7 +344,7 @@ void TestDialling::dialogTextsApplyWhileItIsOpen() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TModemDlg& dialog = rig.dialog();
-    rig.form().Modem->trigger();
+    rig.program().trigger("Modem");
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto retype = [](QLineEdit* field, const char* text) {
         field->selectAll();
@@ -357,12 +357,12 @@ void TestDialling::dialogTextsApplyWhileItIsOpen() {
     retype(dialog.DialEBox, "H1");
 
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, "ATDP0,0123 456H1\r");
     QVERIFY(dialog.isVisible());
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDP0,0123 456\r");
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATH1\r");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
 }
@@ -392,7 +392,7 @@ void TestDialling::redialOnBusy() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 2);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT555 1234\r");
     QVERIFY(rig.port().PortOpen());
 
@@ -409,7 +409,7 @@ void TestDialling::redialOnBusy() {
         again += "ATDT555 1234\r";
     QCOMPARE(rig.modem.readFor(QuietMs), again);
     QVERIFY(rig.port().PortOpen());
-    QVERIFY(rig.form().RetryBtn->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
 }
 
 void TestDialling::redialGoesOnUntilTurnedOff() {
@@ -417,20 +417,20 @@ void TestDialling::redialGoesOnUntilTurnedOff() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     // No limit on the attempts.
     for (int attempt = 0; attempt < 5; ++attempt) {
         QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
         COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     }
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, ";ATH0\r");
     QVERIFY(!rig.port().PortOpen());
     // Closed: a late answer is never seen, not even when the port opens again.
     QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QVERIFY(rig.dialogs.messages().isEmpty());
@@ -451,12 +451,12 @@ void TestDialling::redialOffHangsUp() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
-    QVERIFY(!rig.form().RetryBtn->isChecked());
+    rig.program().click("RetryBtn");
+    QVERIFY(!rig.program().button("RetryBtn")->isChecked());
     COMPARE_RECEIVED(rig.modem, hangUp);
     QVERIFY(!rig.port().PortOpen());
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
@@ -466,34 +466,33 @@ void TestDialling::redialInEditModeIsArmed() {
     DialRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
-    TForm1& form = rig.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
-    QVERIFY(form.RetryBtn->isChecked());
-    QVERIFY(form.RetryOn1->isChecked());
+    rig.program().click("EditBtn");
+    rig.program().click("RetryBtn");
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QVERIFY(!rig.port().PortOpen());
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    rig.program().click("EditBtn");
 
     // Armed: the next dial listens.
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(form.TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
     QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
 
     // Armed again, then off: with the port closed nothing is sent.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    rig.program().click("EditBtn");
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, ";ATH0\r");
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
-    QVERIFY(form.RetryBtn->isChecked());
+    rig.program().click("RetryBtn");
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
     QVERIFY(!rig.port().PortOpen());
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
-    QVERIFY(!form.RetryBtn->isChecked());
-    QVERIFY(!form.RetryOn1->isChecked());
+    rig.program().click("EditBtn");
+    rig.program().click("RetryBtn");
+    QVERIFY(!rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(!rig.program().menuItem("RetryOn1")->isChecked());
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
@@ -514,27 +513,26 @@ void TestDialling::retryMenuMirrorsTheButton() {
     DialRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
-    TForm1& form = rig.form();
-    QVERIFY(form.RetryBtn->isCheckable());
-    QVERIFY(form.RetryOn1->isCheckable());
-    QVERIFY(!form.RetryOn1->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isCheckable());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isCheckable());
+    QVERIFY(!rig.program().menuItem("RetryOn1")->isChecked());
     rig.program().clickCell(0, 1);
 
     const auto toggle = [&](bool byMenu) {
         if (byMenu)
-            form.RetryOn1->trigger();
+            rig.program().trigger("RetryOn1");
         else
-            QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+            rig.program().click("RetryBtn");
     };
     toggle(onByMenu);
-    QVERIFY(form.RetryBtn->isChecked());
-    QVERIFY(form.RetryOn1->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 
     toggle(offByMenu);
-    QVERIFY(!form.RetryBtn->isChecked());
-    QVERIFY(!form.RetryOn1->isChecked());
+    QVERIFY(!rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(!rig.program().menuItem("RetryOn1")->isChecked());
     COMPARE_RECEIVED(rig.modem, ";ATH0\r");
     QVERIFY(!rig.port().PortOpen());
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
@@ -545,11 +543,11 @@ void TestDialling::dialWhileListeningReplacesTheLine() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
 
     rig.program().clickCell(0, 2);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT555 1234\r");
     QVERIFY(rig.port().PortOpen());
     QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
@@ -568,9 +566,8 @@ void TestDialling::vanishingDeviceEndsListening() {
     rig.program().start();
     rig.port().SetComPortPollingDelay(PollMs);
     COMPARE_RECEIVED(first, defaultInitLines);
-    TForm1& form = rig.form();
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(first, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 
@@ -583,8 +580,8 @@ void TestDialling::vanishingDeviceEndsListening() {
     const qint64 cpuUsed = cpuMs() - cpuBefore;
     QVERIFY2(cpuUsed < wall.elapsed() / 4, qPrintable(QString("%1 ms of CPU while idle").arg(cpuUsed)));
     // Armed, as after any other close, and nothing was reported.
-    QVERIFY(form.RetryBtn->isChecked());
-    QVERIFY(form.RetryOn1->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
     QVERIFY(!rig.port().PortOpen());
     QVERIFY(rig.dialogs.messages().isEmpty());
 
@@ -593,12 +590,12 @@ void TestDialling::vanishingDeviceEndsListening() {
     QVERIFY(second.isValid());
     QVERIFY(QFile::remove(link));
     QVERIFY(QFile::link(second.slavePath(), link));
-    QTest::mouseClick(form.TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(second, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
     QVERIFY(second.write("\r\nBUSY\r\n"));
     COMPARE_RECEIVED(second, "ATDT0123 456\r");
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(second, ";ATH0\r");
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
@@ -622,7 +619,7 @@ void TestDialling::redialUntilTheSimulatedModemConnects() {
     QSignalSpy chunks(&rig.port(), &CommPort::OnReceiveData);
 
     rig.program().clickCell(0, 2);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     QCOMPARE(rig.modem.readFor(20 * PollMs), QByteArray("ATDT555 1234\rATDT555 1234\rATDT555 1234\r"));
     QCOMPARE(linesHeard(), startUp + QStringList({"ATDT555 1234", "ATDT555 1234", "ATDT555 1234"}));
     QVERIFY(hayes.callUp());
@@ -632,7 +629,7 @@ void TestDialling::redialUntilTheSimulatedModemConnects() {
     QCOMPARE(heard, QByteArray("ATDT555 1234\r\r\nBUSY\r\nATDT555 1234\r\r\nBUSY\r\nATDT555 1234\r\r\nCONNECT\r\n"));
     QVERIFY(rig.port().PortOpen());
 
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, ";ATH0\r");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QCOMPARE(linesHeard(), startUp + QStringList({"ATDT555 1234", "ATDT555 1234", "ATDT555 1234", ";ATH0"}));

@@ -62,7 +62,7 @@ void TestDialogLayout::captionsShowWhole() {
     program.start();
     QWidget* shown = nullptr;
     if (window == "ModemDlg")
-        shown = program.form().ModemDlg.get();
+        shown = &program.modemDialog();
     else if (window == "KeyPad")
         shown = &program.program().KeyPad();
     else
@@ -83,7 +83,7 @@ void TestDialogLayout::windowsCarryTheProgramIcon() {
     program.start();
     const QImage icon = program.form().windowIcon().pixmap(32).toImage();
     QVERIFY(!icon.isNull());
-    QCOMPARE(program.form().ModemDlg->windowIcon().pixmap(32).toImage(), icon);
+    QCOMPARE(program.modemDialog().windowIcon().pixmap(32).toImage(), icon);
     QCOMPARE(program.program().KeyPad().windowIcon().pixmap(32).toImage(), icon);
 }
 
@@ -117,7 +117,7 @@ void TestDialogLayout::modemFieldsAreNamedByTheirLabels() {
     RunningProgram program;
     program.writePhoneList("Name,Phone\r\nAnn,555 0134\r\n");
     program.start();
-    auto* control = program.form().ModemDlg->findChild<QWidget*>(field);
+    auto* control = program.modemDialog().findChild<QWidget*>(field);
     QVERIFY(control);
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
     QVERIFY(spoken);

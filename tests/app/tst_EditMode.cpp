@@ -100,8 +100,8 @@ enum class EditorWay { F2AndEnter, DoubleClickAndClickElsewhere, CursorMoved, Ty
 
 // Finds the text with the find dialog, then comes back to the grid with the keyboard, the found cell selected.
 void findCell(RunningProgram& program, const QString& text) {
-    SearchDialog& dialog = *program.form().FindDialog;
-    QTest::mouseClick(program.form().FindBtn, Qt::LeftButton);
+    SearchDialog& dialog = program.findDialog();
+    program.click("FindBtn");
     QVERIFY(dialog.isVisible());
     dialog.textField()->setText(text);
     QTest::mouseClick(dialog.findNextButton(), Qt::LeftButton);
@@ -204,12 +204,12 @@ void TestEditMode::numberingRowAndColumn() {
     program.writePhoneList(threeEntries);
     program.start();
     TForm1& form = program.form();
-    QVERIFY(!form.ListChanged);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(!form.listChanged());
+    program.click("EditBtn");
 
-    QVERIFY(form.EditBtn->isChecked());
-    QVERIFY(form.EditOn->isChecked());
-    QVERIFY(form.ListChanged);
+    QVERIFY(program.button("EditBtn")->isChecked());
+    QVERIFY(program.menuItem("EditOn")->isChecked());
+    QVERIFY(form.listChanged());
     const PhoneTable& table = program.grid().table();
     QCOMPARE(table.FixedRows(), 1);
     QCOMPARE(table.FixedCols(), 1);
@@ -253,15 +253,15 @@ void TestEditMode::windowWidensByTheNumberingColumn() {
     const int before = form.width();
     int columns = 0;
     for (int col = 0; col < program.grid().table().ColCount(); ++col)
-        columns += form.LastCol == col ? form.LastColWidth + 1 : program.grid().ColWidths(col) + 1;
+        columns += form.lastCol() == col ? form.lastColWidth() + 1 : program.grid().ColWidths(col) + 1;
     QCOMPARE(before == columns + 25, fitted);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     const int numbering = program.grid().ColWidths(0);
     QVERIFY(numbering > 10);
     QCOMPARE(form.width(), before + numbering + 1);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QCOMPARE(form.width(), fitted ? before : before + numbering + 1);
 }
 
@@ -271,14 +271,13 @@ void TestEditMode::enteringFromANamedTabBringsBackTheWholeList() {
     program.writeSettings(placedWindow);
     program.writePhoneList(groupedList);
     program.start();
-    TForm1& form = program.form();
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
-    clickTab(*form.TabSet, 1);
-    QCOMPARE(form.TabSet->TabIndex(), 1);
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Home"}));
+    clickTab(program.tabs(), 1);
+    QCOMPARE(program.tabs().TabIndex(), 1);
     QCOMPARE(column(program, 0), (QStringList{"Name", "Ada", "Cid"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    program.click("EditBtn");
+    QCOMPARE(program.tabs().TabIndex(), 0);
     QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Ada", "Bob", "Cid"}));
     QCOMPARE(column(program, 0), (QStringList{"", "1", "2", "3", "4"}));
 }
@@ -289,13 +288,12 @@ void TestEditMode::namedTabsAreRefusedInEditMode() {
     program.writeSettings(placedWindow);
     program.writePhoneList(groupedList);
     program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     const QStringList rows = rowsOf(program.grid().table());
 
-    clickTab(*form.TabSet, 2);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
-    QCOMPARE(form.TabSet->currentIndex(), 0);
+    clickTab(program.tabs(), 2);
+    QCOMPARE(program.tabs().TabIndex(), 0);
+    QCOMPARE(program.tabs().currentIndex(), 0);
     QCOMPARE(rowsOf(program.grid().table()), rows);
     QVERIFY(dialogs.messages().isEmpty());
 }
@@ -308,16 +306,16 @@ void TestEditMode::enterAndLeaveGiveTheSameList() {
     program.start();
     TForm1& form = program.form();
     const QStringList rows = rowsOf(program.grid().table());
-    const QStringList tabs = tabNames(*form.TabSet);
-    const QStringList choices = phoneColumnChoices(*form.ModemDlg);
-    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), QStringLiteral("Phone"));
+    const QStringList tabs = tabNames(program.tabs());
+    const QStringList choices = phoneColumnChoices(program.modemDialog());
+    QCOMPARE(program.modemDialog().PhoneCol->currentText(), QStringLiteral("Phone"));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
+    program.click("EditBtn");
 
-    QVERIFY(!form.EditBtn->isChecked());
-    QVERIFY(!form.EditOn->isChecked());
-    QVERIFY(form.ListChanged);
+    QVERIFY(!program.button("EditBtn")->isChecked());
+    QVERIFY(!program.menuItem("EditOn")->isChecked());
+    QVERIFY(form.listChanged());
     QVERIFY(program.grid().isVisible());
     const PhoneTable& table = program.grid().table();
     QCOMPARE(table.FixedRows(), 1);
@@ -325,12 +323,12 @@ void TestEditMode::enterAndLeaveGiveTheSameList() {
     QCOMPARE(program.grid().Options(), DesignedOptions);
     QVERIFY(!program.grid().verticalHeader()->isVisible());
     QCOMPARE(rowsOf(table), rows);
-    QCOMPARE(tabNames(*form.TabSet), tabs);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
-    QCOMPARE(phoneColumnChoices(*form.ModemDlg), choices);
-    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), QStringLiteral("Phone"));
-    QCOMPARE(form.MasterList.size(), size_t(4 * 3));
-    QCOMPARE(table.Tag(), 4);
+    QCOMPARE(tabNames(program.tabs()), tabs);
+    QCOMPARE(program.tabs().TabIndex(), 0);
+    QCOMPARE(phoneColumnChoices(program.modemDialog()), choices);
+    QCOMPARE(program.modemDialog().PhoneCol->currentText(), QStringLiteral("Phone"));
+    QCOMPARE(form.masterList().size(), size_t(4 * 3));
+    QCOMPARE(form.masterRowCount(), 4);
 }
 
 void TestEditMode::sortControlsShowOffWhileEditing() {
@@ -341,35 +339,35 @@ void TestEditMode::sortControlsShowOffWhileEditing() {
     program.start();
     TForm1& form = program.form();
     GridView& grid = program.grid();
-    QVERIFY(form.SortBtn->isChecked());
-    QVERIFY(form.SortOn->isChecked());
+    QVERIFY(program.button("SortBtn")->isChecked());
+    QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(grid.SortShow());
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(!form.SortOn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
     QVERIFY(!grid.SortShow());
-    QVERIFY(form.SortActive);
+    QVERIFY(form.sortActive());
     // The sort column follows the first data column to its place right of the numbering.
     QCOMPARE(grid.SortColumn(), int16_t(1));
-    QCOMPARE(form.SavedSortColumn, int16_t(0));
+    QCOMPARE(form.savedSortColumn(), int16_t(0));
 
     // No sorting while editing: neither the button nor a title click sorts.
-    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
-    QVERIFY(!form.SortBtn->isChecked());
+    program.click("SortBtn");
+    QVERIFY(!program.button("SortBtn")->isChecked());
     program.clickCell(1, 0);
     QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Dan", "Kim"}));
 
     // A new entry written in edit mode is sorted in with the others once edit mode ends.
-    runPopupCommand(program, 1, 3, form.InsertRow);
+    runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
     selectCell(program, 1, 3);
     typeIntoFocus("Abe");
     pressKey(Qt::Key_Return);
     QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Abe", "Dan", "Kim"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.SortBtn->isChecked());
-    QVERIFY(form.SortOn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("SortBtn")->isChecked());
+    QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(grid.SortShow());
     QCOMPARE(grid.SortColumn(), int16_t(0));
     QCOMPARE(column(program, 0), (QStringList{"Name", "Abe", "Dan", "Kim", "Mia"}));
@@ -394,17 +392,16 @@ void TestEditMode::changedTitlesReachThePhoneColumnChoices() {
     program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
     program.writePhoneList(groupedList);
     program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, titleCol, 1);
     typeIntoFocus(newTitle);
     pressKey(Qt::Key_Return);
     // The choices follow the titles only when edit mode ends.
-    QCOMPARE(phoneColumnChoices(*form.ModemDlg), (QStringList{"Name", "Phone", "Tab"}));
+    QCOMPARE(phoneColumnChoices(program.modemDialog()), (QStringList{"Name", "Phone", "Tab"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(phoneColumnChoices(*form.ModemDlg), choices);
-    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), chosen);
+    program.click("EditBtn");
+    QCOMPARE(phoneColumnChoices(program.modemDialog()), choices);
+    QCOMPARE(program.modemDialog().PhoneCol->currentText(), chosen);
 }
 
 void TestEditMode::renamedTabColumnChangesTheTabs() {
@@ -414,7 +411,7 @@ void TestEditMode::renamedTabColumnChangesTheTabs() {
     program.writePhoneList(groupedList);
     program.start();
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 3, 1);
     typeIntoFocus("Group");
     pressKey(Qt::Key_Return);
@@ -422,19 +419,19 @@ void TestEditMode::renamedTabColumnChangesTheTabs() {
     selectCell(program, 3, 3);
     typeIntoFocus("Club");
     pressKey(Qt::Key_Return);
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Home"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(tabNames(*form.TabSet), QStringList{"All"});
-    QCOMPARE(form.TabSet->Tag(), -1);
+    program.click("EditBtn");
+    QCOMPARE(tabNames(program.tabs()), QStringList{"All"});
+    QCOMPARE(form.tabColumn(), -1);
 
     // Named "Tab" again, the column's values give the tabs.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 3, 1);
     typeIntoFocus("Tab");
     pressKey(Qt::Key_Return);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Club"}));
+    program.click("EditBtn");
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Club"}));
 }
 
 void TestEditMode::movedTabColumnChangesTheTabs() {
@@ -445,16 +442,16 @@ void TestEditMode::movedTabColumnChangesTheTabs() {
     program.writePhoneList("Name,Tab,Tab\r\nAda,Work,Red\r\nBob,Home,Blue\r\nCid,Work,Red\r\n");
     program.start();
     TForm1& form = program.form();
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Home"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     dragLabel(program, 3, 0, 1, 0);
     QCOMPARE(rowsOf(program.grid().table()).at(1), QStringLiteral("1|Tab|Name|Tab"));
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
 
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Red", "Blue"}));
-    QCOMPARE(form.TabSet->Tag(), 0);
-    clickTab(*form.TabSet, 1);
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Red", "Blue"}));
+    QCOMPARE(form.tabColumn(), 0);
+    clickTab(program.tabs(), 1);
     QCOMPARE(column(program, 1), (QStringList{"Name", "Ada", "Cid"}));
 }
 
@@ -464,7 +461,6 @@ void TestEditMode::titleRowHasTheButtonFaceColour() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    TForm1& form = program.form();
     GridView& grid = program.grid();
     const QColor buttonFace = grid.palette().button().color();
     const QColor base = grid.palette().base().color();
@@ -474,16 +470,17 @@ void TestEditMode::titleRowHasTheButtonFaceColour() {
     QCOMPARE(backgroundOf(program, 0, 1), base);
     QCOMPARE(backgroundOf(program, 1, 1), base);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     program.clickCell(2, 3);
     for (int col = 1; col <= 3; ++col)
         QCOMPARE(backgroundOf(program, col, 1), buttonFace);
     QCOMPARE(backgroundOf(program, 1, 2), base);
 
-    // The hook itself: row 1 beyond the numbering column only, and only in edit mode.
+    // The hook itself, as the grid asks it: row 1 beyond the numbering column only, and only in edit mode.
     const auto hookColour = [&](int32_t row, int32_t col) {
         QColor brush = base;
-        form.DataGridGetCellColor(row, col, brush);
+        QFont font = grid.font();
+        grid.cellColour({col, row}, GridView::CellState{}, brush, font);
         return brush;
     };
     QCOMPARE(hookColour(1, 1), buttonFace);
@@ -491,7 +488,7 @@ void TestEditMode::titleRowHasTheButtonFaceColour() {
     QCOMPARE(hookColour(2, 1), base);
     QCOMPARE(hookColour(0, 1), base);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     program.clickCell(2, 3);
     QCOMPARE(backgroundOf(program, 1, 1), base);
     QCOMPARE(hookColour(1, 1), base);
@@ -503,23 +500,22 @@ void TestEditMode::menuAndButtonSwitchTogether() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    TForm1& form = program.form();
 
-    form.EditOn->trigger();
-    QVERIFY(form.EditOn->isChecked());
-    QVERIFY(form.EditBtn->isChecked());
+    program.trigger("EditOn");
+    QVERIFY(program.menuItem("EditOn")->isChecked());
+    QVERIFY(program.button("EditBtn")->isChecked());
     QCOMPARE(program.grid().table().FixedCols(), 1);
 
     // Off by the button, on again by the button, off by the menu.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(!form.EditOn->isChecked());
-    QVERIFY(!form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(!program.menuItem("EditOn")->isChecked());
+    QVERIFY(!program.button("EditBtn")->isChecked());
     QCOMPARE(program.grid().table().FixedCols(), 0);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.EditOn->isChecked());
-    form.EditOn->trigger();
-    QVERIFY(!form.EditOn->isChecked());
-    QVERIFY(!form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.menuItem("EditOn")->isChecked());
+    program.trigger("EditOn");
+    QVERIFY(!program.menuItem("EditOn")->isChecked());
+    QVERIFY(!program.button("EditBtn")->isChecked());
     QCOMPARE(rowsOf(program.grid().table()).first(), QStringLiteral("Name|Town|Phone"));
 }
 
@@ -530,7 +526,7 @@ void TestEditMode::typingReplacesACell() {
     program.writePhoneList(threeEntries);
     program.start();
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 2, 3);
     typeIntoFocus("Berlin");
     QLineEdit* editor = openEditor(program);
@@ -541,8 +537,8 @@ void TestEditMode::typingReplacesACell() {
     pressKey(Qt::Key_Return);
     QVERIFY(!openEditor(program));
     QCOMPARE(program.cellText(2, 3), QStringLiteral("Berlin"));
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(form.MasterList.at(2 * 3 + 1), std::string("Berlin"));
+    program.click("EditBtn");
+    QCOMPARE(form.masterList().at(2 * 3 + 1), std::string("Berlin"));
 }
 
 void TestEditMode::f2EditsTheTextAndEscapeCancels() {
@@ -551,7 +547,7 @@ void TestEditMode::f2EditsTheTextAndEscapeCancels() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
 
     selectCell(program, 1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_F2);
@@ -578,14 +574,13 @@ void TestEditMode::titlesAreEditedInPlace() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 2, 1);
     typeIntoFocus("City");
     pressKey(Qt::Key_Return);
     QCOMPARE(program.cellText(2, 1), QStringLiteral("City"));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QCOMPARE(program.cellText(1, 0), QStringLiteral("City"));
     QCOMPARE(program.grid().model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("City"));
 }
@@ -615,7 +610,7 @@ void TestEditMode::typedTextIsStoredAsUtf8() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 2, 2);
     typeIntoFocus(typed);
     pressKey(Qt::Key_Return);
@@ -659,8 +654,7 @@ void TestEditMode::openingACellKeepsItsBytes() {
     const std::string list = "Name,Town,Tab\r\nAnn," + cell.toStdString() + ",K\xF6ln\r\nBob,York,K\xF6ln\r\n";
     program.writePhoneList(list);
     program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     openAndCloseEditor(program, way);
     QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(2, 2)), cell);
     // An old tab name, opened and closed, keeps both rows under one tab.
@@ -671,9 +665,9 @@ void TestEditMode::openingACellKeepsItsBytes() {
     pressKey(Qt::Key_Return);
     QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(3, 2)), QByteArray("K\xF6ln"));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", QString::fromUtf8("Köln")}));
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("EditBtn");
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", QString::fromUtf8("Köln")}));
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), list);
     QVERIFY(dialogs.messages().isEmpty());
 }
@@ -684,7 +678,7 @@ void TestEditMode::foundCellTypedOverKeepsToTheLimit() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     findCell(program, "Paris");
     QCOMPARE(program.grid().table().Current(), (GridCoord{2, 3}));
     // Two-byte letters over the limit: whole letters are kept, and the editor says why.
@@ -703,15 +697,14 @@ void TestEditMode::openEditorIsKeptWhenLeaving() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 3, 4);
     typeIntoFocus("555 9999");
     QVERIFY(openEditor(program));
 
     // The save button leaves edit mode; what was typed is saved with the list.
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
-    QVERIFY(!form.EditBtn->isChecked());
+    program.click("SaveBtn");
+    QVERIFY(!program.button("EditBtn")->isChecked());
     QVERIFY(!openEditor(program));
     QCOMPARE(program.cellText(2, 3), QStringLiteral("555 9999"));
     QCOMPARE(program.phoneList(), std::string("Name,Town,Phone\r\nAda,London,555 0101\r\nBob,Paris,555 0102\r\n"
@@ -755,31 +748,31 @@ void TestEditMode::leavingWithNoEntryLeftKeepsOneEmptyRow() {
     program.writePhoneList("Name,Phone,Tab\r\nAda,555 0101,Work\r\nBob,555 0102,Home\r\n");
     program.start();
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     // The last row is deleted each time, from the bottom up.
     for (int i = 0; i < rowsDeleted; ++i) {
         dialogs.queueAnswer(MessageAnswer::Ok);
-        runPopupCommand(program, 1, program.grid().table().RowCount() - 1, form.DeleteRow);
+        runPopupCommand(program, 1, program.grid().table().RowCount() - 1, program.menuItem("DeleteRow"));
     }
     QCOMPARE(program.grid().table().RowCount(), 4 - rowsDeleted);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(!form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(!program.button("EditBtn")->isChecked());
     const PhoneTable& table = program.grid().table();
     QCOMPARE(rowsOf(table), rows);
     QCOMPARE(table.FixedRows(), 1);
     QCOMPARE(table.FixedCols(), 0);
     QVERIFY(program.grid().isVisible());
     // The later steps of leaving ran: master list, Phone Column choices and tabs follow the table.
-    QCOMPARE(table.Tag(), 2);
-    QCOMPARE(form.MasterList.size(), size_t(2 * 3));
-    QCOMPARE(phoneColumnChoices(*form.ModemDlg).size(), 3);
-    QCOMPARE(tabNames(*form.TabSet), QStringList{"All"});
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(form.masterRowCount(), 2);
+    QCOMPARE(form.masterList().size(), size_t(2 * 3));
+    QCOMPARE(phoneColumnChoices(program.modemDialog()).size(), 3);
+    QCOMPARE(tabNames(program.tabs()), QStringList{"All"});
+    QCOMPARE(program.tabs().TabIndex(), 0);
     QCOMPARE(dialogs.messages().size(), rowsDeleted);
 
     // And edit mode can be entered again on what is left.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QCOMPARE(column(program, 0), (QStringList{"", "1", "2"}));
 }
 
@@ -801,7 +794,7 @@ void TestEditMode::closingInEditModeAsksAndSavesWithoutNumbering() {
     program.writePhoneList(threeEntries);
     program.start();
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 2, 3);
     typeIntoFocus("Oslo");
     pressKey(Qt::Key_Return);
@@ -820,10 +813,9 @@ void TestEditMode::firstStartBuildsANewListInEditMode() {
     program.writeSettings(placedWindow);
     program.start();
     QCOMPARE(dialogs.messages().size(), 1);
-    TForm1& form = program.form();
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
     QCOMPARE(rowsOf(program.grid().table()), (QStringList{"|1", "1|", "2|"}));
     selectCell(program, 1, 1);
     typeIntoFocus("Name");
@@ -831,10 +823,10 @@ void TestEditMode::firstStartBuildsANewListInEditMode() {
     selectCell(program, 1, 2);
     typeIntoFocus("Ada");
     pressKey(Qt::Key_Return);
-    runPopupCommand(program, 1, 1, form.InsertCol);
+    runPopupCommand(program, 1, 1, program.menuItem("InsertCol"));
     QCOMPARE(rowsOf(program.grid().table()), (QStringList{"|0.50|1", "1|New Column|Name", "2||Ada"}));
 
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("New Column,Name\r\n\"\",Ada\r\n"));
     QCOMPARE(dialogs.messages().size(), 1);
 }
@@ -845,15 +837,14 @@ void TestEditMode::rowsMoveByTheirLabels() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
 
     // Ada's row is dragged by its label onto the last row's place; the label goes with it.
     dragLabel(program, 0, 2, 0, 4);
     QCOMPARE(rowsOf(program.grid().table()).mid(1), (QStringList{"1|Name|Town|Phone", "3|Bob|Paris|555 0102",
                                                                  "4|Cid|Rome|555 0103", "2|Ada|London|555 0101"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QCOMPARE(column(program, 0), (QStringList{"Name", "Bob", "Cid", "Ada"}));
 }
 
@@ -863,8 +854,7 @@ void TestEditMode::columnsMoveByTheirLabels() {
     program.writeSettings(placedWindow);
     program.writePhoneList(threeEntries);
     program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     const int phoneWidth = program.grid().ColWidths(3);
 
     // The Phone column is dragged by its label to the front; label, title, entries and width go with it.
@@ -873,7 +863,7 @@ void TestEditMode::columnsMoveByTheirLabels() {
              (QStringList{"|3|1|2", "1|Phone|Name|Town", "2|555 0101|Ada|London"}));
     QCOMPARE(program.grid().ColWidths(1), phoneWidth);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QCOMPARE(rowsOf(program.grid().table()).first(), QStringLiteral("Phone|Name|Town"));
 }
 

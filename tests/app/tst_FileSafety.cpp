@@ -162,11 +162,11 @@ void TestFileSafety::refusedListStartsAsWithoutOne() {
     TForm1& form = program.form();
     QCOMPARE(program.grid().table().ColCount(), 1);
     QCOMPARE(program.grid().table().RowCount(), 2);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(program.tabs().TabIndex(), 0);
     // Start-up went on: the settings reached their controls.
     QCOMPARE(form.pos(), QPoint(60, 50));
-    QCOMPARE(form.ModemDlg->InitBox->text(), QStringLiteral("X7"));
-    QVERIFY(form.SortBtn->isChecked());
+    QCOMPARE(program.modemDialog().InitBox->text(), QStringLiteral("X7"));
+    QVERIFY(program.button("SortBtn")->isChecked());
 
     // Nothing start-up could not use is written over: the settings come back as they were, but for the window's
     // width, which the fitting sets from the columns shown.
@@ -254,16 +254,16 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
     // Save writes nothing and says why, by the button and by the menu.
     dialogs.clear();
     TForm1& form = program.form();
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
-    form.Save->trigger();
+    program.click("SaveBtn");
+    program.trigger("Save");
     QCOMPARE(dialogs.texts(), (QStringList{"File " + path + refusal, "File " + path + refusal}));
     QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Warning"));
     QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
     QCOMPARE(listNow(program), before);
 
     // After edit mode the close asks as always; a save it cannot make leaves the choice to close without one.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
     dialogs.clear();
     dialogs.queueAnswer(MessageAnswer::Yes);
     dialogs.queueAnswer(MessageAnswer::No);
@@ -273,7 +273,7 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
              (QStringList{"Save Phone file ?", "File " + path + refusal + ".\nClose without saving ?"}));
     QCOMPARE(dialogs.messages().last().caption, QStringLiteral("Confirm"));
     QCOMPARE(dialogs.messages().last().buttons, MessageButtons::YesNo);
-    QVERIFY(form.EditBtn->isChecked());
+    QVERIFY(program.button("EditBtn")->isChecked());
 
     dialogs.clear();
     dialogs.queueAnswer(MessageAnswer::Yes);
@@ -292,7 +292,7 @@ void TestFileSafety::listEndedByCtrlZLoadsAndSavesWithoutAWord() {
     program.start();
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(rowsOf(program.grid().table()), (QStringList{"Name|Tab", "Ann|Home"}));
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(program.phoneList(), std::string("Name,Tab\r\nAnn,Home\r\n"));
 }
@@ -304,12 +304,11 @@ void TestFileSafety::byteOrderMarkKeepsTheTabsAndIsWrittenBack() {
     program.writePhoneList(list);
     program.start();
     QVERIFY(dialogs.messages().isEmpty());
-    TForm1& form = program.form();
     QCOMPARE(program.cellText(0, 0), QStringLiteral("Tab"));
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Home", "Work"}));
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Home", "Work"}));
+    program.click("EditBtn");
+    program.click("EditBtn");
+    program.click("SaveBtn");
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(program.phoneList(), list);
 }

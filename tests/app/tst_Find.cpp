@@ -45,9 +45,9 @@ class FindDriver {
 public:
     explicit FindDriver(RunningProgram& program) : m_program(program) {}
 
-    SearchDialog& dialog() { return *m_program.form().FindDialog; }
+    SearchDialog& dialog() { return m_program.findDialog(); }
     void open() {
-        QTest::mouseClick(m_program.form().FindBtn, Qt::LeftButton);
+        m_program.click("FindBtn");
         QVERIFY(dialog().isVisible());
     }
     void setText(const QString& text) {
@@ -195,7 +195,7 @@ void TestFind::titlesAreFoundOnlyInEditMode() {
     RunningProgram program;
     start(program, smithList);
     if (editMode)
-        QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+        program.click("EditBtn");
     FindDriver find(program);
     find.open();
     find.setText(text);
@@ -297,7 +297,7 @@ void TestFind::reopeningStartsAgain() {
     // The Find button and the Find menu item, also while the dialog is open, start a new search as well.
     find.findNext();
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(0, 7));
-    program.form().Find->trigger();
+    program.trigger("Find");
     QVERIFY(find.dialog().isVisible());
     find.findNext();
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(0, 3));
@@ -392,7 +392,6 @@ void TestFind::dialogIsModelessWithItsOwnTexts() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     start(program, smithList);
-    TForm1& form = program.form();
     FindDriver find(program);
     find.open();
     SearchDialog& dialog = find.dialog();
@@ -415,8 +414,8 @@ void TestFind::dialogIsModelessWithItsOwnTexts() {
     // The main window is worked while the dialog stays open.
     program.clickCell(1, 2);
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(1, 2));
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
     QVERIFY(dialog.isVisible());
     find.setText("Smith");
     find.findNext();

@@ -1,12 +1,12 @@
 #include "app/Form1.h"
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
+#include "io/CommPort.h"
 #include "support/ModemLine.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 #include "widgets/DialogUnits.h"
 
 #include <QAction>
@@ -49,14 +49,14 @@ public:
 
     bool start(const QByteArray& startLines = defaultInitLines) {
         m_program.start();
-        form().ModemDlg->CommPortDrv->SetComPortPollingDelay(PollMs);
+        m_program.modemDialog().CommPortDrv->SetComPortPollingDelay(PollMs);
         return modem.read(static_cast<int>(startLines.size())) == startLines && modem.readFor(50).isEmpty();
     }
 
     RunningProgram& program() { return m_program; }
     TForm1& form() { return m_program.form(); }
     TKeyPad& keyPad() { return m_program.program().KeyPad(); }
-    SerialLink& port() { return *form().ModemDlg->CommPortDrv; }
+    SerialLink& port() { return *m_program.modemDialog().CommPortDrv; }
 
     // Opens the keypad as the user does and runs the steps inside its modal run. A keypad the steps leave open
     // is closed afterwards, so a failing step cannot leave the test waiting for ever.
@@ -71,9 +71,9 @@ public:
                 pad.close();
         });
         if (fromMenu)
-            form().KeyPad1->trigger();
+            m_program.trigger("KeyPad1");
         else
-            QTest::mouseClick(form().KeyPadBtn, Qt::LeftButton);
+            m_program.click("KeyPadBtn");
         QVERIFY2(ran, "the keypad did not open");
         QVERIFY(!pad.isVisible());
     }
@@ -371,7 +371,7 @@ void TestKeyPad::sendDuringRedialEndsListening() {
     QVERIFY(rig.start());
     TKeyPad& keyPad = rig.keyPad();
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 
@@ -391,9 +391,9 @@ void TestKeyPad::sendDuringRedialEndsListening() {
     QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     // Redial stays on, armed for the next dial.
-    QVERIFY(rig.form().RetryBtn->isChecked());
-    QVERIFY(rig.form().RetryOn1->isChecked());
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 }
@@ -415,11 +415,11 @@ void TestKeyPad::sendsWhateverTheModemState() {
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start(QByteArray()));
     QCOMPARE(rig.dialogs.texts(), QStringList{"Com port could not be initialised"});
-    QVERIFY(!rig.form().ModemDlg->ModemReady());
+    QVERIFY(!rig.program().modemDialog().ModemReady());
     if (deviceAppears)
         QVERIFY(QFile::link(rig.modem.slavePath(), link));
-    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
-    QVERIFY(rig.form().EditBtn->isChecked());
+    rig.program().click("EditBtn");
+    QVERIFY(rig.program().button("EditBtn")->isChecked());
 
     TKeyPad& keyPad = rig.keyPad();
     rig.whileOpen([&] {

@@ -1,13 +1,13 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "app/SingleInstance.h"
+#include "io/SerialLink.h"
 #include "modemsim/SimulatedModem.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/ErrorBoundary.h"
-#include "io/SerialLink.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -51,7 +51,7 @@ public:
     QStringList heardAfter(int ms = QuietMs, int untilLines = -1) { return serveModem(modem, pty, ms, untilLines); }
 
     TForm1& form() { return program.form(); }
-    SerialLink& port() { return *form().ModemDlg->CommPortDrv; }
+    SerialLink& port() { return *program.modemDialog().CommPortDrv; }
 
     PtyPair pty;
     SimulatedModem modem;
@@ -201,7 +201,7 @@ void TestLinkDialling::hostileLinkSendsNothing() {
     QCOMPARE(rig.dialogs.texts(), QStringList{message});
     QCOMPARE(rig.dialogs.messages().first().caption, QStringLiteral("Dialdex"));
     QCOMPARE(rig.heardAfter(), StartLines);
-    QCOMPARE(rig.form().DialCommand, std::string());
+    QCOMPARE(rig.form().dialCommand(), std::string());
 }
 
 void TestLinkDialling::modemThatCannotDialIsReported_data() {
@@ -239,7 +239,7 @@ void TestLinkDialling::linkRedialsOnBusy() {
     rig.start();
     // The entry's call goes unanswered, so the link's dial is a call of its own rather than more digits.
     rig.modem.setAnswer(SimulatedModem::Result::NoAnswer);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program.click("RetryBtn");
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT0123 456"});
 
     // The link's line replaces the entry's, and "BUSY" dials it again until the modem connects.
@@ -249,7 +249,7 @@ void TestLinkDialling::linkRedialsOnBusy() {
     const QStringList dialled{"ATDT0123 456", "ATDT+441135550160", "ATDT+441135550160", "ATDT+441135550160"};
     QCOMPARE(rig.heardAfter(20 * PollMs), StartLines + dialled);
     QVERIFY(rig.port().PortOpen());
-    QCOMPARE(rig.form().DialCommand, std::string("ATDT+441135550160"));
+    QCOMPARE(rig.form().dialCommand(), std::string("ATDT+441135550160"));
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
@@ -257,11 +257,11 @@ void TestLinkDialling::linkDialsInEditMode() {
     LinkRig rig;
     QVERIFY(rig.pty.isValid());
     rig.start();
-    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
-    QVERIFY(rig.form().EditBtn->isChecked());
+    rig.program.click("EditBtn");
+    QVERIFY(rig.program.button("EditBtn")->isChecked());
 
     // The telephone button does nothing while the list is edited; a link from outside does not depend on it.
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program.click("TelBtn");
     rig.form().dialLink("tel:0113-555-0160");
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT01135550160;H0"});
 }

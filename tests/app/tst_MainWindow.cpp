@@ -83,14 +83,13 @@ void TestMainWindow::firstStartWithoutPhoneList() {
     QCOMPARE(error.text, "File " + program.folder().phoneListPath() + " not found.");
 
     // Start-up went on with the designed table: one tab, one column, the title row and one entry row.
-    TForm1& form = program.form();
-    QCOMPARE(tabNames(*form.TabSet), QStringList{"All"});
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(tabNames(program.tabs()), QStringList{"All"});
+    QCOMPARE(program.tabs().TabIndex(), 0);
     QCOMPARE(program.grid().table().ColCount(), 1);
     QCOMPARE(program.grid().table().RowCount(), 2);
 
     // Saving creates the file.
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("\"\"\r\n\"\"\r\n"));
     QCOMPARE(dialogs.messages().size(), 1);
 }
@@ -103,7 +102,7 @@ void TestMainWindow::firstStartStillSetsUpTheModem() {
     program.start();
     QCOMPARE(dialogs.texts(), (QStringList{"File " + program.folder().phoneListPath() + " not found.",
                                            "Com port could not be initialised"}));
-    QVERIFY(program.form().TelBtn->isEnabled());
+    QVERIFY(program.button("TelBtn")->isEnabled());
 }
 
 void TestMainWindow::normalStartKeepsFileOrder() {
@@ -116,10 +115,10 @@ void TestMainWindow::normalStartKeepsFileOrder() {
     QVERIFY(dialogs.messages().isEmpty());
     TForm1& form = program.form();
     QCOMPARE(form.pos(), QPoint(60, 50));
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Friends"}));
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Friends"}));
+    QCOMPARE(program.tabs().TabIndex(), 0);
     // Sorting is on, yet the rows stand as in the file until the first sort.
-    QVERIFY(form.SortBtn->isChecked());
+    QVERIFY(program.button("SortBtn")->isChecked());
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Ada Lovelace"));
     QCOMPARE(program.cellText(0, 2), QStringLiteral("Alan Turing"));
     QCOMPARE(program.cellText(1, 2), QStringLiteral("Wilmslow, Cheshire"));
@@ -185,9 +184,9 @@ void TestMainWindow::saveWritesTheListExactly() {
     RunningProgram program;
     program.writePhoneList("Name,Town\r\nA,\"x, y\"\r\n,B\r\nC\r\n");
     program.start();
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("Name,Town\r\nA,\"x, y\"\r\n\"\",B\r\nC,\"\"\r\n"));
-    QVERIFY(!program.form().ListChanged);
+    QVERIFY(!program.form().listChanged());
 }
 
 void TestMainWindow::closeAsksOnlyAfterEditMode_data() {
@@ -216,13 +215,13 @@ void TestMainWindow::closeAsksOnlyAfterEditMode() {
     program.start();
     TForm1& form = program.form();
     if (enterEditMode) {
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+        program.click("EditBtn");
+        program.click("EditBtn");
         // Leaving edit mode changed nothing in the list, but it counts as changed.
-        QVERIFY(form.ListChanged);
+        QVERIFY(form.listChanged());
     }
     if (saveFirst)
-        QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+        program.click("SaveBtn");
     // A file that differs from the list, so a save at close shows.
     const std::string marked = original + "marker\r\n";
     program.writePhoneList(marked);
@@ -251,18 +250,18 @@ void TestMainWindow::failedSaveIsReportedAndNothingIsLost() {
     program.writePhoneList("Name\r\nZoe\r\n");
     program.start();
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
 
     // The list's name now belongs to a folder, so no file can be written under it.
     QVERIFY(QFile::remove(program.folder().phoneListPath()));
     QVERIFY(QDir(program.folder().path()).mkdir("dialdex.csv"));
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
 
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().last().caption, QStringLiteral("Error"));
     QCOMPARE(dialogs.messages().last().text, "Unable to write to " + program.folder().phoneListPath());
-    QVERIFY(form.ListChanged);
-    QVERIFY(!form.EditBtn->isChecked());
+    QVERIFY(form.listChanged());
+    QVERIFY(!program.button("EditBtn")->isChecked());
 
     // Closing offers the save again; when it fails again the window stays open rather than lose the list.
     dialogs.queueAnswer(MessageAnswer::Yes);
@@ -285,7 +284,7 @@ void TestMainWindow::unwritableSettingsDoNotTrapTheUser() {
     program.writePhoneList("Name\r\nZoe\r\n");
     QVERIFY(QDir(program.folder().path()).mkdir("dialdex.INI"));
     program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     dialogs.queueAnswer(MessageAnswer::Ok);
     dialogs.queueAnswer(MessageAnswer::No);
     program.closeMainWindow();
@@ -375,8 +374,8 @@ void TestMainWindow::aboutBoxShowsAndHides() {
     program.start();
     TForm2& about = program.program().Form2();
     QVERIFY(!about.isVisible());
-    program.form().About->trigger();
-    program.form().About->trigger();
+    program.trigger("About");
+    program.trigger("About");
     QVERIFY(about.isVisible());
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(about.Label1->text(), QStringLiteral("Dialdex"));
@@ -389,12 +388,12 @@ void TestMainWindow::aboutBoxShowsAndHides() {
     // A click on any part hides it; the next About shows it again.
     QTest::mouseClick(about.Label7, Qt::LeftButton);
     QVERIFY(!about.isVisible());
-    program.form().About->trigger();
+    program.trigger("About");
     QVERIFY(about.isVisible());
     QTest::mouseClick(about.Image1, Qt::LeftButton);
     QVERIFY(!about.isVisible());
     // Escape hides it too.
-    program.form().About->trigger();
+    program.trigger("About");
     QVERIFY(about.isVisible());
     QTest::keyClick(&about, Qt::Key_Escape);
     QVERIFY(!about.isVisible());
@@ -405,7 +404,7 @@ void TestMainWindow::helpOpensAtItsContents() {
     RunningProgram program;
     program.writePhoneList(sampleList);
     program.start();
-    program.form().Help->trigger();
+    program.trigger("Help");
     auto* viewer = program.form().findChild<HelpViewer*>("HelpViewer");
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
@@ -435,7 +434,7 @@ void TestMainWindow::helpIsOnScreenAndClosesByKey() {
     program.start();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (int opening = 0; opening < 2; ++opening) {
-        program.form().Help->trigger();
+        program.trigger("Help");
         auto* viewer = program.form().findChild<HelpViewer*>("HelpViewer");
         QVERIFY(viewer);
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
@@ -459,7 +458,7 @@ void TestMainWindow::screenReadersReadTheCells() {
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->columnCount(), 4);
     QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("Wilmslow, Cheshire"));
-    QAccessibleInterface* save = QAccessible::queryAccessibleInterface(program.form().SaveBtn);
+    QAccessibleInterface* save = QAccessible::queryAccessibleInterface(program.button("SaveBtn"));
     QCOMPARE(save->text(QAccessible::Name), QStringLiteral("Saves phone list"));
 }
 

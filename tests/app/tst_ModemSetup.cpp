@@ -33,11 +33,12 @@ const std::string phoneList = "Name,Phone\r\nZoe,0123 456\r\nYan,555 1234\r\n";
 const QString missingDevice = QStringLiteral("/nonexistent/ttyDIALDEX");
 
 // The six dialling commands, as "name=enabled" so a failure names the one that is wrong.
-QStringList commandStates(const TForm1& form) {
+QStringList commandStates(RunningProgram& program) {
     QStringList states;
-    for (const QToolButton* button : {form.TelBtn, form.KeyPadBtn, form.RetryBtn})
+    for (const QToolButton* button :
+         {program.button("TelBtn"), program.button("KeyPadBtn"), program.button("RetryBtn")})
         states << button->objectName() + "=" + (button->isEnabled() ? "on" : "off");
-    for (const QAction* item : {form.Dial, form.RetryOn1, form.KeyPad1})
+    for (const QAction* item : {program.menuItem("Dial"), program.menuItem("RetryOn1"), program.menuItem("KeyPad1")})
         states << item->objectName() + "=" + (item->isEnabled() ? "on" : "off");
     return states;
 }
@@ -56,9 +57,9 @@ QStringList openings(int count) {
     return events;
 }
 
-void showModemDialog(TForm1& form) {
-    form.Modem->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(form.ModemDlg.get()));
+void showModemDialog(RunningProgram& program) {
+    program.trigger("Modem");
+    QVERIFY(QTest::qWaitForWindowExposed(&program.modemDialog()));
 }
 
 // The ways the user can close the modem setup dialog.
@@ -136,10 +137,9 @@ void TestModemSetup::startUpInitialisesTheModem() {
     // Each line in its own opening of the port.
     QCOMPARE(openingsSeen.take(), openings(4));
     QVERIFY(dialogs.messages().isEmpty());
-    TForm1& form = program.form();
-    QVERIFY(form.ModemDlg->ModemReady());
-    QVERIFY(!form.ModemDlg->CommPortDrv->PortOpen());
-    QCOMPARE(commandStates(form), allCommands(true));
+    QVERIFY(program.modemDialog().ModemReady());
+    QVERIFY(!program.modemDialog().CommPortDrv->PortOpen());
+    QCOMPARE(commandStates(program), allCommands(true));
 }
 
 void TestModemSetup::enabledFlagSwitchesTheCommands_data() {
@@ -165,8 +165,8 @@ void TestModemSetup::enabledFlagSwitchesTheCommands() {
     program.writeSettings(modemSettings(modem.slavePath(), modemKeys));
     program.start();
 
-    QCOMPARE(program.form().ModemDlg->ModemEnable->isChecked(), enabled);
-    QCOMPARE(commandStates(program.form()), allCommands(enabled));
+    QCOMPARE(program.modemDialog().ModemEnable->isChecked(), enabled);
+    QCOMPARE(commandStates(program), allCommands(enabled));
     QCOMPARE(modem.readFor(200), enabled ? defaultInitLines : QByteArray());
     // A disabled modem's port is not even opened.
     QCOMPARE(openingsSeen.take(), openings(enabled ? 4 : 0));
@@ -192,12 +192,11 @@ void TestModemSetup::everyCloseOfTheDialogInitialises() {
     program.writeSettings(modemSettings(modem.slavePath()));
     program.start();
     COMPARE_RECEIVED(modem, defaultInitLines);
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
 
     // Nothing changed, and still every close applies the settings again.
     for (int round = 0; round < 2; ++round) {
-        showModemDialog(form);
+        showModemDialog(program);
         QVERIFY(dialog.isVisible());
         QCOMPARE(modem.readFor(100), QByteArray());
         closeModemDialog(dialog, how);
@@ -206,13 +205,13 @@ void TestModemSetup::everyCloseOfTheDialogInitialises() {
         QCOMPARE(modem.readFor(100), QByteArray());
     }
     // A changed initialisation text goes out at the next close.
-    showModemDialog(form);
+    showModemDialog(program);
     dialog.InitBox->selectAll();
     QTest::keyClicks(dialog.InitBox, "M1L2");
     closeModemDialog(dialog, how);
     COMPARE_RECEIVED(modem, QByteArray("AT\rAT\rATZ\rATM1L2\r"));
     QVERIFY(dialogs.messages().isEmpty());
-    QCOMPARE(commandStates(form), allCommands(true));
+    QCOMPARE(commandStates(program), allCommands(true));
 }
 
 void TestModemSetup::closingDisabledSendsNothing() {
@@ -224,26 +223,25 @@ void TestModemSetup::closingDisabledSendsNothing() {
     program.writeSettings(modemSettings(modem.slavePath()));
     program.start();
     COMPARE_RECEIVED(modem, defaultInitLines);
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
     DeviceOpenings openingsSeen(modem.slavePath());
 
-    showModemDialog(form);
+    showModemDialog(program);
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QVERIFY(!dialog.ModemEnable->isChecked());
     // The commands follow the check box only when the dialog closes.
-    QCOMPARE(commandStates(form), allCommands(true));
+    QCOMPARE(commandStates(program), allCommands(true));
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(commandStates(form), allCommands(false));
+    QCOMPARE(commandStates(program), allCommands(false));
     QCOMPARE(modem.readFor(200), QByteArray());
     QCOMPARE(openingsSeen.take(), QStringList());
-    QVERIFY(form.ModemDlg->ModemReady());
+    QVERIFY(program.modemDialog().ModemReady());
 
-    showModemDialog(form);
+    showModemDialog(program);
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    QCOMPARE(commandStates(form), allCommands(true));
+    QCOMPARE(commandStates(program), allCommands(true));
     COMPARE_RECEIVED(modem, defaultInitLines);
     QVERIFY(dialogs.messages().isEmpty());
 }
@@ -257,21 +255,20 @@ void TestModemSetup::disablingWhileListeningKeepsTheLineOpen() {
     program.writeSettings(modemSettings(modem.slavePath()));
     program.start();
     COMPARE_RECEIVED(modem, defaultInitLines);
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
     dialog.CommPortDrv->SetComPortPollingDelay(50);
 
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    program.click("RetryBtn");
     COMPARE_RECEIVED(modem, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
 
-    showModemDialog(form);
+    showModemDialog(program);
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    QCOMPARE(commandStates(form), allCommands(false));
+    QCOMPARE(commandStates(program), allCommands(false));
     QCOMPARE(modem.readFor(200), QByteArray());
     QVERIFY(dialog.CommPortDrv->PortOpen());
-    QVERIFY(form.RetryBtn->isChecked());
+    QVERIFY(program.button("RetryBtn")->isChecked());
 
     // Still listening: a busy line is dialled again.
     QVERIFY(modem.write("\r\nBUSY\r\n"));
@@ -299,8 +296,7 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     program.writePhoneList(phoneList);
     program.writeSettings(modemSettings(heldByAnotherProgram ? modem.slavePath() : missingDevice));
     program.start();
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
 
     QCOMPARE(dialogs.messages().size(), 1);
     const MessageRequest warning = dialogs.messages().first();
@@ -311,9 +307,9 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     QVERIFY(!dialog.ModemReady());
     QVERIFY(!dialog.CommPortDrv->PortOpen());
     // The commands stay enabled: the modem is enabled, only its port failed.
-    QCOMPARE(commandStates(form), allCommands(true));
+    QCOMPARE(commandStates(program), allCommands(true));
 
-    showModemDialog(form);
+    showModemDialog(program);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
     QCOMPARE(dialogs.messages().size(), 2);
     QCOMPARE(dialogs.messages().last().text, QStringLiteral("Com port could not be initialised"));
@@ -322,7 +318,7 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
 
     if (heldByAnotherProgram) {
         QVERIFY(holder.release());
-        showModemDialog(form);
+        showModemDialog(program);
         QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
         COMPARE_RECEIVED(modem, defaultInitLines);
         QCOMPARE(dialogs.messages().size(), 2);
@@ -340,18 +336,17 @@ void TestModemSetup::portNumberIgnoredWhileOpen() {
     program.writeSettings(modemSettings(com1.slavePath(), "Enabled=1\r\nCom=0\r\n", com2.slavePath()));
     program.start();
     COMPARE_RECEIVED(com1, defaultInitLines);
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
     dialog.CommPortDrv->SetComPortPollingDelay(50);
 
     // Redial keeps COM1 open.
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    program.click("RetryBtn");
     COMPARE_RECEIVED(com1, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
 
     // Com2 chosen while the port is open: the first line goes over the open port and closes it, the others
     // still go to COM1.
-    showModemDialog(form);
+    showModemDialog(program);
     QCOMPARE(dialog.ComPort->currentIndex(), 0);
     QTest::keyClick(dialog.ComPort, Qt::Key_Down);
     QCOMPARE(dialog.ComPort->currentText(), QStringLiteral("Com2"));
@@ -361,10 +356,10 @@ void TestModemSetup::portNumberIgnoredWhileOpen() {
     QCOMPARE(dialog.CommPortDrv->ComPort(), CommPort::pnCOM1);
     QVERIFY(!dialog.CommPortDrv->PortOpen());
     // Redial stays on, with nothing to listen to.
-    QVERIFY(form.RetryBtn->isChecked());
+    QVERIFY(program.button("RetryBtn")->isChecked());
 
     // The next close, made while the port is closed, takes the number.
-    showModemDialog(form);
+    showModemDialog(program);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
     COMPARE_RECEIVED(com2, defaultInitLines);
     QCOMPARE(com1.readFor(100), QByteArray());
@@ -402,7 +397,7 @@ void TestModemSetup::storedIndexesChooseThePortAndSpeed() {
     program.writePhoneList(phoneList);
     program.writeSettings(modemSettings(com1.slavePath(), "Enabled=1\r\n" + modemKeys, com2.slavePath()));
     program.start();
-    TModemDlg& dialog = *program.form().ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
 
     QCOMPARE(dialog.ComPort->currentIndex(), comIndex);
     QCOMPARE(dialog.BaudRate->currentIndex(), baudIndex);
@@ -411,7 +406,7 @@ void TestModemSetup::storedIndexesChooseThePortAndSpeed() {
     COMPARE_RECEIVED(used, defaultInitLines);
     QCOMPARE(unused.readFor(100), QByteArray());
     // The line settings are seen while redial keeps the port open.
-    QTest::mouseClick(program.form().RetryBtn, Qt::LeftButton);
+    program.click("RetryBtn");
     COMPARE_RECEIVED(used, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
     const termios line = used.lineSettings();
@@ -483,7 +478,7 @@ void TestModemSetup::dialogControls() {
     RunningProgram program;
     program.writePhoneList(phoneList);
     program.start();
-    TModemDlg& dialog = *program.form().ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
 
     auto* control = dialog.findChild<QWidget*>(name);
     QVERIFY(control);
@@ -520,8 +515,7 @@ void TestModemSetup::dialogWindow() {
     RunningProgram program;
     program.writePhoneList(phoneList);
     program.start();
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
 
     // Created hidden; the designed check marks and selections.
     QVERIFY(!dialog.isVisible());
@@ -530,7 +524,7 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(dialog.PhoneCol->currentText(), QStringLiteral("Phone"));
     QCOMPARE(dialog.ComPort->currentIndex(), 0);
     QCOMPARE(dialog.BaudRate->currentIndex(), 0);
-    QCOMPARE(commandStates(form), allCommands(false));
+    QCOMPARE(commandStates(program), allCommands(false));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Modem Setup"));
     const DialogUnits units(dialog.font(), DialogUnits::MsSansSerif);
@@ -543,7 +537,7 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(dialog.findChildren<QPushButton*>().size(), 1);
 
     // Modeless: the main window stays usable while the dialog is shown.
-    showModemDialog(form);
+    showModemDialog(program);
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -552,7 +546,7 @@ void TestModemSetup::dialogWindow() {
                  qAbs(dialog.frameGeometry().center().y() - screen.center().y()) <= 1,
              "the dialog is centred on the screen");
     // Shown again while open, it stays open.
-    form.Modem->trigger();
+    program.trigger("Modem");
     QVERIFY(dialog.isVisible());
     dialog.close();
     QVERIFY(!dialog.isVisible());

@@ -43,14 +43,14 @@ void startInEditMode(RunningProgram& program, const std::string& list = threeEnt
     program.writeSettings(placedWindow);
     program.writePhoneList(list);
     program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QVERIFY(program.form().EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
 }
 
-QAction* popupItem(TForm1& form, const QString& name) {
-    auto* item = form.PopupMenu->findChild<QAction*>(name);
+QAction* popupItem(RunningProgram& program, const QString& name) {
+    auto* item = program.popupMenu()->findChild<QAction*>(name);
     if (!item)
-        for (QAction* action : form.PopupMenu->actions())
+        for (QAction* action : program.popupMenu()->actions())
             if (action->objectName() == name)
                 item = action;
     return item;
@@ -117,8 +117,7 @@ void TestRowColCommands::insertRow() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program);
-    TForm1& form = program.form();
-    runPopupCommand(program, 2, row, form.InsertRow);
+    runPopupCommand(program, 2, row, program.menuItem("InsertRow"));
 
     QCOMPARE(column(program, 0), labels);
     QCOMPARE(rows(program).at(row), labels.at(row) + "|||");
@@ -132,8 +131,8 @@ void TestRowColCommands::insertingTwiceHalvesAgain() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program);
-    runPopupCommand(program, 1, 3, program.form().InsertRow);
-    runPopupCommand(program, 1, 3, program.form().InsertRow);
+    runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
+    runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
     QCOMPARE(column(program, 0), (QStringList{"", "1", "2", "2.25", "2.50", "3", "4"}));
 }
 
@@ -143,7 +142,7 @@ void TestRowColCommands::commandKeepsWhatWasBeingTyped() {
     startInEditMode(program);
     program.clickCell(2, 2);
     typeIntoFocus("Leeds");
-    runPopupCommand(program, 1, 4, program.form().InsertRow);
+    runPopupCommand(program, 1, 4, program.menuItem("InsertRow"));
     QCOMPARE(column(program, 2), (QStringList{"2", "Town", "Leeds", "Paris", "", "Rome"}));
 }
 
@@ -151,8 +150,8 @@ void TestRowColCommands::insertedTitleRowBecomesTheTitles() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program);
-    runPopupCommand(program, 1, 1, program.form().InsertRow);
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    runPopupCommand(program, 1, 1, program.menuItem("InsertRow"));
+    program.click("EditBtn");
     QCOMPARE(rows(program).mid(0, 2), (QStringList{"||", "Name|Town|Phone"}));
 }
 
@@ -160,7 +159,7 @@ void TestRowColCommands::insertColumn() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program);
-    runPopupCommand(program, 1, 3, program.form().InsertCol);
+    runPopupCommand(program, 1, 3, program.menuItem("InsertCol"));
 
     QCOMPARE(rows(program), (QStringList{"|0.50|1|2|3", "1|New Column|Name|Town|Phone", "2||Ada|London|555 0101",
                                          "3||Bob|Paris|555 0102", "4||Cid|Rome|555 0103"}));
@@ -187,7 +186,7 @@ void TestRowColCommands::deleteRow() {
     const int nameWidth = program.grid().ColWidths(1);
 
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
-    runPopupCommand(program, 2, 3, program.form().DeleteRow);
+    runPopupCommand(program, 2, 3, program.menuItem("DeleteRow"));
 
     QCOMPARE(dialogs.messages().size(), 1);
     const MessageRequest& question = dialogs.messages().first();
@@ -219,7 +218,7 @@ void TestRowColCommands::deleteColumn() {
     RunningProgram program;
     startInEditMode(program);
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
-    runPopupCommand(program, 2, row, program.form().DeleteCol);
+    runPopupCommand(program, 2, row, program.menuItem("DeleteCol"));
 
     QCOMPARE(dialogs.messages().size(), 1);
     const MessageRequest& question = dialogs.messages().first();
@@ -258,7 +257,7 @@ void TestRowColCommands::deletingRefitsTheColumns() {
     QCOMPARE(program.grid().ColWidths(1), nameWidth);
 
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
-    runPopupCommand(program, 3, 2, popupItem(program.form(), command));
+    runPopupCommand(program, 3, 2, popupItem(program, command));
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(program.grid().ColWidths(1),
              refitted ? textWidth(program, QStringLiteral("Maximilian Bartholomew")) + 10 : nameWidth);
@@ -286,7 +285,7 @@ void TestRowColCommands::commandsThatDoNotApply() {
     RunningProgram program;
     startInEditMode(program);
     clipboard().setText("x\ty");
-    QAction* action = popupItem(program.form(), item);
+    QAction* action = popupItem(program, item);
     QVERIFY(action);
     runPopupCommand(program, col, row, action);
 
@@ -335,11 +334,11 @@ void TestRowColCommands::menuOpensOnlyForTheRightButtonInEditMode() {
     RunningProgram program;
     startInEditMode(program);
     program.clickCell(2, 3);
-    QVERIFY(!program.form().PopupMenu->isVisible());
+    QVERIFY(!program.popupMenu()->isVisible());
     program.clickCell(2, 3, Qt::MiddleButton);
-    QVERIFY(!program.form().PopupMenu->isVisible());
+    QVERIFY(!program.popupMenu()->isVisible());
 
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QVERIFY(!rightClickCell(program, 1, 2));
     QVERIFY(!rightClickCell(program, 1, 0));
 }
@@ -348,7 +347,7 @@ void TestRowColCommands::copyColumn() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program, "Name,Town\r\nAda,London\r\nBob,Paris\r\n");
-    runPopupCommand(program, 2, 3, program.form().CopyCol);
+    runPopupCommand(program, 2, 3, program.menuItem("CopyCol"));
     QCOMPARE(clipboard().text(), QStringLiteral("Town\r\nLondon\r\nParis"));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{2, 1, 2, 3}));
     QCOMPARE(rows(program), (QStringList{"|1|2", "1|Name|Town", "2|Ada|London", "3|Bob|Paris"}));
@@ -358,7 +357,7 @@ void TestRowColCommands::copyRow() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program);
-    runPopupCommand(program, 3, 2, program.form().CopyRow);
+    runPopupCommand(program, 3, 2, program.menuItem("CopyRow"));
     QCOMPARE(clipboard().text(), QStringLiteral("Ada\tLondon\t555 0101"));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 2, 3, 2}));
 }
@@ -367,8 +366,8 @@ void TestRowColCommands::copyColumnThenPasteColumn() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program);
-    runPopupCommand(program, 3, 2, program.form().CopyCol);
-    runPopupCommand(program, 1, 4, program.form().PasteCol);
+    runPopupCommand(program, 3, 2, program.menuItem("CopyCol"));
+    runPopupCommand(program, 1, 4, program.menuItem("PasteCol"));
 
     QCOMPARE(rows(program), (QStringList{"|0.50|1|2|3", "1|Phone|Name|Town|Phone", "2|555 0101|Ada|London|555 0101",
                                          "3|555 0102|Bob|Paris|555 0102", "4|555 0103|Cid|Rome|555 0103"}));
@@ -380,8 +379,8 @@ void TestRowColCommands::copyRowThenPasteRow() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program);
-    runPopupCommand(program, 1, 2, program.form().CopyRow);
-    runPopupCommand(program, 2, 4, program.form().PasteRow);
+    runPopupCommand(program, 1, 2, program.menuItem("CopyRow"));
+    runPopupCommand(program, 2, 4, program.menuItem("PasteRow"));
 
     QStringList expected = editRows;
     expected.insert(4, "3.50|Ada|London|555 0101");
@@ -420,7 +419,7 @@ void TestRowColCommands::pasteGrowsTheTable() {
     RunningProgram program;
     startInEditMode(program);
     clipboard().setText(text);
-    runPopupCommand(program, col, row, popupItem(program.form(), item));
+    runPopupCommand(program, col, row, popupItem(program, item));
     QCOMPARE(rows(program), result);
     QVERIFY(dialogs.messages().isEmpty());
 }
@@ -429,8 +428,8 @@ void TestRowColCommands::pasteRowOfACopiedColumn() {
     ScriptedDialogs dialogs;
     RunningProgram program;
     startInEditMode(program);
-    runPopupCommand(program, 2, 3, program.form().CopyCol);
-    runPopupCommand(program, 3, 2, program.form().PasteRow);
+    runPopupCommand(program, 2, 3, program.menuItem("CopyCol"));
+    runPopupCommand(program, 3, 2, program.menuItem("PasteRow"));
     QCOMPARE(rows(program), (QStringList{"|1|2|3", "1|Name|Town|Phone", "1.50|Town||", "2|London|London|555 0101",
                                          "3|Paris|Paris|555 0102", "4|Rome|Rome|555 0103"}));
 }
@@ -440,8 +439,8 @@ void TestRowColCommands::pasteWithoutTextStillInserts() {
     RunningProgram program;
     startInEditMode(program);
     clipboard().clear();
-    runPopupCommand(program, 2, 2, program.form().PasteCol);
-    runPopupCommand(program, 1, 4, program.form().PasteRow);
+    runPopupCommand(program, 2, 2, program.menuItem("PasteCol"));
+    runPopupCommand(program, 1, 4, program.menuItem("PasteRow"));
     QCOMPARE(rows(program), (QStringList{"|1|1.50|2|3", "1|Name|New Column|Town|Phone", "2|Ada||London|555 0101",
                                          "3|Bob||Paris|555 0102", "3.50||||", "4|Cid||Rome|555 0103"}));
 }
@@ -484,14 +483,14 @@ void TestRowColCommands::doubleClickCopiesTheCell() {
     program.writePhoneList(threeEntries);
     program.start();
     if (editMode)
-        QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+        program.click("EditBtn");
     const QStringList before = rows(program);
     clipboard().setText("before");
     program.doubleClickCell(col, row);
     QCOMPARE(clipboard().text(), copied);
     QCOMPARE(clipboard().mimeData()->hasText(), true);
     QCOMPARE(rows(program), before);
-    QCOMPARE(program.form().ListChanged, editMode);
+    QCOMPARE(program.form().listChanged(), editMode);
 }
 
 void TestRowColCommands::doubleClickWhereNoCellLiesDoesNothing() {
@@ -550,9 +549,9 @@ void TestRowColCommands::clipboardKeys() {
     TForm1& form = program.form();
     const int shift = editMode ? 1 : 0;
     if (editMode)
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    const bool listChanged = form.ListChanged;
-    const dialdex::MasterCopy master = form.MasterList;
+        program.click("EditBtn");
+    const bool listChanged = form.listChanged();
+    const dialdex::MasterCopy master = form.masterList();
 
     program.clickCell(0 + shift, 1 + shift);
     program.clickCell(1 + shift, 2 + shift, Qt::LeftButton, Qt::ShiftModifier);
@@ -569,8 +568,8 @@ void TestRowColCommands::clipboardKeys() {
     }
     QCOMPARE(rows(program), rowsAfter);
     // Keys change only the grid.
-    QCOMPARE(form.ListChanged, listChanged);
-    QVERIFY(form.MasterList == master);
+    QCOMPARE(form.listChanged(), listChanged);
+    QVERIFY(form.masterList() == master);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
@@ -606,7 +605,7 @@ void TestRowColCommands::copiedLettersSurviveEveryEncoding() {
     startInEditMode(program, "Name,Town\r\nM\xFCller,Z\xC3\xBCrich\r\n");
     QCOMPARE(program.cellText(1, 2), QString::fromUtf8("Müller"));
     QCOMPARE(program.cellText(2, 2), QString::fromUtf8("Zürich"));
-    runPopupCommand(program, 1, 2, program.form().CopyRow);
+    runPopupCommand(program, 1, 2, program.menuItem("CopyRow"));
     QCOMPARE(clipboard().text(), QString::fromUtf8("Müller\tZürich"));
 }
 
@@ -616,7 +615,7 @@ void TestRowColCommands::longPastedPieceIsCutBetweenLetters() {
     startInEditMode(program);
     // 200 two-byte letters: 400 bytes, of which whole letters up to 255 bytes are kept.
     clipboard().setText(QString(200, QChar(0xE9)) + "\tnext");
-    runPopupCommand(program, 1, 3, program.form().PasteRow);
+    runPopupCommand(program, 1, 3, program.menuItem("PasteRow"));
     const std::string& cell = program.grid().table().CellText(1, 3);
     QCOMPARE(cell.size(), size_t(254));
     QCOMPARE(program.cellText(1, 3), QString(127, QChar(0xE9)));

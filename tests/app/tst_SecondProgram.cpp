@@ -101,15 +101,15 @@ void TestSecondProgram::portHeldByMinicomIsLeftToIt() {
     program.writeSettings(modemSettings(line.slavePath()));
     program.start();
     QCOMPARE(dialogs.texts(), QStringList{"Com port could not be initialised"});
-    QVERIFY(!program.form().ModemDlg->ModemReady());
+    QVERIFY(!program.modemDialog().ModemReady());
     QCOMPARE(line.readFor(500), QByteArray());
     QCOMPARE(fileBytes(minicom.lockPath()), lock);
 
     QVERIFY2(minicom.quit(), "minicom did not quit");
     QVERIFY(!QFile::exists(minicom.lockPath()));
     line.readFor(200);
-    TModemDlg& dialog = *program.form().ModemDlg;
-    program.form().Modem->trigger();
+    TModemDlg& dialog = program.modemDialog();
+    program.trigger("Modem");
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.close();
     COMPARE_RECEIVED(line, defaultInitLines);

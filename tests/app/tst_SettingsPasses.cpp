@@ -64,7 +64,7 @@ void TestSettingsPasses::noSettingsFileGivesDefaults() {
     program.writePhoneList(sampleList);
     program.start();
     TForm1& form = program.form();
-    TModemDlg& modem = *form.ModemDlg;
+    TModemDlg& modem = program.modemDialog();
 
     QCOMPARE(form.pos(), QPoint(0, 0));
     QCOMPARE(form.height(), 200);
@@ -80,9 +80,9 @@ void TestSettingsPasses::noSettingsFileGivesDefaults() {
     QCOMPARE(modem.ComPort->currentText(), QStringLiteral("Com1"));
     QCOMPARE(modem.BaudRate->currentText(), QStringLiteral("1200"));
     QCOMPARE(modem.PhoneCol->currentText(), QStringLiteral("Phone"));
-    QVERIFY(!form.SortActive);
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(!form.SortOn->isChecked());
+    QVERIFY(!form.sortActive());
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
     QCOMPARE(program.grid().SortDirection(), SortDirection::sdDescending);
     QCOMPARE(program.grid().SortColumn(), 0);
     QCOMPARE(modem.CommPortDrv->devicePaths()[0], QStringLiteral("/dev/ttyS0"));
@@ -98,7 +98,7 @@ void TestSettingsPasses::storedValuesReachTheirControls() {
                           "[Sort]\r\nOn=2\r\nDown=0\r\nColumn=1\r\n[Ports]\r\nCOM3=/dev/ttyACM0\r\n");
     program.start();
     TForm1& form = program.form();
-    TModemDlg& modem = *form.ModemDlg;
+    TModemDlg& modem = program.modemDialog();
 
     QCOMPARE(modem.PhoneCol->currentText(), QStringLiteral("Name"));
     QCOMPARE(modem.ComPort->currentText(), QStringLiteral("Com3"));
@@ -110,13 +110,13 @@ void TestSettingsPasses::storedValuesReachTheirControls() {
     QCOMPARE(modem.CModeBox->text(), QStringLiteral(","));
     QCOMPARE(modem.PrefixBox->text(), QStringLiteral("9"));
     QVERIFY(!modem.InitOpt->isChecked());
-    QVERIFY(form.SortActive);
-    QVERIFY(form.SortBtn->isChecked());
-    QVERIFY(form.SortOn->isChecked());
+    QVERIFY(form.sortActive());
+    QVERIFY(program.button("SortBtn")->isChecked());
+    QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(program.grid().SortShow());
     QCOMPARE(program.grid().SortDirection(), SortDirection::sdAscending);
     QCOMPARE(program.grid().SortColumn(), 1);
-    QCOMPARE(form.SavedSortColumn, 1);
+    QCOMPARE(form.savedSortColumn(), 1);
     QCOMPARE(modem.CommPortDrv->devicePaths()[2], QStringLiteral("/dev/ttyACM0"));
     QCOMPARE(modem.CommPortDrv->devicePaths()[1], QStringLiteral("/dev/ttyS1"));
 }
@@ -210,7 +210,7 @@ void TestSettingsPasses::closeWritesWhatTheControlsHold() {
     program.writeSettings("[Window]\r\nTop=30\r\nLeft=40\r\n[Modem]\r\nCom=9\r\n");
     program.start();
     TForm1& form = program.form();
-    TModemDlg& modem = *form.ModemDlg;
+    TModemDlg& modem = program.modemDialog();
     modem.PrefixBox->setText(QStringLiteral(" 9 "));
     modem.InitOpt->setChecked(false);
     modem.PhoneCol->setCurrentIndex(0);
@@ -240,7 +240,7 @@ void TestSettingsPasses::closingInEditModeWritesTheShiftedSortColumn() {
     RunningProgram program;
     program.writePhoneList(sampleList);
     program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     program.closeMainWindow();
     const IniFile ini(program.folder().settingsPath().toStdString());
     QCOMPARE(ini.ReadInteger("Sort", "Column", -1), 1);

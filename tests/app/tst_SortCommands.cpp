@@ -55,24 +55,24 @@ void TestSortCommands::sortCommandSortsAndSwitches() {
     TForm1& form = program.form();
     const auto sortCommand = [&] {
         if (byMenu)
-            form.SortOn->trigger();
+            program.trigger("SortOn");
         else
-            QTest::mouseClick(form.SortBtn, Qt::LeftButton);
+            program.click("SortBtn");
     };
 
     sortCommand();
-    QVERIFY(form.SortActive);
-    QVERIFY(form.SortBtn->isChecked());
-    QVERIFY(form.SortOn->isChecked());
+    QVERIFY(form.sortActive());
+    QVERIFY(program.button("SortBtn")->isChecked());
+    QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(program.grid().SortShow());
     // Bytes order: the empty text first, upper case before lower case.
     QCOMPARE(column(program.grid(), 0), (QStringList{"", "Ann", "Zed", "bob"}));
     QCOMPARE(program.cellText(0, 0), QStringLiteral("Name"));
 
     sortCommand();
-    QVERIFY(!form.SortActive);
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(!form.SortOn->isChecked());
+    QVERIFY(!form.sortActive());
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
     QVERIFY(!program.grid().SortShow());
     QCOMPARE(column(program.grid(), 0), (QStringList{"", "Ann", "Zed", "bob"}));
 }
@@ -94,11 +94,11 @@ void TestSortCommands::switchingSortingOffSortsOnceMore() {
     TForm1& form = program.form();
     QCOMPARE(column(program.grid(), 0), (QStringList{"bob", "Zed", "", "Ann"}));
     if (byMenu)
-        form.SortOn->trigger();
+        program.trigger("SortOn");
     else
-        QTest::mouseClick(form.SortBtn, Qt::LeftButton);
-    QVERIFY(!form.SortActive);
-    QVERIFY(!form.SortBtn->isChecked());
+        program.click("SortBtn");
+    QVERIFY(!form.sortActive());
+    QVERIFY(!program.button("SortBtn")->isChecked());
     QCOMPARE(column(program.grid(), 0), (QStringList{"bob", "Zed", "Ann", ""}));
 }
 
@@ -125,7 +125,7 @@ void TestSortCommands::titleClicksChooseColumnAndDirection() {
     QCOMPARE(grid.SortDirection(), SortDirection::sdAscending);
     QCOMPARE(column(grid, 1), (QStringList{"Bonn", "Oslo", "Rome", "Rome"}));
     // A title click does not switch sorting: only the column and direction changed.
-    QVERIFY(program.form().SortActive);
+    QVERIFY(program.form().sortActive());
 }
 
 void TestSortCommands::titleClickNeedsSortingOnAndTwoEntries_data() {
@@ -157,17 +157,17 @@ void TestSortCommands::editModeRefusesSorting() {
     program.writeSettings("[Sort]\r\nOn=1\r\n");
     program.start();
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(!form.SortOn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
     const QStringList before = column(program.grid(), 1);
 
-    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
-    QVERIFY(!form.SortBtn->isChecked());
-    form.SortOn->trigger();
-    QVERIFY(!form.SortOn->isChecked());
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(form.SortActive);
+    program.click("SortBtn");
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    program.trigger("SortOn");
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(form.sortActive());
     QCOMPARE(column(program.grid(), 1), before);
 }
 
@@ -184,7 +184,7 @@ void TestSortCommands::selectedRecordStaysSelected() {
     QCOMPARE(grid.table().SelectionRect(), (GridRect{1, 2, 1, 4}));
     QCOMPARE(program.cellText(0, 4), QStringLiteral("Ann"));
 
-    QTest::mouseClick(program.form().SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
     // The current record (Ann, the end of the range) moved to row 2 and is the only cell selected.
     QCOMPARE(grid.table().SelectionRect(), (GridRect{1, 2, 1, 2}));
     QCOMPARE(program.cellText(0, 2), QStringLiteral("Ann"));
@@ -202,15 +202,15 @@ void TestSortCommands::directionMarkIsDrawnBesideTheTitle() {
     const QRect markArea(header->sectionViewportPosition(1) + 2 + titleWidth + 10, 0, 8, header->height());
 
     const QImage without = header->viewport()->grab(markArea).toImage();
-    QTest::mouseClick(program.form().SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
     const QImage with = header->viewport()->grab(markArea).toImage();
     QVERIFY(with != without);
     // Nothing is drawn beside the titles of other columns.
     const QRect otherArea(2 + QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("Name")) + 10, 0, 8,
                           header->height());
-    QTest::mouseClick(program.form().SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
     const QImage otherOff = header->viewport()->grab(otherArea).toImage();
-    QTest::mouseClick(program.form().SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
     QCOMPARE(header->viewport()->grab(otherArea).toImage(), otherOff);
 }
 

@@ -41,8 +41,8 @@ CellEditor* openEditor(RunningProgram& program) {
 void startInEditMode(RunningProgram& program) {
     program.writePhoneList(threeEntries);
     program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QVERIFY(program.form().EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
 }
 
 } // namespace
@@ -74,7 +74,7 @@ void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
     program.start();
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(rows(program), (QStringList{"Name|Town", "Ada|London, East", "Bob|Paris"}));
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("Name,Town\r\nAda,\"London, East\"\r\nBob,Paris\r\n"));
     QVERIFY(dialogs.messages().isEmpty());
 }
@@ -88,9 +88,9 @@ void TestTextExchange::lineFeedsInCellsOfACrLfListStayInTheirCells() {
     program.start();
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(rows(program), (QStringList{"Name|Note", "Ann|first\nsecond", "Bob|x\n"}));
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("EditBtn");
+    program.click("EditBtn");
+    program.click("SaveBtn");
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(program.phoneList(), list);
 }
@@ -114,7 +114,7 @@ void TestTextExchange::saveNamesACellThatALineBreakSplits() {
     pasteIntoCell(2, 3, "Pa\rris");
     QCOMPARE(program.grid().table().CellText(2, 2), std::string("Lon\ndon"));
     QCOMPARE(program.grid().table().CellText(2, 3), std::string("Pa\rris"));
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.texts(), QStringList{"Saved to " + program.folder().phoneListPath() +
                                           ", but 2 cells will read back differently:\n"
                                           "Row 2, Town: \"Pa\"\n"
@@ -186,7 +186,7 @@ void TestTextExchange::pasteCutsBetweenLettersAsTheEditorDoes() {
     program.clickCell(1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(program.cellText(1, 2), "x" + accented.repeated(84));
-    runPopupCommand(program, 2, 3, program.form().PasteRow);
+    runPopupCommand(program, 2, 3, program.menuItem("PasteRow"));
     QCOMPARE(program.cellText(1, 3), "x" + accented.repeated(84));
     QCOMPARE(dialogs.texts(), (QStringList{"A cell holds at most 255 bytes: 1 pasted cell has been shortened",
                                            "A cell holds at most 255 bytes: 1 pasted cell has been shortened"}));
@@ -269,7 +269,7 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
     program.clickCell(col, 3);
     typeIntoFocus(typed);
     pressKey(Qt::Key_Return);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
 
     const QString saved = "Saved to " + program.folder().phoneListPath();
     QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{saved + warning});
@@ -278,7 +278,7 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
         QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
     }
     // The save happened, and the list on screen is whole.
-    QVERIFY(!program.form().ListChanged);
+    QVERIFY(!program.form().listChanged());
     QCOMPARE(program.cellText(col - 1, 2), typed);
     QVERIFY(program.phoneList().find(typed.toStdString()) != std::string::npos);
 }
@@ -295,7 +295,7 @@ void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
                    "b");
     program.clickCell(0, 2);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.texts(), QStringList{saved + ", but 3 cells will read back differently:\n"
                                                   "Row 2, Name: \"Bo\"\n"
                                                   "Row 2, Town: \"\"\n"
@@ -307,7 +307,7 @@ void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
     putOnClipboard(QByteArray("x") + QByteArray("\tx").repeated(32766));
     program.clickCell(0, 3);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.texts(), QStringList{saved + ", but the list is too big to load again: more than 32,766 columns"});
 }
 
@@ -321,7 +321,7 @@ void TestTextExchange::saveSaysWhenTheFirstTitleBeginsWithAByteOrderMark() {
     typeIntoFocus(QString(QChar(0xFEFF)) + "Who");
     pressKey(Qt::Key_Return);
     QCOMPARE(program.grid().table().CellText(1, 1), std::string("\xEF\xBB\xBFWho"));
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.texts(), QStringList{"Saved to " + program.folder().phoneListPath() +
                                           ", but 1 cell will read back differently:\nTitles, column 1: \"Who\""});
 }

@@ -51,7 +51,7 @@ void TestUserFolders::firstStartNamesTheUsersFileAndSaveMakesItsFolders() {
     rig.program.start();
     QCOMPARE(rig.dialogs.texts(), QStringList{"File " + rig.listPath() + " not found."});
 
-    QTest::mouseClick(rig.program.form().SaveBtn, Qt::LeftButton);
+    rig.program.click("SaveBtn");
     QCOMPARE(rig.home.readFile("data/dialdex/dialdex.csv"), std::string("\"\"\r\n\"\"\r\n"));
     // Made for the user alone, as the user's data folders are meant to be.
     QCOMPARE(fileModeOf(rig.home.path() + "/data/dialdex"), 0700);
@@ -87,7 +87,7 @@ void TestUserFolders::writableFolderKeepsTheFilesBeside() {
     rig.program.writePhoneList("Name,Phone\r\nAnn,555 0134\r\n");
     rig.program.start();
     QVERIFY(rig.dialogs.messages().isEmpty());
-    QTest::mouseClick(rig.program.form().SaveBtn, Qt::LeftButton);
+    rig.program.click("SaveBtn");
     rig.program.closeMainWindow();
 
     QVERIFY(rig.program.folder().exists("dialdex.INI"));
@@ -102,7 +102,7 @@ void TestUserFolders::unwritableUserFolderIsNamedInTheMessage() {
     rig.program.start();
     rig.dialogs.clear();
 
-    QTest::mouseClick(rig.program.form().SaveBtn, Qt::LeftButton);
+    rig.program.click("SaveBtn");
     QCOMPARE(rig.dialogs.texts(), QStringList{"Unable to write to " + rig.listPath()});
 }
 

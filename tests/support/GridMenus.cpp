@@ -9,7 +9,7 @@
 #include <QTest>
 
 QMenu* rightClickCell(RunningProgram& program, int col, int row) {
-    QMenu* menu = program.form().PopupMenu;
+    QMenu* menu = program.popupMenu();
     menu->hide();
     program.clickCell(col, row, Qt::RightButton);
     return menu->isVisible() ? menu : nullptr;

@@ -3,8 +3,13 @@
 #include "app/Form1.h"
 #include "io/CellCodec.h"
 #include "widgets/GridView.h"
+#include "widgets/SearchDialog.h"
+#include "widgets/TabStrip.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 using dialdex::cellDisplayText;
 
@@ -28,8 +33,40 @@ TForm1& RunningProgram::form() {
     return m_program->Form1();
 }
 
+TModemDlg& RunningProgram::modemDialog() {
+    return form().modemDialog();
+}
+
+QToolButton* RunningProgram::button(const char* objectName) {
+    return &control<QToolButton>(objectName);
+}
+
+QAction* RunningProgram::menuItem(const char* objectName) {
+    return &control<QAction>(objectName);
+}
+
 GridView& RunningProgram::grid() {
-    return *form().DataGrid;
+    return control<GridView>("DataGrid");
+}
+
+TabStrip& RunningProgram::tabs() {
+    return control<TabStrip>("TabSet");
+}
+
+QMenu* RunningProgram::popupMenu() {
+    return &control<QMenu>("PopupMenu");
+}
+
+SearchDialog& RunningProgram::findDialog() {
+    return control<SearchDialog>("FindDialog");
+}
+
+void RunningProgram::click(const char* buttonName) {
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+}
+
+void RunningProgram::trigger(const char* itemName) {
+    menuItem(itemName)->trigger();
 }
 
 QString RunningProgram::cellText(int col, int row) {

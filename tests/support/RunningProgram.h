@@ -9,8 +9,14 @@
 #include <string>
 
 class GridView;
-class TForm1;
+class QAction;
+class QMenu;
+class QToolButton;
 class QWidget;
+class SearchDialog;
+class TabStrip;
+class TForm1;
+class TModemDlg;
 
 // The real program started on a folder of its own: tests write the files beside the "executable" first,
 // then start it and drive its windows.
@@ -32,7 +38,20 @@ public:
 
     Program& program() { return *m_program; }
     TForm1& form();
+    TModemDlg& modemDialog();
+
+    // The main window's controls, found by their object names ("EditBtn", "SortOn", "DataGrid"); a control that
+    // is not there ends the test program with its name.
+    QToolButton* button(const char* objectName);
+    QAction* menuItem(const char* objectName);
     GridView& grid();
+    TabStrip& tabs();
+    QMenu* popupMenu();
+    SearchDialog& findDialog();
+    // Clicks a tool button with the mouse, as the user does.
+    void click(const char* buttonName);
+    // Chooses a menu item, as the menu does when the user picks it.
+    void trigger(const char* itemName);
 
     // A cell's text as the user sees it (table coordinates).
     QString cellText(int col, int row);
@@ -43,9 +62,12 @@ public:
     // Where a cell's centre is in the widget that receives the mouse there.
     QWidget* widgetAtCell(int col, int row, QPoint& local);
 
+    // A control of the main window by its object name, or nullptr.
     template <typename T> T* find(const char* objectName);
 
 private:
+    template <typename T> T& control(const char* objectName);
+
     TempProgramFolder m_folder;
     std::unique_ptr<Program> m_program;
 };
@@ -54,4 +76,11 @@ private:
 
 template <typename T> T* RunningProgram::find(const char* objectName) {
     return form().findChild<T*>(QString::fromLatin1(objectName));
+}
+
+template <typename T> T& RunningProgram::control(const char* objectName) {
+    T* found = find<T>(objectName);
+    if (!found)
+        qFatal("the main window has no %s named %s", T::staticMetaObject.className(), objectName);
+    return *found;
 }
