@@ -275,7 +275,7 @@ void TestDialling::modemNotReadySendsNothing_data() {
 void TestDialling::modemNotReadySendsNothing() {
     QFETCH(bool, initOpt);
 
-    TempProgramFolder devices;
+    ScratchFolder devices;
     const QString link = devices.path() + "/modem";
     DialRig rig(std::string("StartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList, link);
     PtyPair& modem = rig.modem;
@@ -557,7 +557,7 @@ void TestDialling::dialWhileListeningReplacesTheLine() {
 
 // COM1 is a link to the device, so the device can vanish and a new one take its name.
 void TestDialling::vanishingDeviceEndsListening() {
-    TempProgramFolder devices;
+    ScratchFolder devices;
     const QString link = devices.path() + "/modem";
     DialRig rig({}, phoneList, link);
     PtyPair& first = rig.modem;

@@ -409,7 +409,7 @@ void TestKeyPad::sendsWhateverTheModemState_data() {
 void TestKeyPad::sendsWhateverTheModemState() {
     QFETCH(bool, deviceAppears);
 
-    TempProgramFolder devices;
+    ScratchFolder devices;
     const QString link = devices.path() + "/modem";
     KeyPadRig rig("Column=Telephone\r\n", link);
     QVERIFY(rig.modem.isValid());

@@ -123,7 +123,7 @@ private slots:
     void copyThatDoesNotAnswerIsNamed();
 
 private:
-    TempProgramFolder m_runtime;
+    ScratchFolder m_runtime;
 };
 
 void TestLinkDialling::initTestCase() {

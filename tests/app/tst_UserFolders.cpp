@@ -1,7 +1,7 @@
 #include "app/Form1.h"
 #include "support/RunningProgram.h"
+#include "support/ScratchFolder.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempProgramFolder.h"
 #include "widgets/GridView.h"
 
 #include <QToolButton>
@@ -28,7 +28,7 @@ public:
     QString listPath() const { return home.path() + "/data/dialdex/dialdex.csv"; }
     QString settingsPath() const { return home.path() + "/config/dialdex/dialdex.INI"; }
 
-    TempProgramFolder home;
+    ScratchFolder home;
     ScriptedDialogs dialogs;
     RunningProgram program;
 };

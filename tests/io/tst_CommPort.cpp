@@ -1,7 +1,7 @@
 #include "io/CommPort.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
-#include "support/TempProgramFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,8 +59,8 @@ struct LinkedLine {
     QByteArray lockText(const QString& name) const { return QByteArray::fromStdString(locks.readFile(name)); }
 
     PtyPair pty;
-    TempProgramFolder locks;
-    TempProgramFolder links;
+    ScratchFolder locks;
+    ScratchFolder links;
     QString link = links.path() + "/modem";
     bool linked = QFile::link(pty.slavePath(), link);
 };

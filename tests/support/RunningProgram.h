@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Program.h"
-#include "support/TempProgramFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <QPoint>
 
@@ -25,7 +25,7 @@ public:
     RunningProgram();
     ~RunningProgram();
 
-    TempProgramFolder& folder() { return m_folder; }
+    ScratchFolder& folder() { return m_folder; }
     void writePhoneList(const std::string& bytes) { m_folder.writeFile("dialdex.csv", bytes); }
     void writeSettings(const std::string& bytes) { m_folder.writeFile("dialdex.INI", bytes); }
     std::string phoneList() const { return m_folder.readFile("dialdex.csv"); }
@@ -68,7 +68,7 @@ public:
 private:
     template <typename T> T& control(const char* objectName);
 
-    TempProgramFolder m_folder;
+    ScratchFolder m_folder;
     std::unique_ptr<Program> m_program;
 };
 
