@@ -57,9 +57,7 @@ void TestDialogLayout::captionsShowWhole() {
     QFETCH(int, pixels);
     QFETCH(bool, bold);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Phone,Tab\r\nAnn,555 0134,Work\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Phone,Tab\r\nAnn,555 0134,Work\r\n");
     QWidget* shown = nullptr;
     if (window == "ModemDlg")
         shown = &program.modemDialog();
@@ -78,9 +76,7 @@ void TestDialogLayout::captionsShowWhole() {
 
 void TestDialogLayout::windowsCarryTheProgramIcon() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Phone\r\nAnn,555 0134\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Phone\r\nAnn,555 0134\r\n");
     const QImage icon = program.form().windowIcon().pixmap(32).toImage();
     QVERIFY(!icon.isNull());
     QCOMPARE(program.modemDialog().windowIcon().pixmap(32).toImage(), icon);
@@ -114,9 +110,7 @@ void TestDialogLayout::modemFieldsAreNamedByTheirLabels() {
     QFETCH(QString, label);
     QFETCH(QString, value);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Phone\r\nAnn,555 0134\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Phone\r\nAnn,555 0134\r\n");
     auto* control = program.modemDialog().findChild<QWidget*>(field);
     QVERIFY(control);
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);

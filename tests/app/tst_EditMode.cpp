@@ -2,8 +2,10 @@
 #include "app/ModemDlg.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
+#include "widgets/CellEditor.h"
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
@@ -21,14 +23,6 @@ using namespace dialdex;
 
 namespace {
 
-// The window stands well inside the screen, so the popup menu has room left of the pointer.
-const std::string placedWindow = "[Window]\r\nLeft=300\r\nTop=100\r\nWidth=400\r\nHeight=300\r\n";
-
-const std::string threeEntries = "Name,Town,Phone\r\n"
-                                 "Ada,London,555 0101\r\n"
-                                 "Bob,Paris,555 0102\r\n"
-                                 "Cid,Rome,555 0103\r\n";
-
 const std::string groupedList = "Name,Phone,Tab\r\n"
                                 "Ada,555 0101,Work\r\n"
                                 "Bob,555 0102,Home\r\n"
@@ -43,14 +37,6 @@ QStringList phoneColumnChoices(const TModemDlg& dialog) {
     for (int i = 0; i < dialog.PhoneCol->count(); ++i)
         choices << dialog.PhoneCol->itemText(i);
     return choices;
-}
-
-QStringList column(RunningProgram& program, int col) {
-    return columnOf(program.grid().table(), col);
-}
-
-void clickTab(TabStrip& tabs, int index) {
-    QTest::mouseClick(&tabs, Qt::LeftButton, Qt::NoModifier, tabs.tabRect(index).center());
 }
 
 // The colour the grid paints at the top left of a cell (inside its border, left of its text).
@@ -87,12 +73,6 @@ void dragLabel(RunningProgram& program, int fromCol, int fromRow, int toCol, int
 void selectCell(RunningProgram& program, int col, int row) {
     program.clickCell(col, row);
     QCOMPARE(QApplication::focusWidget(), &program.grid());
-}
-
-// The in-place editor, while one is open.
-QLineEdit* openEditor(RunningProgram& program) {
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    return editor && program.grid().isAncestorOf(editor) ? editor : nullptr;
 }
 
 // The ways a cell's editor is opened and closed again.
@@ -137,7 +117,7 @@ void openAndCloseEditor(RunningProgram& program, EditorWay way) {
     QCOMPARE(grid.table().Current(), (GridCoord{2, 2}));
     if (way != EditorWay::DoubleClickAndClickElsewhere)
         QTest::keyClick(&grid, Qt::Key_F2);
-    QLineEdit* editor = openEditor(program);
+    QLineEdit* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), program.cellText(2, 2));
     if (way == EditorWay::CursorMoved) {
@@ -154,7 +134,7 @@ void openAndCloseEditor(RunningProgram& program, EditorWay way) {
         program.clickCell(1, 3);
     else
         pressKey(Qt::Key_Return);
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
 }
 
 } // namespace
@@ -199,10 +179,7 @@ private slots:
 
 void TestEditMode::numberingRowAndColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     TForm1& form = program.form();
     QVERIFY(!form.listChanged());
     program.click("EditBtn");
@@ -245,10 +222,7 @@ void TestEditMode::windowWidensByTheNumberingColumn() {
     QFETCH(std::string, list);
     QFETCH(bool, fitted);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list, placedWindow);
     TForm1& form = program.form();
     const int before = form.width();
     int columns = 0;
@@ -267,31 +241,25 @@ void TestEditMode::windowWidensByTheNumberingColumn() {
 
 void TestEditMode::enteringFromANamedTabBringsBackTheWholeList() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(groupedList);
-    program.start();
+    RunningProgram program = startProgram(groupedList, placedWindow);
     QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Home"}));
-    clickTab(program.tabs(), 1);
+    program.clickTab(1);
     QCOMPARE(program.tabs().TabIndex(), 1);
-    QCOMPARE(column(program, 0), (QStringList{"Name", "Ada", "Cid"}));
+    QCOMPARE(program.column(0), (QStringList{"Name", "Ada", "Cid"}));
 
     program.click("EditBtn");
     QCOMPARE(program.tabs().TabIndex(), 0);
-    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Ada", "Bob", "Cid"}));
-    QCOMPARE(column(program, 0), (QStringList{"", "1", "2", "3", "4"}));
+    QCOMPARE(program.column(1), (QStringList{"1", "Name", "Ada", "Bob", "Cid"}));
+    QCOMPARE(program.column(0), (QStringList{"", "1", "2", "3", "4"}));
 }
 
 void TestEditMode::namedTabsAreRefusedInEditMode() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(groupedList);
-    program.start();
+    RunningProgram program = startProgram(groupedList, placedWindow);
     program.click("EditBtn");
     const QStringList rows = rowsOf(program.grid().table());
 
-    clickTab(program.tabs(), 2);
+    program.clickTab(2);
     QCOMPARE(program.tabs().TabIndex(), 0);
     QCOMPARE(program.tabs().currentIndex(), 0);
     QCOMPARE(rowsOf(program.grid().table()), rows);
@@ -300,10 +268,7 @@ void TestEditMode::namedTabsAreRefusedInEditMode() {
 
 void TestEditMode::enterAndLeaveGiveTheSameList() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
-    program.writePhoneList(groupedList);
-    program.start();
+    RunningProgram program = startProgram(groupedList, placedWindow + "[Modem]\r\nColumn=Phone\r\n");
     TForm1& form = program.form();
     const QStringList rows = rowsOf(program.grid().table());
     const QStringList tabs = tabNames(program.tabs());
@@ -333,10 +298,8 @@ void TestEditMode::enterAndLeaveGiveTheSameList() {
 
 void TestEditMode::sortControlsShowOffWhileEditing() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow + "[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
-    program.writePhoneList("Name,Town\r\nMia,Rome\r\nDan,Oslo\r\nKim,Lima\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Town\r\nMia,Rome\r\nDan,Oslo\r\nKim,Lima\r\n",
+                                          placedWindow + "[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
     TForm1& form = program.form();
     GridView& grid = program.grid();
     QVERIFY(program.button("SortBtn")->isChecked());
@@ -356,21 +319,21 @@ void TestEditMode::sortControlsShowOffWhileEditing() {
     program.click("SortBtn");
     QVERIFY(!program.button("SortBtn")->isChecked());
     program.clickCell(1, 0);
-    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Dan", "Kim"}));
+    QCOMPARE(program.column(1), (QStringList{"1", "Name", "Mia", "Dan", "Kim"}));
 
     // A new entry written in edit mode is sorted in with the others once edit mode ends.
     runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
     selectCell(program, 1, 3);
     typeIntoFocus("Abe");
     pressKey(Qt::Key_Return);
-    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Abe", "Dan", "Kim"}));
+    QCOMPARE(program.column(1), (QStringList{"1", "Name", "Mia", "Abe", "Dan", "Kim"}));
 
     program.click("EditBtn");
     QVERIFY(program.button("SortBtn")->isChecked());
     QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(grid.SortShow());
     QCOMPARE(grid.SortColumn(), int16_t(0));
-    QCOMPARE(column(program, 0), (QStringList{"Name", "Abe", "Dan", "Kim", "Mia"}));
+    QCOMPARE(program.column(0), (QStringList{"Name", "Abe", "Dan", "Kim", "Mia"}));
 }
 
 void TestEditMode::changedTitlesReachThePhoneColumnChoices_data() {
@@ -388,10 +351,7 @@ void TestEditMode::changedTitlesReachThePhoneColumnChoices() {
     QFETCH(QStringList, choices);
     QFETCH(QString, chosen);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
-    program.writePhoneList(groupedList);
-    program.start();
+    RunningProgram program = startProgram(groupedList, placedWindow + "[Modem]\r\nColumn=Phone\r\n");
     program.click("EditBtn");
     selectCell(program, titleCol, 1);
     typeIntoFocus(newTitle);
@@ -406,10 +366,7 @@ void TestEditMode::changedTitlesReachThePhoneColumnChoices() {
 
 void TestEditMode::renamedTabColumnChangesTheTabs() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(groupedList);
-    program.start();
+    RunningProgram program = startProgram(groupedList, placedWindow);
     TForm1& form = program.form();
     program.click("EditBtn");
     selectCell(program, 3, 1);
@@ -436,11 +393,9 @@ void TestEditMode::renamedTabColumnChangesTheTabs() {
 
 void TestEditMode::movedTabColumnChangesTheTabs() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
     // Of two columns titled "Tab" the left one groups the entries.
-    program.writePhoneList("Name,Tab,Tab\r\nAda,Work,Red\r\nBob,Home,Blue\r\nCid,Work,Red\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram("Name,Tab,Tab\r\nAda,Work,Red\r\nBob,Home,Blue\r\nCid,Work,Red\r\n", placedWindow);
     TForm1& form = program.form();
     QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Home"}));
 
@@ -451,16 +406,13 @@ void TestEditMode::movedTabColumnChangesTheTabs() {
 
     QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Red", "Blue"}));
     QCOMPARE(form.tabColumn(), 0);
-    clickTab(program.tabs(), 1);
-    QCOMPARE(column(program, 1), (QStringList{"Name", "Ada", "Cid"}));
+    program.clickTab(1);
+    QCOMPARE(program.column(1), (QStringList{"Name", "Ada", "Cid"}));
 }
 
 void TestEditMode::titleRowHasTheButtonFaceColour() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     GridView& grid = program.grid();
     const QColor buttonFace = grid.palette().button().color();
     const QColor base = grid.palette().base().color();
@@ -496,10 +448,7 @@ void TestEditMode::titleRowHasTheButtonFaceColour() {
 
 void TestEditMode::menuAndButtonSwitchTogether() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
 
     program.trigger("EditOn");
     QVERIFY(program.menuItem("EditOn")->isChecked());
@@ -521,21 +470,18 @@ void TestEditMode::menuAndButtonSwitchTogether() {
 
 void TestEditMode::typingReplacesACell() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     TForm1& form = program.form();
     program.click("EditBtn");
     selectCell(program, 2, 3);
     typeIntoFocus("Berlin");
-    QLineEdit* editor = openEditor(program);
+    QLineEdit* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("Berlin"));
     // Nothing is stored before the edit is committed.
     QCOMPARE(program.cellText(2, 3), QStringLiteral("Paris"));
     pressKey(Qt::Key_Return);
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
     QCOMPARE(program.cellText(2, 3), QStringLiteral("Berlin"));
     program.click("EditBtn");
     QCOMPARE(form.masterList().at(2 * 3 + 1), std::string("Berlin"));
@@ -543,15 +489,12 @@ void TestEditMode::typingReplacesACell() {
 
 void TestEditMode::f2EditsTheTextAndEscapeCancels() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.click("EditBtn");
 
     selectCell(program, 1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_F2);
-    QLineEdit* editor = openEditor(program);
+    QLineEdit* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("Ada"));
     QTest::keyClick(editor, Qt::Key_End);
@@ -561,19 +504,16 @@ void TestEditMode::f2EditsTheTextAndEscapeCancels() {
 
     selectCell(program, 1, 3);
     typeIntoFocus("Zed");
-    QVERIFY(openEditor(program));
+    QVERIFY(program.openEditor());
     pressKey(Qt::Key_Escape);
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
     QCOMPARE(program.cellText(1, 3), QStringLiteral("Bob"));
     QCOMPARE(QApplication::focusWidget(), &program.grid());
 }
 
 void TestEditMode::titlesAreEditedInPlace() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.click("EditBtn");
     selectCell(program, 2, 1);
     typeIntoFocus("City");
@@ -606,10 +546,7 @@ void TestEditMode::typedTextIsStoredAsUtf8() {
         stored = utf8;
     }
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.click("EditBtn");
     selectCell(program, 2, 2);
     typeIntoFocus(typed);
@@ -661,7 +598,7 @@ void TestEditMode::openingACellKeepsItsBytes() {
     selectCell(program, 1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_End);
     QTest::keyClick(&program.grid(), Qt::Key_F2);
-    QVERIFY(openEditor(program));
+    QVERIFY(program.openEditor());
     pressKey(Qt::Key_Return);
     QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(3, 2)), QByteArray("K\xF6ln"));
 
@@ -674,16 +611,13 @@ void TestEditMode::openingACellKeepsItsBytes() {
 
 void TestEditMode::foundCellTypedOverKeepsToTheLimit() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.click("EditBtn");
     findCell(program, "Paris");
     QCOMPARE(program.grid().table().Current(), (GridCoord{2, 3}));
     // Two-byte letters over the limit: whole letters are kept, and the editor says why.
     typeIntoFocus(QString(200, QChar(0xE9)));
-    QLineEdit* editor = openEditor(program);
+    QLineEdit* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(QToolTip::text(), QStringLiteral("A cell holds at most 255 bytes"));
     pressKey(Qt::Key_Return);
@@ -693,19 +627,16 @@ void TestEditMode::foundCellTypedOverKeepsToTheLimit() {
 
 void TestEditMode::openEditorIsKeptWhenLeaving() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.click("EditBtn");
     selectCell(program, 3, 4);
     typeIntoFocus("555 9999");
-    QVERIFY(openEditor(program));
+    QVERIFY(program.openEditor());
 
     // The save button leaves edit mode; what was typed is saved with the list.
     program.click("SaveBtn");
     QVERIFY(!program.button("EditBtn")->isChecked());
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
     QCOMPARE(program.cellText(2, 3), QStringLiteral("555 9999"));
     QCOMPARE(program.phoneList(), std::string("Name,Town,Phone\r\nAda,London,555 0101\r\nBob,Paris,555 0102\r\n"
                                               "Cid,Rome,555 9999\r\n"));
@@ -715,16 +646,13 @@ void TestEditMode::openEditorIsKeptWhenLeaving() {
 
 void TestEditMode::noEditingOutsideEditMode() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.clickCell(0, 1);
     QTest::keyClick(&program.grid(), 'x');
     QTest::keyClick(&program.grid(), Qt::Key_F2);
     program.doubleClickCell(0, 2);
-    QVERIFY(!openEditor(program));
-    QCOMPARE(column(program, 0), (QStringList{"Name", "Ada", "Bob", "Cid"}));
+    QVERIFY(!program.openEditor());
+    QCOMPARE(program.column(0), (QStringList{"Name", "Ada", "Bob", "Cid"}));
     QVERIFY(!program.grid().model()->flags(program.grid().model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
 
     // Right-clicking opens no menu either, and a header drag moves nothing.
@@ -743,10 +671,8 @@ void TestEditMode::leavingWithNoEntryLeftKeepsOneEmptyRow() {
     QFETCH(int, rowsDeleted);
     QFETCH(QStringList, rows);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
-    program.writePhoneList("Name,Phone,Tab\r\nAda,555 0101,Work\r\nBob,555 0102,Home\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Phone,Tab\r\nAda,555 0101,Work\r\nBob,555 0102,Home\r\n",
+                                          placedWindow + "[Modem]\r\nColumn=Phone\r\n");
     TForm1& form = program.form();
     program.click("EditBtn");
     // The last row is deleted each time, from the bottom up.
@@ -773,7 +699,7 @@ void TestEditMode::leavingWithNoEntryLeftKeepsOneEmptyRow() {
 
     // And edit mode can be entered again on what is left.
     program.click("EditBtn");
-    QCOMPARE(column(program, 0), (QStringList{"", "1", "2"}));
+    QCOMPARE(program.column(0), (QStringList{"", "1", "2"}));
 }
 
 void TestEditMode::closingInEditModeAsksAndSavesWithoutNumbering_data() {
@@ -789,10 +715,7 @@ void TestEditMode::closingInEditModeAsksAndSavesWithoutNumbering() {
     QFETCH(int, answer);
     QFETCH(std::string, file);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     TForm1& form = program.form();
     program.click("EditBtn");
     selectCell(program, 2, 3);
@@ -833,10 +756,7 @@ void TestEditMode::firstStartBuildsANewListInEditMode() {
 
 void TestEditMode::rowsMoveByTheirLabels() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.click("EditBtn");
 
     // Ada's row is dragged by its label onto the last row's place; the label goes with it.
@@ -845,15 +765,12 @@ void TestEditMode::rowsMoveByTheirLabels() {
                                                                  "4|Cid|Rome|555 0103", "2|Ada|London|555 0101"}));
 
     program.click("EditBtn");
-    QCOMPARE(column(program, 0), (QStringList{"Name", "Bob", "Cid", "Ada"}));
+    QCOMPARE(program.column(0), (QStringList{"Name", "Bob", "Cid", "Ada"}));
 }
 
 void TestEditMode::columnsMoveByTheirLabels() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.click("EditBtn");
     const int phoneWidth = program.grid().ColWidths(3);
 

@@ -2,6 +2,7 @@
 #include "app/ModemDlg.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
 #include "support/core/ChildProcess.h"
@@ -27,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string sampleList = "Name,Phone,Tab\r\nZoe,555 0101,Work\r\nAdam,555 0102,Home\r\n";
 const std::string storedSettings = "; mine\r\n[Window]\r\nTop=50\r\nLeft=60\r\n[Modem]\r\nInit=X7\r\nColumn=Phone\r\n"
                                    "[Sort]\r\nOn=1\r\n[Ports]\r\nCOM1=/dev/ttyACM0\r\n";
 
@@ -137,7 +137,7 @@ void TestFileSafety::refusedListStartsAsWithoutOne() {
     std::string settings;
     {
         RunningProgram first;
-        first.writePhoneList(sampleList);
+        first.writePhoneList(twoTabbedEntries);
         first.writeSettings(storedSettings);
         first.start();
         first.closeMainWindow();
@@ -219,12 +219,12 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
         program.writePhoneList(std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0A\0n\0n\0\r\0\n\0", 22));
         break;
     case UnreadList::MayNotBeRead:
-        program.writePhoneList(sampleList);
+        program.writePhoneList(twoTabbedEntries);
         QCOMPARE(chmod(list.c_str(), 0200), 0);
         QCOMPARE(chmod(program.folder().path().toLocal8Bit().constData(), 0711), 0);
         break;
     case UnreadList::ReadErrorAtOnce:
-        program.writePhoneList(sampleList);
+        program.writePhoneList(twoTabbedEntries);
         break;
     case UnreadList::ReadErrorPartWay:
         program.writePhoneList(testsupport::twentyByteLines(20000));
@@ -286,10 +286,8 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
 
 void TestFileSafety::listEndedByCtrlZLoadsAndSavesWithoutAWord() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     // Old programs ended a file with a Ctrl-Z, sometimes with line ends and more of them after it.
-    program.writePhoneList("Name,Tab\r\nAnn,Home\r\n\x1A\r\n\x1A\x1A");
-    program.start();
+    RunningProgram program = startProgram("Name,Tab\r\nAnn,Home\r\n\x1A\r\n\x1A\x1A");
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(rowsOf(program.grid().table()), (QStringList{"Name|Tab", "Ann|Home"}));
     program.click("SaveBtn");
@@ -316,7 +314,7 @@ void TestFileSafety::byteOrderMarkKeepsTheTabsAndIsWrittenBack() {
 void TestFileSafety::staleTemporariesGoAtStart() {
     ScriptedDialogs dialogs;
     RunningProgram program;
-    program.writePhoneList(sampleList);
+    program.writePhoneList(twoTabbedEntries);
     const std::string gone = std::to_string(testsupport::goneProcess());
     const QString staleList = QString::fromStdString(".dialdex.csv." + gone + ".abcdefghij012345.tmp");
     const QString staleSettings = QString::fromStdString(".dialdex.INI." + gone + ".0123456789abcdef.tmp");
@@ -336,10 +334,7 @@ void TestFileSafety::staleTemporariesGoAtStart() {
 
 void TestFileSafety::closeReplacesTheSettingsFileOnce() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings(storedSettings);
-    program.start();
+    RunningProgram program = startProgram(twoTabbedEntries, storedSettings);
     FolderWatch watch(program.folder().path());
     program.closeMainWindow();
     const QStringList events = watch.events();
@@ -352,7 +347,7 @@ void TestFileSafety::closeReplacesTheSettingsFileOnce() {
 void TestFileSafety::settingsThatCannotBeWrittenStayAsTheyWere() {
     ScriptedDialogs dialogs;
     RunningProgram program;
-    program.writePhoneList(sampleList);
+    program.writePhoneList(twoTabbedEntries);
     // Longer than the room the disk has left (played here by a limit on file sizes).
     const std::string stored = "; " + std::string(6000, 'c') + "\r\n" + storedSettings;
     program.writeSettings(stored);

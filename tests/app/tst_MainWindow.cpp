@@ -107,10 +107,8 @@ void TestMainWindow::firstStartStillSetsUpTheModem() {
 
 void TestMainWindow::normalStartKeepsFileOrder() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nTop=50\r\nLeft=60\r\n[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(sampleList, "[Window]\r\nTop=50\r\nLeft=60\r\n[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
 
     QVERIFY(dialogs.messages().isEmpty());
     TForm1& form = program.form();
@@ -181,9 +179,7 @@ void TestMainWindow::windowStartsWhereItClosed() {
 
 void TestMainWindow::saveWritesTheListExactly() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Town\r\nA,\"x, y\"\r\n,B\r\nC\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Town\r\nA,\"x, y\"\r\n,B\r\nC\r\n");
     program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("Name,Town\r\nA,\"x, y\"\r\n\"\",B\r\nC,\"\"\r\n"));
     QVERIFY(!program.form().listChanged());
@@ -246,9 +242,7 @@ void TestMainWindow::closeAsksOnlyAfterEditMode() {
 
 void TestMainWindow::failedSaveIsReportedAndNothingIsLost() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name\r\nZoe\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name\r\nZoe\r\n");
     TForm1& form = program.form();
     program.click("EditBtn");
 
@@ -320,9 +314,7 @@ void TestMainWindow::menusHoldEveryCommand() {
     QFETCH(QString, caption);
     QFETCH(QStringList, items);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     const auto* found = program.form().findChild<QMenu*>(menu);
     QVERIFY(found);
     QCOMPARE(found->title(), caption);
@@ -353,9 +345,7 @@ void TestMainWindow::toolButtons() {
     QFETCH(QString, hint);
     QFETCH(bool, toggle);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     auto* button = program.form().findChild<QToolButton*>(name);
     QVERIFY(button);
     QCOMPARE(button->geometry().x(), x);
@@ -369,9 +359,7 @@ void TestMainWindow::toolButtons() {
 
 void TestMainWindow::aboutBoxShowsAndHides() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     TForm2& about = program.program().Form2();
     QVERIFY(!about.isVisible());
     program.trigger("About");
@@ -401,9 +389,7 @@ void TestMainWindow::aboutBoxShowsAndHides() {
 
 void TestMainWindow::helpOpensAtItsContents() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     program.trigger("Help");
     auto* viewer = program.form().findChild<HelpViewer*>("HelpViewer");
     QVERIFY(viewer);
@@ -428,10 +414,7 @@ void TestMainWindow::helpIsOnScreenAndClosesByKey() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\n" + window.toStdString() + "\r\n");
-    program.start();
+    RunningProgram program = startProgram(sampleList, "[Window]\r\n" + window.toStdString() + "\r\n");
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (int opening = 0; opening < 2; ++opening) {
         program.trigger("Help");
@@ -448,9 +431,7 @@ void TestMainWindow::helpIsOnScreenAndClosesByKey() {
 
 void TestMainWindow::screenReadersReadTheCells() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&program.grid());
     QVERIFY(grid);
     QAccessibleTableInterface* table = grid->tableInterface();

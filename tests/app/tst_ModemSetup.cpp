@@ -126,10 +126,7 @@ void TestModemSetup::startUpInitialisesTheModem() {
     DeviceOpenings openingsSeen(modem.slavePath());
     QVERIFY(openingsSeen.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath(), modemKeys));
-    program.start();
+    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath(), modemKeys));
 
     // Carriage returns only, no line feeds, and nothing after the last line: no answer is awaited.
     COMPARE_RECEIVED(modem, lines);
@@ -160,10 +157,7 @@ void TestModemSetup::enabledFlagSwitchesTheCommands() {
     QVERIFY(modem.isValid());
     DeviceOpenings openingsSeen(modem.slavePath());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath(), modemKeys));
-    program.start();
+    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath(), modemKeys));
 
     QCOMPARE(program.modemDialog().ModemEnable->isChecked(), enabled);
     QCOMPARE(commandStates(program), allCommands(enabled));
@@ -187,10 +181,7 @@ void TestModemSetup::everyCloseOfTheDialogInitialises() {
     ModemLine modem;
     QVERIFY(modem.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath()));
-    program.start();
+    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath()));
     COMPARE_RECEIVED(modem, defaultInitLines);
     TModemDlg& dialog = program.modemDialog();
 
@@ -218,10 +209,7 @@ void TestModemSetup::closingDisabledSendsNothing() {
     ModemLine modem;
     QVERIFY(modem.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath()));
-    program.start();
+    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath()));
     COMPARE_RECEIVED(modem, defaultInitLines);
     TModemDlg& dialog = program.modemDialog();
     DeviceOpenings openingsSeen(modem.slavePath());
@@ -250,10 +238,7 @@ void TestModemSetup::disablingWhileListeningKeepsTheLineOpen() {
     ModemLine modem;
     QVERIFY(modem.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath()));
-    program.start();
+    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath()));
     COMPARE_RECEIVED(modem, defaultInitLines);
     TModemDlg& dialog = program.modemDialog();
     dialog.CommPortDrv->SetComPortPollingDelay(50);
@@ -292,10 +277,8 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     if (heldByAnotherProgram)
         QVERIFY(holder.hold(modem.slavePath()));
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(heldByAnotherProgram ? modem.slavePath() : missingDevice));
-    program.start();
+    RunningProgram program =
+        startProgram(phoneList, modemSettings(heldByAnotherProgram ? modem.slavePath() : missingDevice));
     TModemDlg& dialog = program.modemDialog();
 
     QCOMPARE(dialogs.messages().size(), 1);
@@ -331,10 +314,8 @@ void TestModemSetup::portNumberIgnoredWhileOpen() {
     ModemLine com2;
     QVERIFY(com1.isValid() && com2.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(com1.slavePath(), "Enabled=1\r\nCom=0\r\n", com2.slavePath()));
-    program.start();
+    RunningProgram program =
+        startProgram(phoneList, modemSettings(com1.slavePath(), "Enabled=1\r\nCom=0\r\n", com2.slavePath()));
     COMPARE_RECEIVED(com1, defaultInitLines);
     TModemDlg& dialog = program.modemDialog();
     dialog.CommPortDrv->SetComPortPollingDelay(50);
@@ -393,10 +374,8 @@ void TestModemSetup::storedIndexesChooseThePortAndSpeed() {
     ModemLine com2;
     QVERIFY(com1.isValid() && com2.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(com1.slavePath(), "Enabled=1\r\n" + modemKeys, com2.slavePath()));
-    program.start();
+    RunningProgram program =
+        startProgram(phoneList, modemSettings(com1.slavePath(), "Enabled=1\r\n" + modemKeys, com2.slavePath()));
     TModemDlg& dialog = program.modemDialog();
 
     QCOMPARE(dialog.ComPort->currentIndex(), comIndex);
@@ -475,9 +454,7 @@ void TestModemSetup::dialogControls() {
     QFETCH(QString, text);
 
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.start();
+    RunningProgram program = startProgram(phoneList);
     TModemDlg& dialog = program.modemDialog();
 
     auto* control = dialog.findChild<QWidget*>(name);
@@ -512,9 +489,7 @@ void TestModemSetup::dialogControls() {
 
 void TestModemSetup::dialogWindow() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.start();
+    RunningProgram program = startProgram(phoneList);
     TModemDlg& dialog = program.modemDialog();
 
     // Created hidden; the designed check marks and selections.

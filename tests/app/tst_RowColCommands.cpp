@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
 #include "widgets/GridView.h"
@@ -15,36 +16,12 @@ using namespace dialdex;
 
 namespace {
 
-// The window stands well inside the screen, so the popup menu has room left of the pointer.
-const std::string placedWindow = "[Window]\r\nLeft=300\r\nTop=100\r\nWidth=400\r\nHeight=300\r\n";
-
-const std::string threeEntries = "Name,Town,Phone\r\n"
-                                 "Ada,London,555 0101\r\n"
-                                 "Bob,Paris,555 0102\r\n"
-                                 "Cid,Rome,555 0103\r\n";
-
 // The table of threeEntries in edit mode: rows labelled 1 (titles) to 4, columns labelled 1 to 3.
 const QStringList editRows{"|1|2|3", "1|Name|Town|Phone", "2|Ada|London|555 0101", "3|Bob|Paris|555 0102",
                            "4|Cid|Rome|555 0103"};
 
 QClipboard& clipboard() {
     return *QGuiApplication::clipboard();
-}
-
-QStringList rows(RunningProgram& program) {
-    return rowsOf(program.grid().table());
-}
-
-QStringList column(RunningProgram& program, int col) {
-    return columnOf(program.grid().table(), col);
-}
-
-void startInEditMode(RunningProgram& program, const std::string& list = threeEntries) {
-    program.writeSettings(placedWindow);
-    program.writePhoneList(list);
-    program.start();
-    program.click("EditBtn");
-    QVERIFY(program.button("EditBtn")->isChecked());
 }
 
 QAction* popupItem(RunningProgram& program, const QString& name) {
@@ -115,13 +92,13 @@ void TestRowColCommands::insertRow() {
     QFETCH(int, row);
     QFETCH(QStringList, labels);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 2, row, program.menuItem("InsertRow"));
 
-    QCOMPARE(column(program, 0), labels);
-    QCOMPARE(rows(program).at(row), labels.at(row) + "|||");
-    QCOMPARE(rows(program).at(row + 1), editRows.at(row));
+    QCOMPARE(program.column(0), labels);
+    QCOMPARE(program.rows().at(row), labels.at(row) + "|||");
+    QCOMPARE(program.rows().at(row + 1), editRows.at(row));
     // The selection names the inserted row now.
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{2, row, 2, row}));
     QVERIFY(dialogs.messages().isEmpty());
@@ -129,40 +106,40 @@ void TestRowColCommands::insertRow() {
 
 void TestRowColCommands::insertingTwiceHalvesAgain() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
     runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
-    QCOMPARE(column(program, 0), (QStringList{"", "1", "2", "2.25", "2.50", "3", "4"}));
+    QCOMPARE(program.column(0), (QStringList{"", "1", "2", "2.25", "2.50", "3", "4"}));
 }
 
 void TestRowColCommands::commandKeepsWhatWasBeingTyped() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     program.clickCell(2, 2);
     typeIntoFocus("Leeds");
     runPopupCommand(program, 1, 4, program.menuItem("InsertRow"));
-    QCOMPARE(column(program, 2), (QStringList{"2", "Town", "Leeds", "Paris", "", "Rome"}));
+    QCOMPARE(program.column(2), (QStringList{"2", "Town", "Leeds", "Paris", "", "Rome"}));
 }
 
 void TestRowColCommands::insertedTitleRowBecomesTheTitles() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 1, 1, program.menuItem("InsertRow"));
     program.click("EditBtn");
-    QCOMPARE(rows(program).mid(0, 2), (QStringList{"||", "Name|Town|Phone"}));
+    QCOMPARE(program.rows().mid(0, 2), (QStringList{"||", "Name|Town|Phone"}));
 }
 
 void TestRowColCommands::insertColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 1, 3, program.menuItem("InsertCol"));
 
-    QCOMPARE(rows(program), (QStringList{"|0.50|1|2|3", "1|New Column|Name|Town|Phone", "2||Ada|London|555 0101",
-                                         "3||Bob|Paris|555 0102", "4||Cid|Rome|555 0103"}));
+    QCOMPARE(program.rows(), (QStringList{"|0.50|1|2|3", "1|New Column|Name|Town|Phone", "2||Ada|London|555 0101",
+                                          "3||Bob|Paris|555 0102", "4||Cid|Rome|555 0103"}));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 3, 1, 3}));
     // The columns are measured again: the new one is as wide as its title.
     QCOMPARE(program.grid().ColWidths(1), textWidth(program, "New Column") + 10);
@@ -181,8 +158,9 @@ void TestRowColCommands::deleteRow() {
     QFETCH(QStringList, labels);
     QFETCH(bool, narrower);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program, "Name,Town\r\nAda,London\r\nBartholomew Longname,Paris\r\nCid,Rome\r\n");
+    RunningProgram program =
+        startProgram("Name,Town\r\nAda,London\r\nBartholomew Longname,Paris\r\nCid,Rome\r\n", placedWindow);
+    switchEditModeOn(program);
     const int nameWidth = program.grid().ColWidths(1);
 
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
@@ -194,7 +172,7 @@ void TestRowColCommands::deleteRow() {
     QCOMPARE(question.caption, QStringLiteral("Confirm"));
     QCOMPARE(question.icon, MessageIcon::Question);
     QCOMPARE(question.buttons, MessageButtons::OkCancel);
-    QCOMPARE(column(program, 0), labels);
+    QCOMPARE(program.column(0), labels);
     // The columns are measured again whatever the answer.
     QCOMPARE(program.grid().ColWidths(1) < nameWidth, narrower);
     QCOMPARE(program.grid().ColWidths(1), textWidth(program, narrower ? "Name" : "Bartholomew Longname") + 10);
@@ -215,8 +193,8 @@ void TestRowColCommands::deleteColumn() {
     QFETCH(int, answer);
     QFETCH(QStringList, result);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
     runPopupCommand(program, 2, row, program.menuItem("DeleteCol"));
 
@@ -226,7 +204,7 @@ void TestRowColCommands::deleteColumn() {
     QCOMPARE(question.caption, QStringLiteral("Confirm"));
     QCOMPARE(question.icon, MessageIcon::Question);
     QCOMPARE(question.buttons, MessageButtons::OkCancel);
-    QCOMPARE(rows(program), result);
+    QCOMPARE(program.rows(), result);
 }
 
 void TestRowColCommands::deletingRefitsTheColumns_data() {
@@ -247,8 +225,8 @@ void TestRowColCommands::deletingRefitsTheColumns() {
     QFETCH(int, answer);
     QFETCH(bool, refitted);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     const int nameWidth = program.grid().ColWidths(1);
     program.clickCell(1, 4);
     typeIntoFocus(QStringLiteral("Maximilian Bartholomew"));
@@ -282,23 +260,23 @@ void TestRowColCommands::commandsThatDoNotApply() {
     QFETCH(int, row);
     QFETCH(QString, item);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     clipboard().setText("x\ty");
     QAction* action = popupItem(program, item);
     QVERIFY(action);
     runPopupCommand(program, col, row, action);
 
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{col, row, col, row}));
-    QCOMPARE(rows(program), editRows);
+    QCOMPARE(program.rows(), editRows);
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(clipboard().text(), QStringLiteral("x\ty"));
 }
 
 void TestRowColCommands::menuOpensAtThePointerOnCellsOnly() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     GridView& grid = program.grid();
     program.clickCell(1, 2);
 
@@ -331,8 +309,8 @@ void TestRowColCommands::menuOpensAtThePointerOnCellsOnly() {
 
 void TestRowColCommands::menuOpensOnlyForTheRightButtonInEditMode() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     program.clickCell(2, 3);
     QVERIFY(!program.popupMenu()->isVisible());
     program.clickCell(2, 3, Qt::MiddleButton);
@@ -345,18 +323,18 @@ void TestRowColCommands::menuOpensOnlyForTheRightButtonInEditMode() {
 
 void TestRowColCommands::copyColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program, "Name,Town\r\nAda,London\r\nBob,Paris\r\n");
+    RunningProgram program = startProgram("Name,Town\r\nAda,London\r\nBob,Paris\r\n", placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 2, 3, program.menuItem("CopyCol"));
     QCOMPARE(clipboard().text(), QStringLiteral("Town\r\nLondon\r\nParis"));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{2, 1, 2, 3}));
-    QCOMPARE(rows(program), (QStringList{"|1|2", "1|Name|Town", "2|Ada|London", "3|Bob|Paris"}));
+    QCOMPARE(program.rows(), (QStringList{"|1|2", "1|Name|Town", "2|Ada|London", "3|Bob|Paris"}));
 }
 
 void TestRowColCommands::copyRow() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 3, 2, program.menuItem("CopyRow"));
     QCOMPARE(clipboard().text(), QStringLiteral("Ada\tLondon\t555 0101"));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 2, 3, 2}));
@@ -364,27 +342,27 @@ void TestRowColCommands::copyRow() {
 
 void TestRowColCommands::copyColumnThenPasteColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 3, 2, program.menuItem("CopyCol"));
     runPopupCommand(program, 1, 4, program.menuItem("PasteCol"));
 
-    QCOMPARE(rows(program), (QStringList{"|0.50|1|2|3", "1|Phone|Name|Town|Phone", "2|555 0101|Ada|London|555 0101",
-                                         "3|555 0102|Bob|Paris|555 0102", "4|555 0103|Cid|Rome|555 0103"}));
+    QCOMPARE(program.rows(), (QStringList{"|0.50|1|2|3", "1|Phone|Name|Town|Phone", "2|555 0101|Ada|London|555 0101",
+                                          "3|555 0102|Bob|Paris|555 0102", "4|555 0103|Cid|Rome|555 0103"}));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 1, 1, 1}));
     QCOMPARE(program.grid().ColWidths(1), textWidth(program, "555 0101") + 10);
 }
 
 void TestRowColCommands::copyRowThenPasteRow() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 1, 2, program.menuItem("CopyRow"));
     runPopupCommand(program, 2, 4, program.menuItem("PasteRow"));
 
     QStringList expected = editRows;
     expected.insert(4, "3.50|Ada|London|555 0101");
-    QCOMPARE(rows(program), expected);
+    QCOMPARE(program.rows(), expected);
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 4, 1, 4}));
 }
 
@@ -416,46 +394,46 @@ void TestRowColCommands::pasteGrowsTheTable() {
     QFETCH(int, row);
     QFETCH(QStringList, result);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     clipboard().setText(text);
     runPopupCommand(program, col, row, popupItem(program, item));
-    QCOMPARE(rows(program), result);
+    QCOMPARE(program.rows(), result);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestRowColCommands::pasteRowOfACopiedColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     runPopupCommand(program, 2, 3, program.menuItem("CopyCol"));
     runPopupCommand(program, 3, 2, program.menuItem("PasteRow"));
-    QCOMPARE(rows(program), (QStringList{"|1|2|3", "1|Name|Town|Phone", "1.50|Town||", "2|London|London|555 0101",
-                                         "3|Paris|Paris|555 0102", "4|Rome|Rome|555 0103"}));
+    QCOMPARE(program.rows(), (QStringList{"|1|2|3", "1|Name|Town|Phone", "1.50|Town||", "2|London|London|555 0101",
+                                          "3|Paris|Paris|555 0102", "4|Rome|Rome|555 0103"}));
 }
 
 void TestRowColCommands::pasteWithoutTextStillInserts() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     clipboard().clear();
     runPopupCommand(program, 2, 2, program.menuItem("PasteCol"));
     runPopupCommand(program, 1, 4, program.menuItem("PasteRow"));
-    QCOMPARE(rows(program), (QStringList{"|1|1.50|2|3", "1|Name|New Column|Town|Phone", "2|Ada||London|555 0101",
-                                         "3|Bob||Paris|555 0102", "3.50||||", "4|Cid||Rome|555 0103"}));
+    QCOMPARE(program.rows(), (QStringList{"|1|1.50|2|3", "1|Name|New Column|Town|Phone", "2|Ada||London|555 0101",
+                                          "3|Bob||Paris|555 0102", "3.50||||", "4|Cid||Rome|555 0103"}));
 }
 
 void TestRowColCommands::pasteSetsOnlyThePastedCells() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     clipboard().setText("a\tb\r\n");
     program.clickCell(2, 3);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
 
     QStringList expected = editRows;
     expected[3] = "3|Bob|a|b";
-    QCOMPARE(rows(program), expected);
+    QCOMPARE(program.rows(), expected);
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{2, 3, 2, 3}));
 }
 
@@ -478,32 +456,29 @@ void TestRowColCommands::doubleClickCopiesTheCell() {
     QFETCH(int, row);
     QFETCH(QString, copied);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     if (editMode)
         program.click("EditBtn");
-    const QStringList before = rows(program);
+    const QStringList before = program.rows();
     clipboard().setText("before");
     program.doubleClickCell(col, row);
     QCOMPARE(clipboard().text(), copied);
     QCOMPARE(clipboard().mimeData()->hasText(), true);
-    QCOMPARE(rows(program), before);
+    QCOMPARE(program.rows(), before);
     QCOMPARE(program.form().listChanged(), editMode);
 }
 
 void TestRowColCommands::doubleClickWhereNoCellLiesDoesNothing() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     GridView& grid = program.grid();
     const QRect last = grid.CellRect(2, 4);
     const QPoint below = grid.viewport()->mapFrom(&grid, QPoint(last.center().x(), last.bottom() + 3 * last.height()));
     clipboard().setText("before");
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, below);
     QCOMPARE(clipboard().text(), QStringLiteral("before"));
-    QCOMPARE(rows(program), editRows);
+    QCOMPARE(program.rows(), editRows);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
@@ -542,10 +517,7 @@ void TestRowColCommands::clipboardKeys() {
     QFETCH(QString, clipboardAfter);
     QFETCH(QStringList, rowsAfter);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     TForm1& form = program.form();
     const int shift = editMode ? 1 : 0;
     if (editMode)
@@ -566,7 +538,7 @@ void TestRowColCommands::clipboardKeys() {
             withLabels << QString::number(r + 1) + "|" + rowsAfter.at(r);
         rowsAfter = withLabels;
     }
-    QCOMPARE(rows(program), rowsAfter);
+    QCOMPARE(program.rows(), rowsAfter);
     // Keys change only the grid.
     QCOMPARE(form.listChanged(), listChanged);
     QVERIFY(form.masterList() == master);
@@ -575,10 +547,7 @@ void TestRowColCommands::clipboardKeys() {
 
 void TestRowColCommands::spreadsheetTextPastesAndCopiesBack() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
 
     // Spreadsheet programs put plain text with TABs and CR LF on the clipboard, a line break after the last row.
     auto* data = new QMimeData;
@@ -586,8 +555,8 @@ void TestRowColCommands::spreadsheetTextPastesAndCopiesBack() {
     clipboard().setMimeData(data);
     program.clickCell(0, 3);
     QTest::keyClick(&program.grid(), Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(rows(program), (QStringList{"Name|Town|Phone", "Ada|London|555 0101", "Bob|Paris|555 0102",
-                                         "Eve|Berlin|555 0104", QString::fromUtf8("Fay|Málaga|555 0105")}));
+    QCOMPARE(program.rows(), (QStringList{"Name|Town|Phone", "Ada|London|555 0101", "Bob|Paris|555 0102",
+                                          "Eve|Berlin|555 0104", QString::fromUtf8("Fay|Málaga|555 0105")}));
     QCOMPARE(program.grid().table().CellText(1, 4), std::string("M\xC3\xA1laga"));
 
     // Copied back it is the same text without the last line break, ready for a spreadsheet.
@@ -600,9 +569,9 @@ void TestRowColCommands::spreadsheetTextPastesAndCopiesBack() {
 
 void TestRowColCommands::copiedLettersSurviveEveryEncoding() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     // A name from an old list in Windows-1252 and a town typed as UTF-8, in one row.
-    startInEditMode(program, "Name,Town\r\nM\xFCller,Z\xC3\xBCrich\r\n");
+    RunningProgram program = startProgram("Name,Town\r\nM\xFCller,Z\xC3\xBCrich\r\n", placedWindow);
+    switchEditModeOn(program);
     QCOMPARE(program.cellText(1, 2), QString::fromUtf8("Müller"));
     QCOMPARE(program.cellText(2, 2), QString::fromUtf8("Zürich"));
     runPopupCommand(program, 1, 2, program.menuItem("CopyRow"));
@@ -611,8 +580,8 @@ void TestRowColCommands::copiedLettersSurviveEveryEncoding() {
 
 void TestRowColCommands::longPastedPieceIsCutBetweenLetters() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     // 200 two-byte letters: 400 bytes, of which whole letters up to 255 bytes are kept.
     clipboard().setText(QString(200, QChar(0xE9)) + "\tnext");
     runPopupCommand(program, 1, 3, program.menuItem("PasteRow"));

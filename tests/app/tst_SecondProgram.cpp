@@ -96,10 +96,7 @@ void TestSecondProgram::portHeldByMinicomIsLeftToIt() {
     line.readFor(1000);
 
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Phone\r\nZoe,5551234\r\n");
-    program.writeSettings(modemSettings(line.slavePath()));
-    program.start();
+    RunningProgram program = startProgram("Name,Phone\r\nZoe,5551234\r\n", modemSettings(line.slavePath()));
     QCOMPARE(dialogs.texts(), QStringList{"Com port could not be initialised"});
     QVERIFY(!program.modemDialog().ModemReady());
     QCOMPARE(line.readFor(500), QByteArray());

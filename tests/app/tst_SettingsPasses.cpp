@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "io/CommPort.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/GridView.h"
 
@@ -17,8 +18,6 @@
 using namespace dialdex;
 
 namespace {
-
-const std::string sampleList = "Name,Phone,Tab\r\nZoe,555 0101,Work\r\nAdam,555 0102,Home\r\n";
 
 // The key lines of a settings file in order, as "Section/Key=value".
 QStringList keyLines(const std::string& text) {
@@ -60,9 +59,7 @@ private slots:
 
 void TestSettingsPasses::noSettingsFileGivesDefaults() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(twoTabbedEntries);
     TForm1& form = program.form();
     TModemDlg& modem = program.modemDialog();
 
@@ -91,12 +88,10 @@ void TestSettingsPasses::noSettingsFileGivesDefaults() {
 
 void TestSettingsPasses::storedValuesReachTheirControls() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Modem]\r\nColumn=Name\r\nCom=2\r\nBaud=7\r\nInit=E1V1\r\nStart=DP\r\nEnd=H\r\n"
-                          "StartInit=0\r\nCommandMode=,\r\nPrefix=9\r\n"
-                          "[Sort]\r\nOn=2\r\nDown=0\r\nColumn=1\r\n[Ports]\r\nCOM3=/dev/ttyACM0\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(twoTabbedEntries, "[Modem]\r\nColumn=Name\r\nCom=2\r\nBaud=7\r\nInit=E1V1\r\nStart=DP\r\nEnd=H\r\n"
+                                       "StartInit=0\r\nCommandMode=,\r\nPrefix=9\r\n"
+                                       "[Sort]\r\nOn=2\r\nDown=0\r\nColumn=1\r\n[Ports]\r\nCOM3=/dev/ttyACM0\r\n");
     TForm1& form = program.form();
     TModemDlg& modem = program.modemDialog();
 
@@ -136,10 +131,8 @@ void TestSettingsPasses::integerValuesFollowTheReadingRule() {
     QFETCH(QString, height);
     QFETCH(int, expected);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nHeight=" + height.toStdString() + "\r\nTop=65636\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(twoTabbedEntries, "[Window]\r\nHeight=" + height.toStdString() + "\r\nTop=65636\r\n");
     QCOMPARE(program.form().height(), expected);
     // Only the low 16 bits of a stored integer are used.
     QCOMPARE(program.form().y(), 100);
@@ -158,10 +151,7 @@ void TestSettingsPasses::fontValueIsAppliedWholeOrNotAtAll() {
     QFETCH(QString, value);
     QFETCH(bool, applied);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nFont=" + value.toStdString() + "\r\n");
-    program.start();
+    RunningProgram program = startProgram(twoTabbedEntries, "[Window]\r\nFont=" + value.toStdString() + "\r\n");
     const FontValue& font = program.grid().gridFont();
     if (!applied) {
         QCOMPARE(font, DesignedGridFont);
@@ -182,7 +172,7 @@ void TestSettingsPasses::fontValueIsAppliedWholeOrNotAtAll() {
 void TestSettingsPasses::closeWritesEveryKeyAndKeepsTheRest() {
     ScriptedDialogs dialogs;
     RunningProgram program;
-    program.writePhoneList(sampleList);
+    program.writePhoneList(twoTabbedEntries);
     program.writeSettings("; written by hand\r\n[Window]\r\nTop=10\r\nMine=keep me\r\n[Extra]\r\nA=1\r\n");
     program.start();
     program.closeMainWindow();
@@ -205,10 +195,7 @@ void TestSettingsPasses::closeWritesEveryKeyAndKeepsTheRest() {
 
 void TestSettingsPasses::closeWritesWhatTheControlsHold() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nTop=30\r\nLeft=40\r\n[Modem]\r\nCom=9\r\n");
-    program.start();
+    RunningProgram program = startProgram(twoTabbedEntries, "[Window]\r\nTop=30\r\nLeft=40\r\n[Modem]\r\nCom=9\r\n");
     TForm1& form = program.form();
     TModemDlg& modem = program.modemDialog();
     modem.PrefixBox->setText(QStringLiteral(" 9 "));
@@ -237,9 +224,7 @@ void TestSettingsPasses::closeWritesWhatTheControlsHold() {
 
 void TestSettingsPasses::closingInEditModeWritesTheShiftedSortColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(twoTabbedEntries);
     program.click("EditBtn");
     program.closeMainWindow();
     const IniFile ini(program.folder().settingsPath().toStdString());
@@ -249,7 +234,7 @@ void TestSettingsPasses::closingInEditModeWritesTheShiftedSortColumn() {
 void TestSettingsPasses::readOnlySettingsFileIsReported() {
     ScriptedDialogs dialogs;
     RunningProgram program;
-    program.writePhoneList(sampleList);
+    program.writePhoneList(twoTabbedEntries);
     const std::string stored = "[Window]\r\nTop=5\r\n";
     program.writeSettings(stored);
     QVERIFY(QFile::setPermissions(program.folder().settingsPath(), QFile::ReadOwner | QFile::ReadGroup));

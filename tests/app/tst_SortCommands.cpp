@@ -48,10 +48,7 @@ void TestSortCommands::sortCommandSortsAndSwitches_data() {
 void TestSortCommands::sortCommandSortsAndSwitches() {
     QFETCH(bool, byMenu);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nDown=0\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nDown=0\r\n");
     TForm1& form = program.form();
     const auto sortCommand = [&] {
         if (byMenu)
@@ -87,10 +84,7 @@ void TestSortCommands::switchingSortingOffSortsOnceMore_data() {
 void TestSortCommands::switchingSortingOffSortsOnceMore() {
     QFETCH(bool, byMenu);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nOn=1\r\nDown=1\r\nColumn=0\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nOn=1\r\nDown=1\r\nColumn=0\r\n");
     TForm1& form = program.form();
     QCOMPARE(column(program.grid(), 0), (QStringList{"bob", "Zed", "", "Ann"}));
     if (byMenu)
@@ -104,10 +98,7 @@ void TestSortCommands::switchingSortingOffSortsOnceMore() {
 
 void TestSortCommands::titleClicksChooseColumnAndDirection() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nOn=1\r\nDown=0\r\nColumn=0\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nOn=1\r\nDown=0\r\nColumn=0\r\n");
     GridView& grid = program.grid();
 
     // The sort column's title flips the direction and sorts again.
@@ -139,10 +130,8 @@ void TestSortCommands::titleClickNeedsSortingOnAndTwoEntries() {
     QFETCH(QString, list);
     QFETCH(bool, sortingOn);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list.toStdString());
-    program.writeSettings(std::string("[Sort]\r\nDown=0\r\nOn=") + (sortingOn ? "1" : "0") + "\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(list.toStdString(), std::string("[Sort]\r\nDown=0\r\nOn=") + (sortingOn ? "1" : "0") + "\r\n");
     const QStringList before = column(program.grid(), 0);
     program.clickCell(1, 0);
     QCOMPARE(program.grid().SortColumn(), 0);
@@ -152,10 +141,7 @@ void TestSortCommands::titleClickNeedsSortingOnAndTwoEntries() {
 
 void TestSortCommands::editModeRefusesSorting() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nOn=1\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nOn=1\r\n");
     TForm1& form = program.form();
     program.click("EditBtn");
     QVERIFY(!program.button("SortBtn")->isChecked());
@@ -173,10 +159,7 @@ void TestSortCommands::editModeRefusesSorting() {
 
 void TestSortCommands::selectedRecordStaysSelected() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nDown=0\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nDown=0\r\n");
     GridView& grid = program.grid();
     program.clickCell(1, 2);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -192,10 +175,7 @@ void TestSortCommands::selectedRecordStaysSelected() {
 
 void TestSortCommands::directionMarkIsDrawnBesideTheTitle() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nColumn=1\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nColumn=1\r\n");
     GridView& grid = program.grid();
     QHeaderView* header = grid.horizontalHeader();
     const int titleWidth = QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("Town"));

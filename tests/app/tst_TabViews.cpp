@@ -26,10 +26,6 @@ QStringList tabList(const TabStrip& tabs) {
 }
 
 // Clicks a tab of the strip as the user does.
-void clickTab(TabStrip& tabs, int index) {
-    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(index).center());
-}
-
 QStringList names(GridView& grid) {
     QStringList result;
     for (int row = 1; row < grid.table().RowCount(); ++row)
@@ -171,74 +167,63 @@ void TestTabViews::tabNamesComeFromTheTabColumn() {
     QFETCH(QString, list);
     QFETCH(QStringList, tabs);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list.toStdString());
-    program.start();
+    RunningProgram program = startProgram(list.toStdString());
     QCOMPARE(tabList(program.tabs()), tabs);
     QCOMPARE(program.tabs().TabIndex(), 0);
 }
 
 void TestTabViews::namedTabShowsItsRowsOnly() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(groupedList);
-    program.start();
-    clickTab(program.tabs(), 2);
+    RunningProgram program = startProgram(groupedList);
+    program.clickTab(2);
     QCOMPARE(program.tabs().TabIndex(), 2);
     // Only the rows written exactly as the tab's name; "Home" is listed under All alone.
     QCOMPARE(names(program.grid()), QStringList{"Bob"});
     QCOMPARE(program.grid().table().RowCount(), 2);
     QCOMPARE(program.cellText(0, 0), QStringLiteral("Name"));
-    clickTab(program.tabs(), 1);
+    program.clickTab(1);
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Dee"}));
-    clickTab(program.tabs(), 0);
+    program.clickTab(0);
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"}));
 }
 
 void TestTabViews::allRestoresTheMasterOrderThenSorts() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Tab\r\nCid,W\r\nAnn,W\r\nBob,H\r\n");
-    program.writeSettings("[Sort]\r\nOn=0\r\nDown=0\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Tab\r\nCid,W\r\nAnn,W\r\nBob,H\r\n", "[Sort]\r\nOn=0\r\nDown=0\r\n");
     // Sorting once and switching it off leaves the sorted order until the view is rebuilt.
     program.click("SortBtn");
     program.click("SortBtn");
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid"}));
-    clickTab(program.tabs(), 1);
+    program.clickTab(1);
     QCOMPARE(names(program.grid()), (QStringList{"Cid", "Ann"}));
-    clickTab(program.tabs(), 0);
+    program.clickTab(0);
     QCOMPARE(names(program.grid()), (QStringList{"Cid", "Ann", "Bob"}));
 
     // With sorting on, every change of tab ends sorted.
     program.click("SortBtn");
-    clickTab(program.tabs(), 1);
+    program.clickTab(1);
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Cid"}));
-    clickTab(program.tabs(), 0);
+    program.clickTab(0);
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid"}));
 }
 
 void TestTabViews::editModeRefusesNamedTabs() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(groupedList);
-    program.start();
-    clickTab(program.tabs(), 1);
+    RunningProgram program = startProgram(groupedList);
+    program.clickTab(1);
     program.click("EditBtn");
     // Entering edit mode brought the whole list back.
     QCOMPARE(program.tabs().TabIndex(), 0);
     QCOMPARE(program.grid().table().RowCount(), 8);
-    clickTab(program.tabs(), 1);
+    program.clickTab(1);
     QCOMPARE(program.tabs().TabIndex(), 0);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestTabViews::saveOnANamedTabWritesTheWholeList() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(groupedList);
-    program.start();
-    clickTab(program.tabs(), 2);
+    RunningProgram program = startProgram(groupedList);
+    program.clickTab(2);
     QCOMPARE(names(program.grid()), QStringList{"Bob"});
     program.click("SaveBtn");
     QCOMPARE(program.phoneList(), groupedList);
@@ -252,32 +237,28 @@ void TestTabViews::newViewStartsAtItsFirstRow() {
     for (int i = 1; i <= 400; ++i)
         list += "Name " + std::to_string(i) + (i % 2 ? ",Odd\r\n" : ",Even\r\n");
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
     grid.verticalScrollBar()->setValue(299);
     QCOMPARE(grid.TopVisibleRow(), 300);
 
-    clickTab(program.tabs(), 1);
+    program.clickTab(1);
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Name 1"));
     QCOMPARE(grid.TopVisibleRow(), 1);
     QCOMPARE(grid.CellRect(0, 1).top(), grid.viewport()->geometry().top());
 
     grid.verticalScrollBar()->setValue(150);
-    clickTab(program.tabs(), 2);
+    program.clickTab(2);
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Name 2"));
     QCOMPARE(grid.TopVisibleRow(), 1);
     grid.verticalScrollBar()->setValue(150);
-    clickTab(program.tabs(), 0);
+    program.clickTab(0);
     QCOMPARE(grid.TopVisibleRow(), 1);
 }
 
 void TestTabViews::tabNamesShowAsWritten() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(ampersandList);
-    program.start();
+    RunningProgram program = startProgram(ampersandList);
     TabStrip& tabs = program.tabs();
     QStringList spoken;
     for (QAccessibleInterface* tab : accessibleTabs(tabs))
@@ -309,9 +290,7 @@ void TestTabViews::everyWayToATabAsksTheChangeHandler() {
     QFETCH(int, tab);
     QFETCH(QStringList, rows);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(ampersandList);
-    program.start();
+    RunningProgram program = startProgram(ampersandList);
     TForm1& form = program.form();
     if (editMode)
         program.click("EditBtn");
@@ -326,7 +305,7 @@ void TestTabViews::everyWayToATabAsksTheChangeHandler() {
         QVERIFY(rd->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         rd->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     } else {
-        clickTab(program.tabs(), 1);
+        program.clickTab(1);
     }
     QCoreApplication::processEvents();
     verifyStripAndGridAgree(program, tab, rows);
@@ -367,22 +346,20 @@ void TestTabViews::columnChangesKeepRowsWhole() {
     ScriptedDialogs dialogs;
     // Delete Column asks first.
     dialogs.queueAnswer(MessageAnswer::Ok);
-    RunningProgram program;
-    program.writePhoneList(twoTabs);
-    program.start();
+    RunningProgram program = startProgram(twoTabs);
     changeColumns(program, change);
     QVERIFY(!program.button("EditBtn")->isChecked());
 
     // The tab "W" shows the titles and the rows of W, each whole; "All" every row as the master list has it.
     const int w = static_cast<int>(tabList(program.tabs()).indexOf("W"));
     QVERIFY(w > 0);
-    clickTab(program.tabs(), w);
+    program.clickTab(w);
     QCOMPARE(program.tabs().TabIndex(), w);
     const QStringList shownOnW = rowsOf(program.grid().table());
     QCOMPARE(shownOnW.first(), list.first());
     for (const QString& row : shownOnW.mid(1))
         QVERIFY2(list.contains(row) && row.split('|').contains("W"), qPrintable(row));
-    clickTab(program.tabs(), 0);
+    program.clickTab(0);
     QCOMPARE(rowsOf(program.grid().table()), list);
 
     program.click("SaveBtn");
@@ -405,9 +382,7 @@ void TestTabViews::columnChangesKeepRowsWhole() {
 
 void TestTabViews::tabsCommandExplains() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(groupedList);
-    program.start();
+    RunningProgram program = startProgram(groupedList);
     program.trigger("Tabs");
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Information"));
@@ -435,10 +410,8 @@ void TestTabViews::phoneColumnChoice() {
     QFETCH(QString, stored);
     QFETCH(int, selected);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(titles.toStdString() + "\r\n");
-    program.writeSettings("[Modem]\r\nColumn=" + stored.toStdString() + "\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(titles.toStdString() + "\r\n", "[Modem]\r\nColumn=" + stored.toStdString() + "\r\n");
     const TModemDlg& modem = program.modemDialog();
     QCOMPARE(phoneColumnChoices(modem), titles.split(','));
     QCOMPARE(modem.PhoneCol->currentIndex(), selected);

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
 #include "widgets/CellEditor.h"
@@ -17,15 +18,6 @@ using namespace dialdex;
 
 namespace {
 
-const std::string threeEntries = "Name,Town,Phone\r\n"
-                                 "Ada,London,555 0101\r\n"
-                                 "Bob,Paris,555 0102\r\n"
-                                 "Cid,Rome,555 0103\r\n";
-
-QStringList rows(RunningProgram& program) {
-    return rowsOf(program.grid().table());
-}
-
 void putOnClipboard(const QByteArray& plainText) {
     auto* data = new QMimeData;
     data->setData("text/plain", plainText);
@@ -33,18 +25,6 @@ void putOnClipboard(const QByteArray& plainText) {
 }
 
 // The in-place editor, once typing has opened it.
-CellEditor* openEditor(RunningProgram& program) {
-    auto* editor = qobject_cast<CellEditor*>(QApplication::focusWidget());
-    return editor && program.grid().isAncestorOf(editor) ? editor : nullptr;
-}
-
-void startInEditMode(RunningProgram& program) {
-    program.writePhoneList(threeEntries);
-    program.start();
-    program.click("EditBtn");
-    QVERIFY(program.button("EditBtn")->isChecked());
-}
-
 } // namespace
 
 class TestTextExchange : public QObject {
@@ -69,11 +49,9 @@ private slots:
 
 void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Town\nAda,\"London, East\"\nBob,Paris\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Town\nAda,\"London, East\"\nBob,Paris\n");
     QVERIFY(dialogs.messages().isEmpty());
-    QCOMPARE(rows(program), (QStringList{"Name|Town", "Ada|London, East", "Bob|Paris"}));
+    QCOMPARE(program.rows(), (QStringList{"Name|Town", "Ada|London, East", "Bob|Paris"}));
     program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("Name,Town\r\nAda,\"London, East\"\r\nBob,Paris\r\n"));
     QVERIFY(dialogs.messages().isEmpty());
@@ -87,7 +65,7 @@ void TestTextExchange::lineFeedsInCellsOfACrLfListStayInTheirCells() {
     program.writePhoneList(list);
     program.start();
     QVERIFY(dialogs.messages().isEmpty());
-    QCOMPARE(rows(program), (QStringList{"Name|Note", "Ann|first\nsecond", "Bob|x\n"}));
+    QCOMPARE(program.rows(), (QStringList{"Name|Note", "Ann|first\nsecond", "Bob|x\n"}));
     program.click("EditBtn");
     program.click("EditBtn");
     program.click("SaveBtn");
@@ -97,13 +75,13 @@ void TestTextExchange::lineFeedsInCellsOfACrLfListStayInTheirCells() {
 
 void TestTextExchange::saveNamesACellThatALineBreakSplits() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     // Text pasted into the editor keeps its line breaks: a line feed the file holds, a carriage return it does not.
     const auto pasteIntoCell = [&](int col, int row, const QString& text) {
         program.clickCell(col, row);
         QTest::keyClick(&program.grid(), Qt::Key_F2);
-        CellEditor* editor = openEditor(program);
+        CellEditor* editor = program.openEditor();
         QVERIFY(editor);
         editor->selectAll();
         QGuiApplication::clipboard()->setText(text);
@@ -135,14 +113,12 @@ void TestTextExchange::pasteFromDesktopPrograms_data() {
 void TestTextExchange::pasteFromDesktopPrograms() {
     QFETCH(QByteArray, clipboard);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries);
     putOnClipboard(clipboard);
     program.clickCell(0, 3);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(rows(program), (QStringList{"Name|Town|Phone", "Ada|London|555 0101", "Bob|Paris|555 0102",
-                                         "Eve|Berlin|555 0104", QString::fromUtf8("Fay|Málaga|555 0105")}));
+    QCOMPARE(program.rows(), (QStringList{"Name|Town|Phone", "Ada|London|555 0101", "Bob|Paris|555 0102",
+                                          "Eve|Berlin|555 0104", QString::fromUtf8("Fay|Málaga|555 0105")}));
     QVERIFY(dialogs.messages().isEmpty());
 
     // Copied back, rows are separated by CR LF.
@@ -154,9 +130,7 @@ void TestTextExchange::pasteFromDesktopPrograms() {
 
 void TestTextExchange::pasteSaysHowManyCellsItShortened() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries);
     const QByteArray longPiece(300, 'L');
     putOnClipboard(longPiece + "\tshort\t" + longPiece + "\n" + longPiece + "\n");
     program.clickCell(0, 1);
@@ -178,8 +152,8 @@ void TestTextExchange::pasteSaysHowManyCellsItShortened() {
 
 void TestTextExchange::pasteCutsBetweenLettersAsTheEditorDoes() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     // A letter and its accent are one character: the paste keeps both or neither, by the keys and by Paste Row.
     const QString accented = QStringLiteral("e\u0301");
     QGuiApplication::clipboard()->setText("x" + accented.repeated(100));
@@ -207,11 +181,11 @@ void TestTextExchange::editorTakesNoMoreThanACellHolds() {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     program.clickCell(2, 3);
     typeIntoFocus(typed);
-    CellEditor* editor = openEditor(program);
+    CellEditor* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), kept);
     const bool refused = kept != typed;
@@ -219,7 +193,7 @@ void TestTextExchange::editorTakesNoMoreThanACellHolds() {
     if (refused)
         QCOMPARE(QToolTip::text(), QStringLiteral("A cell holds at most 255 bytes"));
     pressKey(Qt::Key_Return);
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
     QCOMPARE(program.cellText(2, 3), kept);
     QCOMPARE(program.grid().table().CellText(2, 3), kept.toStdString());
     QToolTip::hideText();
@@ -227,11 +201,11 @@ void TestTextExchange::editorTakesNoMoreThanACellHolds() {
 
 void TestTextExchange::pasteIntoTheEditorKeepsTheTextAfterTheCursor() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     program.clickCell(1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_F2);
-    CellEditor* editor = openEditor(program);
+    CellEditor* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("Ada"));
     editor->setCursorPosition(1);
@@ -263,8 +237,8 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
     QFETCH(int, col);
     QFETCH(QString, warning);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     // Row 2 of the list is Bob's; in edit mode it stands one row and one column further.
     program.clickCell(col, 3);
     typeIntoFocus(typed);
@@ -285,9 +259,7 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
 
 void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries);
     const QString saved = "Saved to " + program.folder().phoneListPath();
 
     // Pasted text may hold a Ctrl-Z, which ends the file wherever it stands.
@@ -313,8 +285,8 @@ void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
 
 void TestTextExchange::saveSaysWhenTheFirstTitleBeginsWithAByteOrderMark() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     // A title typed with the invisible byte order mark in front: the file would begin with it, and the next start
     // would take it for the file's own.
     program.clickCell(1, 1);

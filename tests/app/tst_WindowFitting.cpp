@@ -53,9 +53,7 @@ private slots:
 
 void TestWindowFitting::columnsFitTheirWidestText() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
     const QFont font = grid.font();
     QCOMPARE(grid.DefaultRowHeight(), QFontMetrics(font).height() + 4);
@@ -68,10 +66,7 @@ void TestWindowFitting::columnsFitTheirWidestText() {
 
 void TestWindowFitting::windowFollowsTheColumns() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.writeSettings("[Window]\r\nWidth=900\r\nHeight=300\r\n");
-    program.start();
+    RunningProgram program = startProgram(list, "[Window]\r\nWidth=900\r\nHeight=300\r\n");
     TForm1& form = program.form();
     QCOMPARE(form.width(), columnsWidth(program) + 25);
     // All rows fit, so the last column also takes the room a scroll bar would need.
@@ -107,9 +102,7 @@ void TestWindowFitting::fontCommandMeasuresAgain_data() {
 void TestWindowFitting::fontCommandMeasuresAgain() {
     QFETCH(bool, cancel);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
     const FontValue before = grid.gridFont();
     const int rowHeightBefore = grid.DefaultRowHeight();
@@ -136,9 +129,7 @@ void TestWindowFitting::fontCommandMeasuresAgain() {
 
 void TestWindowFitting::tabChangeKeepsTheWidths() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
     const int nameWidth = grid.ColWidths(0);
     const int townWidth = grid.ColWidths(1);
@@ -153,9 +144,7 @@ void TestWindowFitting::tabChangeKeepsTheWidths() {
 // A cancelled font dialog on a named tab measures again, over every row of the list, not only the tab's.
 void TestWindowFitting::fittingOnANamedTabMeasuresTheWholeList() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
     QTest::mouseClick(&program.tabs(), Qt::LeftButton, {}, program.tabs().tabRect(2).center());
     QCOMPARE(program.tabs().TabIndex(), 2);
@@ -171,10 +160,7 @@ void TestWindowFitting::fittingOnANamedTabMeasuresTheWholeList() {
 // The grid font comes from the settings before the list is loaded and fitted, so the first fitting measures with it.
 void TestWindowFitting::firstFittingUsesTheStoredFont() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.writeSettings("[Window]\r\nFont=DejaVu Sans,clBlack,20,d,b\r\n");
-    program.start();
+    RunningProgram program = startProgram(list, "[Window]\r\nFont=DejaVu Sans,clBlack,20,d,b\r\n");
     GridView& grid = program.grid();
     const QFont font = grid.font();
     QCOMPARE(font.pixelSize(), 27);
@@ -198,9 +184,7 @@ void TestWindowFitting::ligaturesKernedAgainstTheirNeighboursFit() {
             paths << QString::fromStdString(path);
         }
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(csv);
-    program.start();
+    RunningProgram program = startProgram(csv);
     QFont font(QStringLiteral("URW Gothic"));
     font.setPixelSize(13);
     font.setBold(true);
@@ -214,10 +198,8 @@ void TestWindowFitting::ligaturesKernedAgainstTheirNeighboursFit() {
 
 void TestWindowFitting::scrolledSidewaysPadsTheLastColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Notes,A,B\r\n" + std::string(120, 'x') + ",a,b\r\n");
-    program.writeSettings("[Window]\r\nWidth=300\r\nHeight=300\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram("Notes,A,B\r\n" + std::string(120, 'x') + ",a,b\r\n", "[Window]\r\nWidth=300\r\nHeight=300\r\n");
     TForm1& form = program.form();
     GridView& grid = program.grid();
     // Narrower than its columns, the window keeps its width and the grid scrolls.

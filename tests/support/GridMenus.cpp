@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 QMenu* rightClickCell(RunningProgram& program, int col, int row) {
     QMenu* menu = program.popupMenu();
@@ -28,6 +29,11 @@ void runPopupCommand(RunningProgram& program, int col, int row, QAction* item) {
     QVERIFY2(menu, "no popup menu opened");
     pickMenuItem(menu, item);
     QVERIFY(!menu->isVisible());
+}
+
+void switchEditModeOn(RunningProgram& program) {
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
 }
 
 void typeIntoFocus(const QString& text) {

@@ -2,18 +2,32 @@
 
 #include "app/Form1.h"
 #include "io/CellCodec.h"
+#include "support/TableRows.h"
+#include "widgets/CellEditor.h"
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
 using dialdex::cellDisplayText;
 
+RunningProgram startProgram(const std::string& list, const std::string& settings) {
+    return RunningProgram(list, settings);
+}
+
 RunningProgram::RunningProgram() = default;
+
+RunningProgram::RunningProgram(const std::string& list, const std::string& settings) {
+    writePhoneList(list);
+    if (!settings.empty())
+        writeSettings(settings);
+    start();
+}
 
 RunningProgram::~RunningProgram() = default;
 
@@ -71,6 +85,24 @@ void RunningProgram::trigger(const char* itemName) {
 
 QString RunningProgram::cellText(int col, int row) {
     return cellDisplayText(grid().table().CellText(col, row));
+}
+
+QStringList RunningProgram::rows() {
+    return rowsOf(grid().table());
+}
+
+QStringList RunningProgram::column(int col) {
+    return columnOf(grid().table(), col);
+}
+
+CellEditor* RunningProgram::openEditor() {
+    auto* editor = qobject_cast<CellEditor*>(QApplication::focusWidget());
+    return editor && grid().isAncestorOf(editor) ? editor : nullptr;
+}
+
+void RunningProgram::clickTab(int index) {
+    TabStrip& strip = tabs();
+    QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, strip.tabRect(index).center());
 }
 
 QWidget* RunningProgram::widgetAtCell(int col, int row, QPoint& local) {

@@ -4,10 +4,12 @@
 #include "support/ScratchFolder.h"
 
 #include <QPoint>
+#include <QStringList>
 
 #include <memory>
 #include <string>
 
+class CellEditor;
 class GridView;
 class QAction;
 class QMenu;
@@ -18,12 +20,20 @@ class TabStrip;
 class TForm1;
 class TModemDlg;
 
+class RunningProgram;
+
+// Where most window tests start: the list, and the settings when there are any, written beside the program, which
+// is then started. RunningProgram program = startProgram(threeEntries, placedWindow);
+RunningProgram startProgram(const std::string& list, const std::string& settings = {});
+
 // The real program started on a folder of its own: tests write the files beside the "executable" first,
 // then start it and drive its windows.
 class RunningProgram {
 public:
     RunningProgram();
     ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
 
     ScratchFolder& folder() { return m_folder; }
     void writePhoneList(const std::string& bytes) { m_folder.writeFile("dialdex.csv", bytes); }
@@ -55,6 +65,13 @@ public:
 
     // A cell's text as the user sees it (table coordinates).
     QString cellText(int col, int row);
+    // The grid's rows, cells joined by '|', and the texts of one column, as support/TableRows gives them.
+    QStringList rows();
+    QStringList column(int col);
+    // The cell's editor in the grid while one is open, else nullptr.
+    CellEditor* openEditor();
+    // Clicks a tab of the tab strip with the mouse.
+    void clickTab(int index);
     // Clicks a cell of the grid with the mouse (table coordinates, header cells included).
     void clickCell(int col, int row, Qt::MouseButton button = Qt::LeftButton,
                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -66,6 +83,8 @@ public:
     template <typename T> T* find(const char* objectName);
 
 private:
+    friend RunningProgram startProgram(const std::string& list, const std::string& settings);
+    RunningProgram(const std::string& list, const std::string& settings);
     template <typename T> T& control(const char* objectName);
 
     ScratchFolder m_folder;
