@@ -4,6 +4,7 @@
 #include "modemsim/SimulatedModem.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
+#include "support/ModemRig.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
@@ -26,10 +27,7 @@ using dialdex::SerialLink;
 
 namespace {
 
-constexpr int PollMs = 50;
-// Long enough for several polls, so an answer that would be acted upon surely has been.
-constexpr int QuietMs = 6 * PollMs;
-
+// Three entries, each with two numbers.
 const std::string phoneList = "Name,Phone,Mobile\r\n"
                               "Zoe,0123 456,0777 111\r\n"
                               "Yan,555 1234,0777 222\r\n"
@@ -41,35 +39,6 @@ qint64 cpuMs() {
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
-
-// The program started on a simulated line with the modem enabled and its start-up lines read; the receive poll
-// is made quick so answers are seen without waiting two seconds.
-class DialRig {
-public:
-    explicit DialRig(const std::string& modemKeys = std::string(), const std::string& list = phoneList,
-                     const QString& com1 = QString()) {
-        m_program.writePhoneList(list);
-        m_program.writeSettings(modemSettings(com1.isEmpty() ? modem.slavePath() : com1, "Enabled=1\r\n" + modemKeys));
-    }
-
-    // Starts the program; false when the start-up lines did not come as expected.
-    bool start(const QByteArray& startLines = defaultInitLines) {
-        m_program.start();
-        port().SetComPortPollingDelay(PollMs);
-        return modem.read(static_cast<int>(startLines.size())) == startLines && modem.readFor(50).isEmpty();
-    }
-
-    RunningProgram& program() { return m_program; }
-    TForm1& form() { return m_program.form(); }
-    TModemDlg& dialog() { return m_program.modemDialog(); }
-    SerialLink& port() { return *dialog().CommPortDrv; }
-
-    ModemLine modem;
-    ScriptedDialogs dialogs;
-
-private:
-    RunningProgram m_program;
-};
 
 } // namespace
 
@@ -134,7 +103,7 @@ void TestDialling::dialLine() {
     QFETCH(QByteArray, line);
 
     // The number in quotes keeps its commas and blanks.
-    DialRig rig("Prefix=" + prefix + "\r\n", "Name,Phone\r\nZoe,\"" + number + "\"\r\nYan,1\r\n");
+    ModemRig rig("Prefix=" + prefix + "\r\n", "Name,Phone\r\nZoe,\"" + number + "\"\r\nYan,1\r\n");
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     QCOMPARE(rig.program().cellText(1, 1), QString::fromStdString(number));
@@ -151,7 +120,7 @@ void TestDialling::dialLine() {
 }
 
 void TestDialling::initialiseBeforeEveryDial() {
-    DialRig rig("StartInit=0\r\n");
+    ModemRig rig("StartInit=0\r\n", phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     QVERIFY(!rig.dialog().InitOpt->isChecked());
@@ -197,7 +166,7 @@ void TestDialling::bottomRowOfTheSelectionIsDialled() {
     QFETCH(std::string, column);
     QFETCH(QByteArray, line);
 
-    DialRig rig("Column=" + column + "\r\n");
+    ModemRig rig("Column=" + column + "\r\n", phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(first.x(), first.y());
@@ -219,7 +188,7 @@ void TestDialling::phoneColumnNotDefined() {
     QFETCH(bool, initOpt);
     QFETCH(QByteArray, sent);
 
-    DialRig rig(std::string("Column=Telephone\r\nStartInit=") + (initOpt ? "1" : "0") + "\r\n");
+    ModemRig rig(std::string("Column=Telephone\r\nStartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     QCOMPARE(rig.dialog().PhoneCol->currentIndex(), -1);
@@ -246,7 +215,7 @@ void TestDialling::phoneColumnNotDefined() {
 
 void TestDialling::editModeDialsNothing() {
     // Not even the initialisation that would come first.
-    DialRig rig("StartInit=0\r\n");
+    ModemRig rig("StartInit=0\r\n", phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     DeviceOpenings openings(rig.modem.slavePath());
@@ -277,7 +246,7 @@ void TestDialling::modemNotReadySendsNothing() {
 
     ScratchFolder devices;
     const QString link = devices.path() + "/modem";
-    DialRig rig(std::string("StartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList, link);
+    ModemRig rig(std::string("StartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList, link);
     PtyPair& modem = rig.modem;
     QVERIFY(modem.isValid());
     QVERIFY(rig.start(QByteArray()));
@@ -325,7 +294,7 @@ void TestDialling::lineIsCutTo255() {
     QFETCH(bool, redial);
     QFETCH(QByteArray, line);
 
-    DialRig rig({}, "Name,Phone\r\nZoe," + std::string(static_cast<size_t>(digits), '5') + "\r\n");
+    ModemRig rig({}, "Name,Phone\r\nZoe," + std::string(static_cast<size_t>(digits), '5') + "\r\n");
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
@@ -340,7 +309,7 @@ void TestDialling::lineIsCutTo255() {
 }
 
 void TestDialling::dialogTextsApplyWhileItIsOpen() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TModemDlg& dialog = rig.dialog();
@@ -386,7 +355,7 @@ void TestDialling::redialOnBusy() {
     QFETCH(QList<QByteArray>, answers);
     QFETCH(int, redials);
 
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     // Every chunk the program reads is one of the test's own: no modem answers besides.
     rig.modem.attach(nullptr);
     QVERIFY(rig.modem.isValid());
@@ -413,7 +382,7 @@ void TestDialling::redialOnBusy() {
 }
 
 void TestDialling::redialGoesOnUntilTurnedOff() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
@@ -447,7 +416,7 @@ void TestDialling::redialOffHangsUp() {
     QFETCH(std::string, modemKeys);
     QFETCH(QByteArray, hangUp);
 
-    DialRig rig(modemKeys);
+    ModemRig rig(modemKeys, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
@@ -463,7 +432,7 @@ void TestDialling::redialOffHangsUp() {
 }
 
 void TestDialling::redialInEditModeIsArmed() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().click("EditBtn");
@@ -510,7 +479,7 @@ void TestDialling::retryMenuMirrorsTheButton() {
     QFETCH(bool, onByMenu);
     QFETCH(bool, offByMenu);
 
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     QVERIFY(rig.program().button("RetryBtn")->isCheckable());
@@ -539,7 +508,7 @@ void TestDialling::retryMenuMirrorsTheButton() {
 }
 
 void TestDialling::dialWhileListeningReplacesTheLine() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
@@ -559,7 +528,7 @@ void TestDialling::dialWhileListeningReplacesTheLine() {
 void TestDialling::vanishingDeviceEndsListening() {
     ScratchFolder devices;
     const QString link = devices.path() + "/modem";
-    DialRig rig({}, phoneList, link);
+    ModemRig rig({}, phoneList, link);
     PtyPair& first = rig.modem;
     QVERIFY(first.isValid());
     QVERIFY(QFile::link(first.slavePath(), link));
@@ -603,7 +572,7 @@ void TestDialling::vanishingDeviceEndsListening() {
 // The simulated modem that users try the program with: busy twice, then the call connects. The modem echoes, so
 // each chunk holds the dial line as well as the answer; only "BUSY" in it dials again.
 void TestDialling::redialUntilTheSimulatedModemConnects() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     SimulatedModem& hayes = rig.modem.hayes;

@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "io/SerialLink.h"
 #include "modemsim/SimulatedModem.h"
+#include "support/ModemRig.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
@@ -24,46 +25,12 @@ using dialdex::SerialLink;
 
 namespace {
 
-constexpr int PollMs = 50;
-// Long enough for the program to have sent whatever it was going to send.
-constexpr int QuietMs = 6 * PollMs;
-
 const QStringList StartLines{"AT", "AT", "ATZ", "ATC0"};
-
-// The program on a line to the simulated modem, which answers every line; the test reads what the modem heard.
-class LinkRig {
-public:
-    explicit LinkRig(const std::string& modemKeys = "Enabled=1\r\n", const QString& com1 = QString()) {
-        program.writePhoneList("Name,Phone\r\nZoe,0123 456\r\n");
-        program.writeSettings(modemSettings(com1.isEmpty() ? pty.slavePath() : com1, modemKeys));
-    }
-
-    // Started as the program's entry does: this start's own arguments first, then the windows.
-    void start(const QStringList& arguments = {}) {
-        instance = std::make_unique<SingleInstance>(program.folder().executablePath(),
-                                                    QStringList{program.folder().executablePath()} + arguments);
-        program.start();
-        port().SetComPortPollingDelay(PollMs);
-        instance->serve(form());
-    }
-
-    // Plays the modem for ms and gives every line it has heard since the program started.
-    QStringList heardAfter(int ms = QuietMs, int untilLines = -1) { return serveModem(modem, pty, ms, untilLines); }
-
-    TForm1& form() { return program.form(); }
-    SerialLink& port() { return *program.modemDialog().CommPortDrv; }
-
-    PtyPair pty;
-    SimulatedModem modem;
-    ScriptedDialogs dialogs;
-    RunningProgram program;
-    std::unique_ptr<SingleInstance> instance;
-};
 
 // A later start of the program on the same list: the real program, copied to where the rig's program runs from.
 class LaterStart {
 public:
-    explicit LaterStart(LinkRig& rig) : m_path(rig.program.folder().executablePath()) {
+    explicit LaterStart(ModemRig& rig) : m_path(rig.program().folder().executablePath()) {
         if (!QFile::exists(m_path))
             QFile::copy(QStringLiteral(DIALDEX_PROGRAM), m_path);
     }
@@ -155,9 +122,9 @@ void TestLinkDialling::linkDialsLikeAnEntry() {
     QFETCH(std::string, modemKeys);
     QFETCH(QString, link);
     QFETCH(QString, line);
-    LinkRig rig("Enabled=1\r\n" + modemKeys);
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig("Enabled=1\r\n" + modemKeys);
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
 
     rig.form().dialLink(link.toStdString());
@@ -192,9 +159,9 @@ void TestLinkDialling::hostileLinkSendsNothing_data() {
 void TestLinkDialling::hostileLinkSendsNothing() {
     QFETCH(QByteArray, link);
     QFETCH(QString, message);
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
 
     runGuarded([&] { rig.form().dialLink(link.toStdString()); });
@@ -220,9 +187,9 @@ void TestLinkDialling::modemThatCannotDialIsReported() {
     QFETCH(std::string, modemKeys);
     QFETCH(bool, portAvailable);
     QFETCH(QStringList, startMessages);
-    LinkRig rig(modemKeys, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig(modemKeys, oneNumber, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.dialogs.texts(), startMessages);
     rig.dialogs.clear();
 
@@ -234,17 +201,17 @@ void TestLinkDialling::modemThatCannotDialIsReported() {
 }
 
 void TestLinkDialling::linkRedialsOnBusy() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     // The entry's call goes unanswered, so the link's dial is a call of its own rather than more digits.
-    rig.modem.setAnswer(SimulatedModem::Result::NoAnswer);
-    rig.program.click("RetryBtn");
+    rig.modem.hayes.setAnswer(SimulatedModem::Result::NoAnswer);
+    rig.program().click("RetryBtn");
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT0123 456"});
 
     // The link's line replaces the entry's, and "BUSY" dials it again until the modem connects.
-    rig.modem.setAnswer(SimulatedModem::Result::Connect);
-    rig.modem.setBusyCount(2);
+    rig.modem.hayes.setAnswer(SimulatedModem::Result::Connect);
+    rig.modem.hayes.setBusyCount(2);
     rig.form().dialLink("tel:+44-113-555-0160");
     const QStringList dialled{"ATDT0123 456", "ATDT+441135550160", "ATDT+441135550160", "ATDT+441135550160"};
     QCOMPARE(rig.heardAfter(20 * PollMs), StartLines + dialled);
@@ -254,14 +221,14 @@ void TestLinkDialling::linkRedialsOnBusy() {
 }
 
 void TestLinkDialling::linkDialsInEditMode() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
-    rig.program.click("EditBtn");
-    QVERIFY(rig.program.button("EditBtn")->isChecked());
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
+    rig.program().click("EditBtn");
+    QVERIFY(rig.program().button("EditBtn")->isChecked());
 
     // The telephone button does nothing while the list is edited; a link from outside does not depend on it.
-    rig.program.click("TelBtn");
+    rig.program().click("TelBtn");
     rig.form().dialLink("tel:0113-555-0160");
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT01135550160;H0"});
 }
@@ -286,18 +253,18 @@ void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
     QFETCH(bool, portAvailable);
     QFETCH(QStringList, heard);
     QFETCH(QStringList, messages);
-    LinkRig rig(modemKeys, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
-    QVERIFY(rig.pty.isValid());
-    rig.start({"tel:+44-113-555-0160"});
-    QVERIFY(!rig.instance->finished());
+    ModemRig rig(modemKeys, oneNumber, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry({"tel:+44-113-555-0160"});
+    QVERIFY(!rig.instance()->finished());
     QCOMPARE(rig.heardAfter(), heard);
     QCOMPARE(rig.dialogs.texts(), messages);
 }
 
 void TestLinkDialling::laterStartHandsItsLinkToTheRunningCopy() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
     rig.form().showMinimized();
 
@@ -309,9 +276,9 @@ void TestLinkDialling::laterStartHandsItsLinkToTheRunningCopy() {
 }
 
 void TestLinkDialling::laterPlainStartBringsTheWindowToTheFront() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     rig.form().showMinimized();
     QVERIFY(rig.form().isMinimized());
 
@@ -336,9 +303,9 @@ void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy_data(
 void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
 
     LaterStart later(rig);
     QCOMPARE(later.run(arguments), 0);
@@ -347,11 +314,11 @@ void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy() {
 }
 
 void TestLinkDialling::startAfterTheWindowClosedIsACopyOfItsOwn() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
-    rig.program.closeMainWindow();
+    rig.program().closeMainWindow();
 
     LaterStart later(rig);
     later.start({"tel:+44-113-555-0160"});
@@ -361,15 +328,15 @@ void TestLinkDialling::startAfterTheWindowClosedIsACopyOfItsOwn() {
 }
 
 void TestLinkDialling::copyThatDoesNotAnswerIsNamed() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
 
     // The rig's program is kept busy, as a hung copy would be.
     LaterStart later(rig);
     later.start({"tel:+44-113-555-0160"});
     QCOMPARE(later.firstErrorWithoutAnswering(20000), "Dialdex is already running on " +
-                                                          rig.program.folder().phoneListPath().toUtf8() +
+                                                          rig.program().folder().phoneListPath().toUtf8() +
                                                           " but does not answer\n");
     QVERIFY(later.isRunning()); // its warning waits for the user
 }

@@ -4,6 +4,7 @@
 #include "io/CommPort.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
+#include "support/ModemRig.h"
 #include "support/ModemTesting.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
@@ -121,22 +122,21 @@ void TestModemSetup::startUpInitialisesTheModem() {
     QFETCH(std::string, modemKeys);
     QFETCH(QByteArray, lines);
 
-    ModemLine modem;
-    QVERIFY(modem.isValid());
-    DeviceOpenings openingsSeen(modem.slavePath());
+    ModemRig rig(modemKeys, phoneList);
+    QVERIFY(rig.modem.isValid());
+    DeviceOpenings openingsSeen(rig.modem.slavePath());
     QVERIFY(openingsSeen.isValid());
-    ScriptedDialogs dialogs;
-    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath(), modemKeys));
+    rig.program().start();
 
     // Carriage returns only, no line feeds, and nothing after the last line: no answer is awaited.
-    COMPARE_RECEIVED(modem, lines);
-    QCOMPARE(modem.readFor(200), QByteArray());
+    COMPARE_RECEIVED(rig.modem, lines);
+    QCOMPARE(rig.modem.readFor(200), QByteArray());
     // Each line in its own opening of the port.
     QCOMPARE(openingsSeen.take(), openings(4));
-    QVERIFY(dialogs.messages().isEmpty());
-    QVERIFY(program.modemDialog().ModemReady());
-    QVERIFY(!program.modemDialog().CommPortDrv->PortOpen());
-    QCOMPARE(commandStates(program), allCommands(true));
+    QVERIFY(rig.dialogs.messages().isEmpty());
+    QVERIFY(rig.dialog().ModemReady());
+    QVERIFY(!rig.dialog().CommPortDrv->PortOpen());
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
 }
 
 void TestModemSetup::enabledFlagSwitchesTheCommands_data() {
@@ -178,88 +178,81 @@ void TestModemSetup::everyCloseOfTheDialogInitialises_data() {
 void TestModemSetup::everyCloseOfTheDialogInitialises() {
     QFETCH(CloseBy, how);
 
-    ModemLine modem;
-    QVERIFY(modem.isValid());
-    ScriptedDialogs dialogs;
-    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath()));
-    COMPARE_RECEIVED(modem, defaultInitLines);
-    TModemDlg& dialog = program.modemDialog();
+    ModemRig rig({}, phoneList);
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TModemDlg& dialog = rig.dialog();
 
     // Nothing changed, and still every close applies the settings again.
     for (int round = 0; round < 2; ++round) {
-        showModemDialog(program);
+        showModemDialog(rig.program());
         QVERIFY(dialog.isVisible());
-        QCOMPARE(modem.readFor(100), QByteArray());
+        QCOMPARE(rig.modem.readFor(100), QByteArray());
         closeModemDialog(dialog, how);
         QTRY_VERIFY(!dialog.isVisible());
-        COMPARE_RECEIVED(modem, defaultInitLines);
-        QCOMPARE(modem.readFor(100), QByteArray());
+        COMPARE_RECEIVED(rig.modem, defaultInitLines);
+        QCOMPARE(rig.modem.readFor(100), QByteArray());
     }
     // A changed initialisation text goes out at the next close.
-    showModemDialog(program);
+    showModemDialog(rig.program());
     dialog.InitBox->selectAll();
     QTest::keyClicks(dialog.InitBox, "M1L2");
     closeModemDialog(dialog, how);
-    COMPARE_RECEIVED(modem, QByteArray("AT\rAT\rATZ\rATM1L2\r"));
-    QVERIFY(dialogs.messages().isEmpty());
-    QCOMPARE(commandStates(program), allCommands(true));
+    COMPARE_RECEIVED(rig.modem, QByteArray("AT\rAT\rATZ\rATM1L2\r"));
+    QVERIFY(rig.dialogs.messages().isEmpty());
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
 }
 
 void TestModemSetup::closingDisabledSendsNothing() {
-    ModemLine modem;
-    QVERIFY(modem.isValid());
-    ScriptedDialogs dialogs;
-    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath()));
-    COMPARE_RECEIVED(modem, defaultInitLines);
-    TModemDlg& dialog = program.modemDialog();
-    DeviceOpenings openingsSeen(modem.slavePath());
+    ModemRig rig({}, phoneList);
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TModemDlg& dialog = rig.dialog();
+    DeviceOpenings openingsSeen(rig.modem.slavePath());
 
-    showModemDialog(program);
+    showModemDialog(rig.program());
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QVERIFY(!dialog.ModemEnable->isChecked());
     // The commands follow the check box only when the dialog closes.
-    QCOMPARE(commandStates(program), allCommands(true));
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(commandStates(program), allCommands(false));
-    QCOMPARE(modem.readFor(200), QByteArray());
+    QCOMPARE(commandStates(rig.program()), allCommands(false));
+    QCOMPARE(rig.modem.readFor(200), QByteArray());
     QCOMPARE(openingsSeen.take(), QStringList());
-    QVERIFY(program.modemDialog().ModemReady());
+    QVERIFY(rig.dialog().ModemReady());
 
-    showModemDialog(program);
+    showModemDialog(rig.program());
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    QCOMPARE(commandStates(program), allCommands(true));
-    COMPARE_RECEIVED(modem, defaultInitLines);
-    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
+    COMPARE_RECEIVED(rig.modem, defaultInitLines);
+    QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
 void TestModemSetup::disablingWhileListeningKeepsTheLineOpen() {
-    ModemLine modem;
-    QVERIFY(modem.isValid());
-    ScriptedDialogs dialogs;
-    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath()));
-    COMPARE_RECEIVED(modem, defaultInitLines);
-    TModemDlg& dialog = program.modemDialog();
-    dialog.CommPortDrv->SetComPortPollingDelay(50);
+    ModemRig rig({}, phoneList);
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TModemDlg& dialog = rig.dialog();
 
-    program.click("RetryBtn");
-    COMPARE_RECEIVED(modem, QByteArray("ATDT0123 456\r"));
+    rig.program().click("RetryBtn");
+    COMPARE_RECEIVED(rig.modem, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
 
-    showModemDialog(program);
+    showModemDialog(rig.program());
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    QCOMPARE(commandStates(program), allCommands(false));
-    QCOMPARE(modem.readFor(200), QByteArray());
+    QCOMPARE(commandStates(rig.program()), allCommands(false));
+    QCOMPARE(rig.modem.readFor(200), QByteArray());
     QVERIFY(dialog.CommPortDrv->PortOpen());
-    QVERIFY(program.button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
 
     // Still listening: a busy line is dialled again.
-    QVERIFY(modem.write("\r\nBUSY\r\n"));
-    COMPARE_RECEIVED(modem, QByteArray("ATDT0123 456\r"));
+    QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
+    COMPARE_RECEIVED(rig.modem, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
-    QVERIFY(dialogs.messages().isEmpty());
+    QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
 void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit_data() {
@@ -271,18 +264,16 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit_data() {
 void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     QFETCH(bool, heldByAnotherProgram);
 
-    ModemLine modem;
-    QVERIFY(modem.isValid());
+    ModemRig rig({}, phoneList, heldByAnotherProgram ? QString() : missingDevice);
+    QVERIFY(rig.modem.isValid());
     PortHolder holder;
     if (heldByAnotherProgram)
-        QVERIFY(holder.hold(modem.slavePath()));
-    ScriptedDialogs dialogs;
-    RunningProgram program =
-        startProgram(phoneList, modemSettings(heldByAnotherProgram ? modem.slavePath() : missingDevice));
-    TModemDlg& dialog = program.modemDialog();
+        QVERIFY(holder.hold(rig.modem.slavePath()));
+    rig.program().start();
+    TModemDlg& dialog = rig.dialog();
 
-    QCOMPARE(dialogs.messages().size(), 1);
-    const MessageRequest warning = dialogs.messages().first();
+    QCOMPARE(rig.dialogs.messages().size(), 1);
+    const MessageRequest warning = rig.dialogs.messages().first();
     QCOMPARE(warning.caption, QStringLiteral("Warning"));
     QCOMPARE(warning.text, QStringLiteral("Com port could not be initialised"));
     QCOMPARE(warning.icon, MessageIcon::Warning);
@@ -290,21 +281,21 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     QVERIFY(!dialog.ModemReady());
     QVERIFY(!dialog.CommPortDrv->PortOpen());
     // The commands stay enabled: the modem is enabled, only its port failed.
-    QCOMPARE(commandStates(program), allCommands(true));
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
 
-    showModemDialog(program);
+    showModemDialog(rig.program());
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    QCOMPARE(dialogs.messages().size(), 2);
-    QCOMPARE(dialogs.messages().last().text, QStringLiteral("Com port could not be initialised"));
+    QCOMPARE(rig.dialogs.messages().size(), 2);
+    QCOMPARE(rig.dialogs.messages().last().text, QStringLiteral("Com port could not be initialised"));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(modem.readFor(100), QByteArray());
+    QCOMPARE(rig.modem.readFor(100), QByteArray());
 
     if (heldByAnotherProgram) {
         QVERIFY(holder.release());
-        showModemDialog(program);
+        showModemDialog(rig.program());
         QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-        COMPARE_RECEIVED(modem, defaultInitLines);
-        QCOMPARE(dialogs.messages().size(), 2);
+        COMPARE_RECEIVED(rig.modem, defaultInitLines);
+        QCOMPARE(rig.dialogs.messages().size(), 2);
         QVERIFY(dialog.ModemReady());
     }
 }
