@@ -585,12 +585,9 @@ void TestEditMode::openingACellKeepsItsBytes() {
     QFETCH(EditorWay, way);
     QFETCH(QByteArray, cell);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
     // An old list in Windows-1252: both rows are under the one tab "Köln".
     const std::string list = "Name,Town,Tab\r\nAnn," + cell.toStdString() + ",K\xF6ln\r\nBob,York,K\xF6ln\r\n";
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list, placedWindow);
     program.click("EditBtn");
     openAndCloseEditor(program, way);
     QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(2, 2)), cell);

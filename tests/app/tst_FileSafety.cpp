@@ -297,10 +297,8 @@ void TestFileSafety::listEndedByCtrlZLoadsAndSavesWithoutAWord() {
 
 void TestFileSafety::byteOrderMarkKeepsTheTabsAndIsWrittenBack() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     const std::string list = "\xEF\xBB\xBFTab,Name\r\nHome,Ann\r\nWork,Bob\r\n";
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(program.cellText(0, 0), QStringLiteral("Tab"));
     QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Home", "Work"}));

@@ -439,14 +439,11 @@ void TestFind::dialogLeavesTheListInView() {
     QFETCH(QString, window);
     QFETCH(QString, side);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings("[Window]\r\n" + window.toStdString() + "\r\n");
     // Columns wider than the screen, so the window keeps the width it is given.
     std::string list = "Name,Town\r\n";
     for (int i = 1; i <= 60; ++i)
         list += "Name " + std::to_string(i) + "." + std::string(70, 'W') + ",Town " + std::to_string(i) + "\r\n";
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list, "[Window]\r\n" + window.toStdString() + "\r\n");
     TForm1& form = program.form();
     GridView& grid = program.grid();
     FindDriver find(program);

@@ -145,13 +145,11 @@ void TestMainWindow::windowStartsWhereItClosed() {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QPoint startedAt;
     for (int run = 0; run < 2; ++run) {
-        RunningProgram program;
-        program.writePhoneList(sampleList);
         const QPoint from = run == 0 ? stored : startedAt;
-        program.writeSettings("[Window]\r\nLeft=" + std::to_string(from.x()) + "\r\nTop=" + std::to_string(from.y()) +
-                              "\r\nWidth=" + std::to_string(size.width()) +
-                              "\r\nHeight=" + std::to_string(size.height()) + "\r\n");
-        program.start();
+        RunningProgram program = startProgram(sampleList, "[Window]\r\nLeft=" + std::to_string(from.x()) +
+                                                              "\r\nTop=" + std::to_string(from.y()) +
+                                                              "\r\nWidth=" + std::to_string(size.width()) +
+                                                              "\r\nHeight=" + std::to_string(size.height()) + "\r\n");
         TForm1& form = program.form();
         const QRect frame = form.frameGeometry();
         // The frame is drawn around the inside, the title bar above it, all on the screen.
@@ -205,10 +203,8 @@ void TestMainWindow::closeAsksOnlyAfterEditMode() {
     QFETCH(bool, written);
 
     ScriptedDialogs dialogs;
-    RunningProgram program;
     const std::string original = "Name,Phone\r\nZoe,555 0101\r\n";
-    program.writePhoneList(original);
-    program.start();
+    RunningProgram program = startProgram(original);
     TForm1& form = program.form();
     if (enterEditMode) {
         program.click("EditBtn");

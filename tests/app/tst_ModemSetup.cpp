@@ -533,10 +533,7 @@ void TestModemSetup::portsWrittenBackAtClose() {
     QFETCH(QStringList, written);
 
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings("; my modem\r\n" + ports);
-    program.start();
+    RunningProgram program = startProgram(phoneList, "; my modem\r\n" + ports);
     program.closeMainWindow();
 
     const IniFile ini(program.folder().settingsPath().toStdString());

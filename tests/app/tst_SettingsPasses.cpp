@@ -171,10 +171,8 @@ void TestSettingsPasses::fontValueIsAppliedWholeOrNotAtAll() {
 
 void TestSettingsPasses::closeWritesEveryKeyAndKeepsTheRest() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(twoTabbedEntries);
-    program.writeSettings("; written by hand\r\n[Window]\r\nTop=10\r\nMine=keep me\r\n[Extra]\r\nA=1\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(twoTabbedEntries, "; written by hand\r\n[Window]\r\nTop=10\r\nMine=keep me\r\n[Extra]\r\nA=1\r\n");
     program.closeMainWindow();
 
     const std::string text = program.settings();

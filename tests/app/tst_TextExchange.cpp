@@ -59,11 +59,9 @@ void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
 
 void TestTextExchange::lineFeedsInCellsOfACrLfListStayInTheirCells() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     // Written by the program with CR LF line ends; older pastes put line feeds into cells.
     const std::string list = "Name,Note\r\nAnn,first\nsecond\r\nBob,x\n\r\n";
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(program.rows(), (QStringList{"Name|Note", "Ann|first\nsecond", "Bob|x\n"}));
     program.click("EditBtn");

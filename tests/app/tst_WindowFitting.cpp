@@ -81,12 +81,10 @@ void TestWindowFitting::windowFollowsTheColumns() {
 
 void TestWindowFitting::noPaddingWhenRowsNeedAScrollBar() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     std::string longList = "Name,Tab\r\n";
     for (int i = 0; i < 40; ++i)
         longList += "Entry " + std::to_string(i) + ",T\r\n";
-    program.writePhoneList(longList);
-    program.start();
+    RunningProgram program = startProgram(longList);
     TForm1& form = program.form();
     QVERIFY(form.scrollBarShown());
     QCOMPARE(form.lastColPad(), 0);
