@@ -20,8 +20,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 using dialdex::CommPort;
 using dialdex::SerialLink;
 
@@ -32,13 +30,6 @@ const std::string phoneList = "Name,Phone,Mobile\r\n"
                               "Zoe,0123 456,0777 111\r\n"
                               "Yan,555 1234,0777 222\r\n"
                               "Xia,0199 876,0777 333\r\n";
-
-qint64 cpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "io/CommPort.h"
+#include "support/ModemTesting.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using dialdex::CommPort;
@@ -64,13 +64,6 @@ struct LinkedLine {
     QString link = links.path() + "/modem";
     bool linked = QFile::link(pty.slavePath(), link);
 };
-
-qint64 cpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
 
 } // namespace
 

@@ -18,6 +18,10 @@ class SimulatedModem;
 // once it has heard untilLines lines (never, for -1); every line it has heard since it was made.
 QStringList serveModem(SimulatedModem& modem, PtyPair& pty, int ms, int untilLines = -1);
 
+// The processor time this process has used, user and system, in milliseconds: a port that is waited on must not
+// keep the processor busy.
+qint64 cpuMs();
+
 // What InitModem sends with the default initialisation text.
 inline const QByteArray defaultInitLines("AT\rAT\rATZ\rATC0\r");
 
