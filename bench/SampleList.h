@@ -8,7 +8,7 @@
 
 // A made-up phone list for benchmarks: a title row and `entries` rows of eight columns (name, town, phone,
 // mobile, street, e-mail, note, Tab with a few groups and some empty). The same count always gives the same list.
-inline dialdex::PhoneTable MakeSampleList(int32_t entries) {
+inline dialdex::PhoneTable makeSampleList(int32_t entries) {
     static const std::array<const char*, 16> firstNames = {"Ann", "Bob", "Cleo", "Dan", "Eve", "Finn", "Gwen", "Hal",
                                                            "Ida", "Jon", "Kay",  "Lou", "Mia", "Ned",  "Ora",  "Piet"};
     static const std::array<const char*, 12> lastNames = {"Example", "Sample",  "Testwood", "Placeholder",

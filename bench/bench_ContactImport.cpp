@@ -126,7 +126,7 @@ void BM_ImportMailProgramCsv(benchmark::State& state) {
 BENCHMARK(BM_ImportMailProgramCsv)->Unit(benchmark::kMillisecond);
 
 void BM_ExportVCards(benchmark::State& state) {
-    static const PhoneTable table = MakeSampleList(Entries);
+    static const PhoneTable table = makeSampleList(Entries);
     size_t size = 0;
     for (auto _ : state) {
         const std::string text = listVCardText(ListRows(table), 2);
@@ -138,7 +138,7 @@ void BM_ExportVCards(benchmark::State& state) {
 BENCHMARK(BM_ExportVCards)->Unit(benchmark::kMillisecond);
 
 void BM_ExportCsv(benchmark::State& state) {
-    static const PhoneTable table = MakeSampleList(Entries);
+    static const PhoneTable table = makeSampleList(Entries);
     size_t size = 0;
     for (auto _ : state) {
         const std::string text = listCsvText(ListRows(table));

@@ -22,17 +22,17 @@ void runFailedSearch(benchmark::State& state, const dialdex::PhoneTable& table, 
 }
 
 void BM_FindByBytes(benchmark::State& state) {
-    runFailedSearch(state, MakeSampleList(LargestList), false);
+    runFailedSearch(state, makeSampleList(LargestList), false);
 }
 BENCHMARK(BM_FindByBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_FindByShownText(benchmark::State& state) {
-    runFailedSearch(state, MakeSampleList(LargestList), true);
+    runFailedSearch(state, makeSampleList(LargestList), true);
 }
 BENCHMARK(BM_FindByShownText)->Unit(benchmark::kMicrosecond);
 
 void BM_FindByShownTextOldNames(benchmark::State& state) {
-    dialdex::PhoneTable table = MakeSampleList(LargestList);
+    dialdex::PhoneTable table = makeSampleList(LargestList);
     for (int32_t row = 1; row < table.RowCount(); ++row)
         table.SetCellText(0, row, table.CellText(0, row) + " M\xfcller");
     runFailedSearch(state, table, true);

@@ -54,7 +54,7 @@ std::string repeated(const std::string& unit, size_t bytes) {
 // A made-up list of about that many bytes, the way people keep them.
 std::string realList(size_t bytes) {
     const int32_t entries = static_cast<int32_t>(std::max<size_t>(1, bytes / 130));
-    return dialdex::csvText(MakeSampleList(entries));
+    return dialdex::csvText(makeSampleList(entries));
 }
 
 struct Shape {
@@ -128,8 +128,8 @@ Outcome startOn(const fs::path& folder) {
             // The first picture of the window, the grid's cells included.
             (void)program.Form1().grab();
             outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            outcome.rows = program.Form1().DataGrid->table().RowCount();
-            outcome.cols = program.Form1().DataGrid->table().ColCount();
+            outcome.rows = program.Form1().phoneList().RowCount();
+            outcome.cols = program.Form1().phoneList().ColCount();
             outcome.refused = answers.refused;
         }
         rusage usage{};

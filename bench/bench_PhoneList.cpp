@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t entries = 100000;
 
 const PhoneTable& sampleList() {
-    static const PhoneTable table = MakeSampleList(entries);
+    static const PhoneTable table = makeSampleList(entries);
     return table;
 }
 

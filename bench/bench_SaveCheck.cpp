@@ -22,7 +22,7 @@ const PhoneTable& sampleList(int32_t entries) {
     static std::map<int32_t, PhoneTable> lists;
     auto found = lists.find(entries);
     if (found == lists.end())
-        found = lists.emplace(entries, MakeSampleList(entries)).first;
+        found = lists.emplace(entries, makeSampleList(entries)).first;
     return found->second;
 }
 
@@ -62,7 +62,7 @@ BENCHMARK(BM_CheckReadBack)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 
 // Every hundredth entry holds a quote, so its row is written and read back.
 void BM_CheckReadBackWithQuotes(benchmark::State& state) {
-    PhoneTable table = MakeSampleList(static_cast<int32_t>(state.range(0)));
+    PhoneTable table = makeSampleList(static_cast<int32_t>(state.range(0)));
     for (int32_t r = 1; r < table.RowCount(); r += 100)
         table.SetCellText(6, r, "said \"call after 6\"");
     for (auto _ : state) {

@@ -22,6 +22,7 @@
 #include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -55,6 +56,11 @@ public:
 };
 
 using benchlist::Accents;
+
+// A control of the main window, found by its object name as the tests find it.
+template <typename T> T& control(TForm1& form, const char* name) {
+    return *form.findChild<T*>(QString::fromLatin1(name));
+}
 
 // A folder with the list of that many entries beside a made-up executable, written once.
 const QTemporaryDir& listFolder(int32_t entries, Accents accents = Accents::Windows1252) {
@@ -170,7 +176,7 @@ void BM_StartUpInProcess(benchmark::State& state) {
     listFolder(entriesOf(state));
     for (auto _ : state) {
         auto program = startProgram(entriesOf(state));
-        benchmark::DoNotOptimize(program->Form1().DataGrid->table().RowCount());
+        benchmark::DoNotOptimize(program->Form1().phoneList().RowCount());
         state.PauseTiming();
         program.reset();
         state.ResumeTiming();
@@ -190,7 +196,7 @@ void BM_WideListStartUp(benchmark::State& state) {
         auto program = std::make_unique<Program>(folder.filePath("dialdex"));
         program->show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(program->Form1().DataGrid->table().ColCount());
+        benchmark::DoNotOptimize(program->Form1().phoneList().ColCount());
         state.PauseTiming();
         program.reset();
         state.ResumeTiming();
@@ -199,7 +205,7 @@ void BM_WideListStartUp(benchmark::State& state) {
 
 void BM_TabToNamed(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
-    TabStrip& tabs = *program->Form1().TabSet;
+    TabStrip& tabs = control<TabStrip>(program->Form1(), "TabSet");
     for (auto _ : state) {
         state.PauseTiming();
         tabs.SetTabIndex(0);
@@ -212,7 +218,7 @@ void BM_TabToNamed(benchmark::State& state) {
 
 void BM_TabToAll(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
-    TabStrip& tabs = *program->Form1().TabSet;
+    TabStrip& tabs = control<TabStrip>(program->Form1(), "TabSet");
     for (auto _ : state) {
         state.PauseTiming();
         tabs.SetTabIndex(1);
@@ -233,7 +239,7 @@ GridSortState byName() {
 // The first sort of the list as loaded, by name.
 void BM_SortRows(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
-    const PhoneTable& loaded = program->Form1().DataGrid->table();
+    const PhoneTable& loaded = program->Form1().phoneList();
     for (auto _ : state) {
         state.PauseTiming();
         PhoneTable table = loaded;
@@ -245,7 +251,7 @@ void BM_SortRows(benchmark::State& state) {
 
 void BM_StdSortReference(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
-    const PhoneTable& loaded = program->Form1().DataGrid->table();
+    const PhoneTable& loaded = program->Form1().phoneList();
     std::vector<int32_t> unsorted(static_cast<size_t>(loaded.RowCount() - 1));
     std::iota(unsorted.begin(), unsorted.end(), 1);
     for (auto _ : state) {
@@ -263,64 +269,64 @@ void BM_StdSortReference(benchmark::State& state) {
 void BM_SortOn(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    GridView& grid = *form.DataGrid;
+    GridView& grid = control<GridView>(form, "DataGrid");
     grid.SetSortColumn(TabColumn);
     SortReference reference(grid.table(), TabColumn);
     timedWithReference(
         state,
         [&] {
             // Sort Off, then the master order back through a tab change.
-            if (form.SortActive)
-                form.SortBtn->click();
-            form.TabSet->SetTabIndex(1);
-            form.TabSet->SetTabIndex(0);
+            if (form.sortActive())
+                control<QToolButton>(form, "SortBtn").click();
+            control<TabStrip>(form, "TabSet").SetTabIndex(1);
+            control<TabStrip>(form, "TabSet").SetTabIndex(0);
             QCoreApplication::processEvents();
         },
-        [&] { form.SortBtn->click(); }, [&] { reference.run(); });
+        [&] { control<QToolButton>(form, "SortBtn").click(); }, [&] { reference.run(); });
 }
 
 // With sorting on, a named tab, then back to "All": the whole list is put back and sorted.
 void BM_BackToAllSorted(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    form.DataGrid->SetSortColumn(TabColumn);
-    SortReference reference(form.DataGrid->table(), TabColumn);
-    form.SortBtn->click();
+    control<GridView>(form, "DataGrid").SetSortColumn(TabColumn);
+    SortReference reference(form.phoneList(), TabColumn);
+    control<QToolButton>(form, "SortBtn").click();
     QCoreApplication::processEvents();
     timedWithReference(
         state,
         [&] {
-            form.TabSet->SetTabIndex(1);
+            control<TabStrip>(form, "TabSet").SetTabIndex(1);
             QCoreApplication::processEvents();
         },
-        [&] { form.TabSet->SetTabIndex(0); }, [&] { reference.run(); });
+        [&] { control<TabStrip>(form, "TabSet").SetTabIndex(0); }, [&] { reference.run(); });
 }
 
 // Sort Off sorts the sorted list once more.
 void BM_SortOff(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    form.DataGrid->SetSortColumn(TabColumn);
-    SortReference reference(form.DataGrid->table(), TabColumn);
+    control<GridView>(form, "DataGrid").SetSortColumn(TabColumn);
+    SortReference reference(form.phoneList(), TabColumn);
     timedWithReference(
         state,
         [&] {
-            form.SortBtn->click();
+            control<QToolButton>(form, "SortBtn").click();
             QCoreApplication::processEvents();
         },
-        [&] { form.SortBtn->click(); }, [&] { reference.run(); });
+        [&] { control<QToolButton>(form, "SortBtn").click(); }, [&] { reference.run(); });
 }
 
 void BM_EditModeOnAndOff(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    std::vector<std::vector<std::string>> rows = rowsAsStrings(form.DataGrid->table());
+    std::vector<std::vector<std::string>> rows = rowsAsStrings(form.phoneList());
     timedWithReference(
         state, [] {},
         [&] {
-            form.EditBtn->click();
+            control<QToolButton>(form, "EditBtn").click();
             QCoreApplication::processEvents();
-            form.EditBtn->click();
+            control<QToolButton>(form, "EditBtn").click();
         },
         [&] {
             for (size_t r = 0; r < rows.size(); ++r)
@@ -332,13 +338,14 @@ void BM_EditModeOnAndOff(benchmark::State& state) {
 
 // In edit mode, on the middle row or the third column, each command undone untimed; the reference inserts or
 // erases one handle in the middle of a vector of as many rows.
-template <typename Command, typename Undo>
-void editCommand(benchmark::State& state, Command command, Undo undo, bool onColumn, bool inserts) {
+template <typename Undo>
+void editCommand(benchmark::State& state, const char* popupItem, Undo undo, bool onColumn, bool inserts) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    form.EditBtn->click();
+    control<QToolButton>(form, "EditBtn").click();
     QCoreApplication::processEvents();
-    PhoneTable& table = form.DataGrid->table();
+    PhoneTable& table = control<GridView>(form, "DataGrid").table();
+    QAction& command = control<QAction>(form, popupItem);
     std::vector<TableRow> handles(static_cast<size_t>(table.RowCount()));
     for (int32_t r = 0; r < table.RowCount(); ++r)
         handles[static_cast<size_t>(r)] = table.RowCells(r);
@@ -347,12 +354,12 @@ void editCommand(benchmark::State& state, Command command, Undo undo, bool onCol
         state,
         [&] {
             if (!undone)
-                undo(form);
+                undo(table);
             QCoreApplication::processEvents();
             table.SelectCell(onColumn ? 3 : 1, onColumn ? 2 : table.RowCount() / 2);
             undone = false;
         },
-        [&] { command(form); },
+        [&] { command.trigger(); },
         [&] {
             // The vector grows or shrinks by one row a run, which changes nothing that matters at these sizes.
             const auto middle = handles.begin() + static_cast<std::ptrdiff_t>(handles.size() / 2);
@@ -365,30 +372,22 @@ void editCommand(benchmark::State& state, Command command, Undo undo, bool onCol
 
 void BM_InsertRow(benchmark::State& state) {
     editCommand(
-        state, [](TForm1& form) { form.InsertRowClick(); },
-        [](TForm1& form) { form.DataGrid->table().RemoveRows(form.DataGrid->table().SelectionRect().Top); }, false,
-        true);
+        state, "InsertRow", [](PhoneTable& table) { table.RemoveRows(table.SelectionRect().Top); }, false, true);
 }
 
 void BM_DeleteRow(benchmark::State& state) {
     editCommand(
-        state, [](TForm1& form) { form.DeleteRowClick(); },
-        [](TForm1& form) { form.DataGrid->table().InsertRows(form.DataGrid->table().SelectionRect().Top); }, false,
-        false);
+        state, "DeleteRow", [](PhoneTable& table) { table.InsertRows(table.SelectionRect().Top); }, false, false);
 }
 
 void BM_InsertColumn(benchmark::State& state) {
     editCommand(
-        state, [](TForm1& form) { form.InsertColClick(); },
-        [](TForm1& form) { form.DataGrid->table().RemoveCol(form.DataGrid->table().SelectionRect().Left); }, true,
-        true);
+        state, "InsertCol", [](PhoneTable& table) { table.RemoveCol(table.SelectionRect().Left); }, true, true);
 }
 
 void BM_DeleteColumn(benchmark::State& state) {
     editCommand(
-        state, [](TForm1& form) { form.DeleteColClick(); },
-        [](TForm1& form) { form.DataGrid->table().InsertCol(form.DataGrid->table().SelectionRect().Left); }, true,
-        false);
+        state, "DeleteCol", [](PhoneTable& table) { table.InsertCol(table.SelectionRect().Left); }, true, false);
 }
 
 // The font command with a font one pixel larger, then smaller again: every row height and column width anew. The
@@ -396,11 +395,12 @@ void BM_DeleteColumn(benchmark::State& state) {
 void fontChange(benchmark::State& state, Accents accents) {
     auto program = startProgram(entriesOf(state), accents);
     TForm1& form = program->Form1();
-    const PhoneTable& table = form.DataGrid->table();
+    const PhoneTable& table = form.phoneList();
     timedWithReference(
-        state, [] {}, [&] { form.FontClick(); },
+        state, [] {}, [&] { control<QAction>(form, "Font").trigger(); },
         [&] {
-            const QFontMetrics metrics(form.DataGrid->font(), form.DataGrid);
+            const GridView& grid = control<GridView>(form, "DataGrid");
+            const QFontMetrics metrics(grid.font(), &grid);
             int widest = 0;
             for (int32_t r = 0; r < table.RowCount(); r += 100)
                 for (int32_t c = 0; c < table.ColCount(); ++c)
@@ -420,7 +420,7 @@ void BM_FontChangeAscii(benchmark::State& state) {
 
 void BM_FindNoHit(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
-    GridView& grid = *program->Form1().DataGrid;
+    GridView& grid = control<GridView>(program->Form1(), "DataGrid");
     const PhoneTable& table = grid.table();
     timedWithReference(
         state, [] {}, [&] { benchmark::DoNotOptimize(grid.FindFirstCell("no such text", 0)); },
@@ -439,7 +439,7 @@ void BM_FindNoHit(benchmark::State& state) {
 void BM_Save(benchmark::State& state) {
     auto program = startProgram(entriesOf(state));
     TForm1& form = program->Form1();
-    const std::string bytes = csvText(form.DataGrid->table());
+    const std::string bytes = csvText(form.phoneList());
     const QByteArray path = listFolder(entriesOf(state)).filePath("reference.csv").toLocal8Bit();
     const auto write = [&] {
         FILE* file = std::fopen(path.constData(), "wb");
@@ -455,7 +455,7 @@ void BM_Save(benchmark::State& state) {
         // Each goes first every other time, so neither is always the one that meets what the other left the disk.
         if (writeFirst)
             writes += secondsOf(write);
-        const double save = secondsOf([&form] { form.SaveBtnClick(); });
+        const double save = secondsOf([&form] { control<QToolButton>(form, "SaveBtn").click(); });
         if (!writeFirst)
             writes += secondsOf(write);
         writeFirst = !writeFirst;

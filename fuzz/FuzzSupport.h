@@ -82,7 +82,7 @@ inline SettingsRead readSettings(const std::string& path) {
     for (const dialdex::Setting& s : dialdex::SettingsTable)
         read.values.push_back(dialdex::defaultValue(s));
     dialdex::TIniFilePlus ini(path, dialdex::IniFile::Mode::Pass);
-    ini.RecordReadsIn(read.keys);
+    ini.recordReadsIn(read.keys);
     for (const dialdex::SettingRead step : {dialdex::SettingRead::BeforeLoad, dialdex::SettingRead::AfterLoad})
         for (const dialdex::Setting& s : dialdex::SettingsTable)
             if (s.read == step) {

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     Program program(QString::fromLocal8Bit(argv[1]));
     QObject::connect(&program.Form1(), &TForm1::closed, &app, &QCoreApplication::quit);
     FirstPaint watcher(program.Form1());
-    program.Form1().DataGrid->viewport()->installEventFilter(&watcher);
+    program.Form1().findChild<GridView*>(QStringLiteral("DataGrid"))->viewport()->installEventFilter(&watcher);
     program.show();
     const int exitCode = app.exec();
     std::printf("closed %lld\n", wallClockNanoseconds());

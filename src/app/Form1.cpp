@@ -98,16 +98,20 @@ void TForm1::setCompanions(TForm2* aboutBox, TKeyPad* keyPad) {
     m_keyPad = keyPad;
 }
 
-QPoint TForm1::FramePosition() const {
+QPoint TForm1::framePosition() const {
     return m_frame->framePosition();
 }
 
-std::string TForm1::PhoneListFileName() const {
+std::string TForm1::phoneListFileName() const {
     return m_files.phoneList;
 }
 
-std::string TForm1::SettingsFileName() const {
+std::string TForm1::settingsFileName() const {
     return m_files.settings;
+}
+
+int32_t TForm1::tabColumn() const {
+    return TabSet->Tag();
 }
 
 void TForm1::prepareFolderFor(const std::string& fileName) const {
@@ -125,35 +129,36 @@ void TForm1::createMenus() {
         menu->addSeparator()->setObjectName(QString::fromLatin1(name));
     };
 
-    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    FileMenu->setObjectName(QStringLiteral("File1"));
-    Save = addItem(FileMenu, "Save", QStringLiteral("&Save"));
-    addSeparator(FileMenu, "N3");
-    Dial = addItem(FileMenu, "Dial", QStringLiteral("&Dial"));
-    RetryOn1 = addItem(FileMenu, "RetryOn1", QStringLiteral("&Retry"));
+    menuBar()->setObjectName(QStringLiteral("Menu"));
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("File1"));
+    Save = addItem(fileMenu, "Save", QStringLiteral("&Save"));
+    addSeparator(fileMenu, "N3");
+    Dial = addItem(fileMenu, "Dial", QStringLiteral("&Dial"));
+    RetryOn1 = addItem(fileMenu, "RetryOn1", QStringLiteral("&Retry"));
     RetryOn1->setCheckable(true);
-    KeyPad1 = addItem(FileMenu, "KeyPad1", QStringLiteral("&KeyPad"));
-    addSeparator(FileMenu, "N2");
-    Exit = addItem(FileMenu, "Exit", QStringLiteral("E&xit"));
+    KeyPad1 = addItem(fileMenu, "KeyPad1", QStringLiteral("&KeyPad"));
+    addSeparator(fileMenu, "N2");
+    Exit = addItem(fileMenu, "Exit", QStringLiteral("E&xit"));
 
-    EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    EditMenu->setObjectName(QStringLiteral("Edit1"));
-    EditOn = addItem(EditMenu, "EditOn", QStringLiteral("Edit &On"));
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("Edit1"));
+    EditOn = addItem(editMenu, "EditOn", QStringLiteral("Edit &On"));
     EditOn->setCheckable(true);
-    SortOn = addItem(EditMenu, "SortOn", QStringLiteral("&Sort On"));
+    SortOn = addItem(editMenu, "SortOn", QStringLiteral("&Sort On"));
     SortOn->setCheckable(true);
-    Find = addItem(EditMenu, "Find", QStringLiteral("Find"));
+    Find = addItem(editMenu, "Find", QStringLiteral("Find"));
 
-    OptionsMenu = menuBar()->addMenu(QStringLiteral("O&ptions"));
-    OptionsMenu->setObjectName(QStringLiteral("Options1"));
-    Modem = addItem(OptionsMenu, "Modem", QStringLiteral("&Modem"));
-    Font = addItem(OptionsMenu, "Font", QStringLiteral("&Font"));
-    Tabs = addItem(OptionsMenu, "Tabs", QStringLiteral("&Tabs"));
+    QMenu* optionsMenu = menuBar()->addMenu(QStringLiteral("O&ptions"));
+    optionsMenu->setObjectName(QStringLiteral("Options1"));
+    Modem = addItem(optionsMenu, "Modem", QStringLiteral("&Modem"));
+    Font = addItem(optionsMenu, "Font", QStringLiteral("&Font"));
+    Tabs = addItem(optionsMenu, "Tabs", QStringLiteral("&Tabs"));
 
-    HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    HelpMenu->setObjectName(QStringLiteral("Help1"));
-    Help = addItem(HelpMenu, "Help", QStringLiteral("&Help"));
-    About = addItem(HelpMenu, "About", QStringLiteral("&About"));
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("Help1"));
+    Help = addItem(helpMenu, "Help", QStringLiteral("&Help"));
+    About = addItem(helpMenu, "About", QStringLiteral("&About"));
 }
 
 void TForm1::createToolBar() {
@@ -253,33 +258,33 @@ void TForm1::connectHandlers() {
     onMenu(InsertRow, &TForm1::InsertRowClick);
 
     TabSet->setChangeHandler([this](int newTab, bool& allowChange) { TabSetChange(newTab, allowChange); });
-    DataGrid->setCellColorHook([this](int32_t row, int32_t col, GridView::CellState, QColor& brush, QFont&) {
-        DataGridGetCellColor(row, col, brush);
+    DataGrid->setCellColourHook([this](dialdex::GridCoord cell, GridView::CellState, QColor& brush, QFont&) {
+        DataGridGetCellColor(cell.row, cell.col, brush);
     });
     connect(DataGrid, &GridView::mouseDown, this,
             guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos) {
                 DataGridMouseDown(button, shift, pos.x(), pos.y());
             }));
     connect(DataGrid, &GridView::dblClickCell, this,
-            guarded([this](int32_t row, int32_t col) { DataGridDblClickCell(row, col); }));
+            guarded([this](dialdex::GridCoord cell) { DataGridDblClickCell(cell.row, cell.col); }));
     connect(DataGrid, &GridView::topLeftChanged, this, guarded([this] { DataGridTopLeftChanged(); }));
     connect(FindDialog, &SearchDialog::find, this, guarded([this] { FindDialogFind(); }));
 }
 
 void TForm1::FormCreate() {
     // What a save or a close left behind when the program was killed during it.
-    dialdex::removeStaleTemporaries(PhoneListFileName());
-    dialdex::removeStaleTemporaries(SettingsFileName());
+    dialdex::removeStaleTemporaries(phoneListFileName());
+    dialdex::removeStaleTemporaries(settingsFileName());
     ModemDlg = std::make_unique<TModemDlg>(std::make_unique<CommPort>());
     connect(ModemDlg.get(), &TModemDlg::modemAnswered, this,
             guarded([this](const std::vector<dialdex::ModemResult>& results) { redialOnBusy(results); }));
     connect(ModemDlg.get(), &TModemDlg::dialCommandsEnabled, this,
             guarded([this](bool enabled) { enableDialCommands(enabled); }));
     MasterList.clear();
-    TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
-    ini.RecordReadsIn(m_settingsRead);
+    TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
+    ini.recordReadsIn(m_settingsRead);
     readSettings(ini, dialdex::SettingRead::BeforeLoad);
-    m_listLoaded = LoadPhoneList();
+    m_listLoaded = loadPhoneList();
     SaveGrid();
     RefreshPhoneCol(m_phoneColumnTitle);
     RefreshTabs();
@@ -290,11 +295,11 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose(TCloseAction& Action) {
     // A settings file that cannot be written is reported, and the close goes on: it must not trap the user.
-    runGuarded([this] { WriteSettings(); });
+    runGuarded([this] { writeSettings(); });
     if (ListChanged) {
         const MessageAnswer answer = showMessage(QStringLiteral("Confirm"), QStringLiteral("Save Phone file ?"),
                                                  MessageIcon::Question, MessageButtons::YesNo);
-        const std::string refusal = m_listLoad.saveRefusal(PhoneListFileName());
+        const std::string refusal = m_listLoad.saveRefusal(phoneListFileName());
         if (answer == MessageAnswer::Yes && !refusal.empty()) {
             // The list file is kept from being written over; the user can still leave, once told.
             const MessageAnswer leave =

@@ -50,31 +50,137 @@ public:
 
     // The About box and keypad are created after the main window, by the program entry.
     void setCompanions(TForm2* aboutBox, TKeyPad* keyPad);
+    // The modem setup dialog, which the keypad sends through.
+    TModemDlg& modemDialog() { return *ModemDlg; }
 
+    // Another start of the program asked for this window: it comes to the front, restored if minimised.
+    void bringToFront();
+    // Dials the number of a tel: or callto: link from another program the way the telephone button dials an
+    // entry. modemJustInitialised: the start-up has just initialised the modem, so it is not done again.
+    void dialLink(const std::string& link, bool modemJustInitialised = false);
+
+    // What the window holds, for reading only; its controls are found by their object names.
+    std::string phoneListFileName() const;
+    std::string settingsFileName() const;
+    const dialdex::PhoneTable& phoneList() const { return m_phoneList; }
+    // The full list as it stood at the last SaveGrid, row by row, titles first, and its row count (the grid's Tag).
+    const dialdex::MasterCopy& masterList() const { return MasterList; }
+    int32_t masterRowCount() const { return m_phoneList.Tag(); }
+    // The index of the column titled "Tab", -1 when there is none (the tab strip's Tag).
+    int32_t tabColumn() const;
+    // The list has been edited since it was loaded or saved.
+    bool listChanged() const { return ListChanged; }
+    bool sortActive() const { return SortActive; }
+    // The sort column to go back to when edit mode ends.
+    int16_t savedSortColumn() const { return SavedSortColumn; }
+    // The last dial line, sent again when the modem answers "BUSY".
+    const std::string& dialCommand() const { return DialCommand; }
+    // The window's fitting to its columns: the last column, its measured width and the padding it has been given,
+    // and whether the grid's vertical scroll bar was reckoned shown.
+    int16_t lastCol() const { return LastCol; }
+    int16_t lastColWidth() const { return LastColWidth; }
+    int16_t lastColPad() const { return LastColPad; }
+    bool scrollBarShown() const { return ScrollBarShown; }
+
+signals:
+    // The window has closed for good: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Start-up and close (Form1.cpp).
+    enum class TCloseAction { caNone, caFree };
+    void FormCreate();
+    void FormClose(TCloseAction& Action);
+    void ExitClick();
+    void ModemClick();
+    void AboutClick();
+    void HelpClick();
+    void KeyPadBtnClick();
+
+    // Phone list file and master list (form1/PhoneFile.cpp, form1/MasterList.cpp).
+    // False when no list was loaded (the error has been shown).
+    bool loadPhoneList();
+    void SaveBtnClick();
+    void SaveGrid();
+    void RefreshTabs();
+    void RefreshPhoneCol(const std::string& title);
+    void TabSetChange(int NewTab, bool& AllowChange);
+    void showMasterRows(int NewTab);
+    void TabsClick();
+
+    // Edit mode and the row and column commands (form1/Editing.cpp, form1/RowColCommands.cpp).
+    void EditBtnClick();
+    void EditOnClick();
+    void enterEditMode();
+    void leaveEditMode();
+    void DataGridGetCellColor(int32_t ARow, int32_t ACol, QColor& ABrush);
+    void DataGridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void InsertRowClick();
+    void InsertColClick();
+    void DeleteRowClick();
+    void DeleteColClick();
+    void CopyRowClick();
+    void CopyColClick();
+    void PasteRowClick();
+    void PasteColClick();
+    void DataGridDblClickCell(int32_t Arow, int32_t Acol);
+
+    // Sorting (form1/Sorting.cpp).
+    void SortBtnClick();
+    void SortOnClick();
+
+    // Find (form1/Find.cpp).
+    void FindBtnClick();
+    void FindDialogFind();
+
+    // Column widths and window fitting (form1/Fitting.cpp).
+    void Resize();
+    bool TestForScrollBar() const;
+    void FormResize();
+    void DataGridTopLeftChanged();
+    void FontClick();
+
+    // Settings (form1/Settings.cpp): the start reads the settings table a step at a time, the close writes all of it.
+    void readSettings(const dialdex::TIniFilePlus& ini, dialdex::SettingRead step);
+    void writeSettings();
+    // A setting as the program holds it now; nothing when the file's value is to stay as it is.
+    std::optional<dialdex::SettingValue> settingValue(const dialdex::Setting& setting) const;
+    void applySetting(const dialdex::Setting& setting, const dialdex::SettingValue& value);
     // Where the window's frame stands: the settings keep this position.
-    QPoint FramePosition() const;
-
-    std::string PhoneListFileName() const;
-    std::string SettingsFileName() const;
+    QPoint framePosition() const;
     // A file in the user's folders may be the first there: its folders are made before it is written.
     void prepareFolderFor(const std::string& fileName) const;
 
+    // Dialling (form1/Dialling.cpp).
+    void TelBtnClick();
+    void RetryBtnClick();
+    void RetryOn1Click();
+    void dialNumber(const std::string& number, bool redial);
+    // What the modem dialog reports: an answer of the modem, and whether the dialling commands are usable.
+    void redialOnBusy(const std::vector<dialdex::ModemResult>& results);
+    void enableDialCommands(bool enabled);
+
+    void createMenus();
+    void createToolBar();
+    void buildPopupMenu();
+    void connectHandlers();
+
     // Menu bar.
-    QMenu* FileMenu = nullptr;
     QAction* Save = nullptr;
     QAction* Dial = nullptr;
     QAction* RetryOn1 = nullptr;
     QAction* KeyPad1 = nullptr;
     QAction* Exit = nullptr;
-    QMenu* EditMenu = nullptr;
     QAction* EditOn = nullptr;
     QAction* SortOn = nullptr;
     QAction* Find = nullptr;
-    QMenu* OptionsMenu = nullptr;
     QAction* Modem = nullptr;
     QAction* Font = nullptr;
     QAction* Tabs = nullptr;
-    QMenu* HelpMenu = nullptr;
     QAction* Help = nullptr;
     QAction* About = nullptr;
 
@@ -105,7 +211,6 @@ public:
     SearchDialog* FindDialog = nullptr;
     std::unique_ptr<TModemDlg> ModemDlg;
 
-    // The full list as it stood at the last SaveGrid, row by row, titles first.
     dialdex::MasterCopy MasterList;
     bool ListChanged = false;
     bool SortActive = false;
@@ -117,101 +222,12 @@ public:
     int16_t LastColPad = 0;
     bool ScrollBarShown = false;
 
-    // The last dial line, sent again when the modem answers "BUSY".
     std::string DialCommand;
 
     // Find.
     std::string PrevFindText;
     uint8_t PrevFindOptions = 0;
     int16_t FindCount = 0;
-
-    // Start-up and close (Form1.cpp).
-    enum class TCloseAction { caNone, caFree };
-    void FormCreate();
-    void FormClose(TCloseAction& Action);
-    void ExitClick();
-    void ModemClick();
-    void AboutClick();
-    void HelpClick();
-    void KeyPadBtnClick();
-    // Another start of the program asked for this window: it comes to the front, restored if minimised.
-    void bringToFront();
-
-    // Phone list file and master list (form1/PhoneFile.cpp, form1/MasterList.cpp).
-    // False when no list was loaded (the error has been shown).
-    bool LoadPhoneList();
-    void SaveBtnClick();
-    void SaveGrid();
-    void RefreshTabs();
-    void RefreshPhoneCol(const std::string& title);
-    void TabSetChange(int NewTab, bool& AllowChange);
-    void TabsClick();
-
-    // Edit mode and the row and column commands (form1/Editing.cpp, form1/RowColCommands.cpp).
-    void EditBtnClick();
-    void EditOnClick();
-    void DataGridGetCellColor(int32_t ARow, int32_t ACol, QColor& ABrush);
-    void DataGridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void InsertRowClick();
-    void InsertColClick();
-    void DeleteRowClick();
-    void DeleteColClick();
-    void CopyRowClick();
-    void CopyColClick();
-    void PasteRowClick();
-    void PasteColClick();
-    void DataGridDblClickCell(int32_t Arow, int32_t Acol);
-
-    // Sorting (form1/Sorting.cpp).
-    void SortBtnClick();
-    void SortOnClick();
-
-    // Find (form1/Find.cpp).
-    void FindBtnClick();
-    void FindDialogFind();
-
-    // Column widths and window fitting (form1/Fitting.cpp).
-    void Resize();
-    bool TestForScrollBar() const;
-    void FormResize();
-    void DataGridTopLeftChanged();
-    void FontClick();
-
-    // Settings (form1/Settings.cpp): the start reads the settings table a step at a time, the close writes all of it.
-    void readSettings(const dialdex::TIniFilePlus& ini, dialdex::SettingRead step);
-    void WriteSettings();
-    // A setting as the program holds it now; nothing when the file's value is to stay as it is.
-    std::optional<dialdex::SettingValue> settingValue(const dialdex::Setting& setting) const;
-    void applySetting(const dialdex::Setting& setting, const dialdex::SettingValue& value);
-
-    // Dialling (form1/Dialling.cpp).
-    void TelBtnClick();
-    // Dials the number of a tel: or callto: link from another program the way the telephone button dials an
-    // entry. modemJustInitialised: the start-up has just initialised the modem, so it is not done again.
-    void dialLink(const std::string& link, bool modemJustInitialised = false);
-    void RetryBtnClick();
-    void RetryOn1Click();
-    // What the modem dialog reports: an answer of the modem, and whether the dialling commands are usable.
-    void redialOnBusy(const std::vector<dialdex::ModemResult>& results);
-    void enableDialCommands(bool enabled);
-
-signals:
-    // The window has closed for good: the program ends.
-    void closed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void dialNumber(const std::string& number, bool redial);
-    void EnterEditMode();
-    void LeaveEditMode();
-    void showMasterRows(int NewTab);
-    void createMenus();
-    void createToolBar();
-    void buildPopupMenu();
-    void connectHandlers();
 
     // Chosen once at start, so a folder that changes while the program runs cannot split the files.
     dialdex::ProgramFileNames m_files;

@@ -51,7 +51,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     white.setColor(QPalette::WindowText, Qt::black);
     Panel1->setPalette(white);
 
-    Image1 = addPicture(*layout, Panel1, "Image1", AboutPicture(), 8, 8);
+    Image1 = addPicture(*layout, Panel1, "Image1", aboutPicture(), 8, 8);
     Image1->setAccessibleName(QStringLiteral("Dialdex picture"));
     Label1 = addLabel(*layout, Panel1, "Label1", QStringLiteral("Dialdex"), 112, 8);
     QFont titleFont = font();
@@ -59,7 +59,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     titleFont.setBold(true);
     Label1->setFont(titleFont);
     Label1->adjustSize();
-    Image2 = addPicture(*layout, Panel1, "Image2", AboutBadge(), 320, 8);
+    Image2 = addPicture(*layout, Panel1, "Image2", aboutBadge(), 320, 8);
     Image2->setAccessibleName(QStringLiteral("Dialdex badge"));
     Label3 = addLabel(*layout, Panel1, "Label3", QStringLiteral("Version 1.06"), 112, 48);
     Label5 = addLabel(*layout, Panel1, "Label5", QStringLiteral("as well as me :-)."), 8, 96);

@@ -85,7 +85,7 @@ void TKeyPad::SendBtnClick() {
     const QString typed = Keys->text();
     if (typed == Prompt)
         return;
-    const dialdex::ModemSettings modem = m_modem.Settings();
+    const dialdex::ModemSettings modem = m_modem.settings();
     m_modem.WriteModem(dialdex::joinCommand({"AT", modem.dialText, cellFromTyped(typed), modem.commandModeText}));
     HistoryBox->addItem(typed);
     HistoryBox->setCurrentRow(HistoryBox->count() - 1);
@@ -97,7 +97,7 @@ void TKeyPad::CloseBtnClick() {
 }
 
 void TKeyPad::FormClose() {
-    m_modem.WriteModem(dialdex::joinCommand({"AT", m_modem.Settings().hangUpText}));
+    m_modem.WriteModem(dialdex::joinCommand({"AT", m_modem.settings().hangUpText}));
 }
 
 void TKeyPad::showEvent(QShowEvent* event) {

@@ -141,30 +141,30 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
 
 TModemDlg::~TModemDlg() = default;
 
-void TModemDlg::ClearPhoneColumns() {
+void TModemDlg::clearPhoneColumns() {
     PhoneCol->clear();
 }
 
-void TModemDlg::AddPhoneColumn(const std::string& title) {
+void TModemDlg::addPhoneColumn(const std::string& title) {
     PhoneCol->addItem(cellDisplayText(title), QByteArray(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-void TModemDlg::SelectPhoneColumn(int index) {
+void TModemDlg::selectPhoneColumn(int index) {
     PhoneCol->setCurrentIndex(index);
 }
 
-std::string TModemDlg::PhoneColText() const {
+std::string TModemDlg::phoneColText() const {
     if (PhoneCol->currentIndex() < 0)
         return {};
     const QByteArray bytes = PhoneCol->currentData().toByteArray();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-std::string TModemDlg::TextOf(const QLineEdit* edit) {
+std::string TModemDlg::textOf(const QLineEdit* edit) {
     return cellFromTyped(edit->text());
 }
 
-void TModemDlg::SetTextOf(QLineEdit* edit, const std::string& bytes) {
+void TModemDlg::setTextOf(QLineEdit* edit, const std::string& bytes) {
     edit->setText(cellDisplayText(bytes));
 }
 
@@ -173,7 +173,7 @@ bool TModemDlg::PortOpen() const {
 }
 
 void TModemDlg::InitComDrv() {
-    const dialdex::ModemSettings modem = Settings();
+    const dialdex::ModemSettings modem = settings();
     emit dialCommandsEnabled(modem.enabled);
     if (!modem.enabled)
         return;
@@ -228,7 +228,7 @@ void TModemDlg::InitModem() {
     queueStep([this] { return WriteModem("AT"); }, PauseAfterLineMs);
     queueStep([this] { return WriteModem("AT"); }, PauseAfterLineMs);
     queueStep([this] { return m_modemReady = WriteModem("ATZ"); }, PauseAfterResetMs);
-    queueStep([this] { return m_modemReady = m_modemReady && WriteModem("AT" + Settings().initText); },
+    queueStep([this] { return m_modemReady = m_modemReady && WriteModem("AT" + settings().initText); },
               PauseAfterLineMs);
     queueStep(
         [this] {

@@ -28,7 +28,7 @@ class SerialLink;
 
 // The modem setup dialog. Its controls are the only store of the modem settings while the program runs; it owns
 // the serial port and the modem command operations. It tells the main window through its signals and is read
-// through Settings(), never by its controls.
+// through settings(), never by its controls.
 class TModemDlg : public QDialog {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ public:
     std::unique_ptr<dialdex::SerialLink> CommPortDrv;
 
     // The settings as the controls hold them now.
-    dialdex::ModemSettings Settings() const;
+    dialdex::ModemSettings settings() const;
     // The outcome of the last InitModem.
     bool ModemReady() const { return m_modemReady; }
     // Start-up lines, their pauses or what waits for them are still to come.
@@ -70,10 +70,10 @@ public:
     bool PortOpen() const;
 
     // Phone Column choices: the titles as bytes, so a title is found again byte for byte.
-    void ClearPhoneColumns();
-    void AddPhoneColumn(const std::string& title);
-    void SelectPhoneColumn(int index);
-    std::string PhoneColText() const;
+    void clearPhoneColumns();
+    void addPhoneColumn(const std::string& title);
+    void selectPhoneColumn(int index);
+    std::string phoneColText() const;
 
     // Enables or disables the dialling commands as "Enable Modem" says and, when enabled, sets the port and its
     // speed from the controls and initialises the modem (InitModem).
@@ -105,8 +105,8 @@ public:
     void warnModemDisabled();
 
     // A control's text as the bytes that go to the modem and the settings file.
-    static std::string TextOf(const QLineEdit* edit);
-    static void SetTextOf(QLineEdit* edit, const std::string& bytes);
+    static std::string textOf(const QLineEdit* edit);
+    static void setTextOf(QLineEdit* edit, const std::string& bytes);
 
     // The settings the modem setup holds: those whose table row names one of its controls, and the devices
     // behind the ports. A setting it does not hold is a fault of the program (std::logic_error).

@@ -13,7 +13,7 @@ Program::Program(const QString& executablePath) {
     m_form1 = std::make_unique<TForm1>(executablePath);
     m_form2 = std::make_unique<TForm2>();
     // Owned here, not by the main window, so it opens centred on the screen like the other windows.
-    m_keyPad = std::make_unique<TKeyPad>(*m_form1->ModemDlg);
+    m_keyPad = std::make_unique<TKeyPad>(m_form1->modemDialog());
     m_form1->setCompanions(m_form2.get(), m_keyPad.get());
 }
 

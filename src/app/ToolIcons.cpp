@@ -355,11 +355,11 @@ QIcon toolIcon(ToolPicture picture) {
     return icon;
 }
 
-QPixmap AboutPicture() {
+QPixmap aboutPicture() {
     return QPixmap::fromImage(render(drawAboutScene, QSize(93, 64), QSizeF(93, 64)));
 }
 
-QPixmap AboutBadge() {
+QPixmap aboutBadge() {
     return QPixmap::fromImage(renderSquare(drawEmblem, 32, 32));
 }
 

@@ -13,10 +13,10 @@ enum class ToolPicture { Save, Dial, Redial, KeyPad, Edit, Sort, Find };
 QIcon toolIcon(ToolPicture picture);
 
 // The About box's large picture, 93x64: a desk telephone beside a card index.
-QPixmap AboutPicture();
+QPixmap aboutPicture();
 
 // The About box's small picture, 32x32: the program's emblem.
-QPixmap AboutBadge();
+QPixmap aboutBadge();
 
 // The program's emblem at the sizes window managers and task bars ask for.
 QIcon programIcon();

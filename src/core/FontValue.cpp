@@ -50,11 +50,11 @@ int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
 std::string encodeFont(const FontValue& font, int pixelsPerInch) {
     std::string value = cutName(font.name);
     value += ',';
-    if (std::optional<std::string_view> name = colourName(font.color)) {
+    if (std::optional<std::string_view> name = colourName(font.colour)) {
         value += *name;
     } else {
         char hex[10];
-        std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(static_cast<uint32_t>(font.color)));
+        std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(static_cast<uint32_t>(font.colour)));
         value += hex;
     }
     value += ',';
@@ -89,7 +89,7 @@ bool decodeFont(std::string_view value, FontValue& font, int pixelsPerInch) {
     const std::optional<int32_t> colour = decodeColour(value.substr(0, comma));
     if (!colour)
         return false;
-    parsed.color = *colour;
+    parsed.colour = *colour;
     value.remove_prefix(comma + 1);
 
     comma = value.find(',');

@@ -23,13 +23,13 @@ struct FontValue {
     static constexpr size_t MaxNameLength = 31;
 
     std::string name;
-    int32_t color = clBlack;
+    int32_t colour = clBlack;
     int height = 0;
     FontPitch pitch = FontPitch::Default;
     uint8_t style = 0;
 
     bool operator==(const FontValue& o) const {
-        return name == o.name && color == o.color && height == o.height && pitch == o.pitch && style == o.style;
+        return name == o.name && colour == o.colour && height == o.height && pitch == o.pitch && style == o.style;
     }
     bool operator!=(const FontValue& o) const { return !(*this == o); }
 };
@@ -44,7 +44,7 @@ int32_t mulDiv(int32_t a, int32_t b, int32_t c);
 // "name,colour,points,pitch,styles", e.g. "MS Sans Serif,clBlack,8,d," for DesignedGridFont at 96 pixels per inch.
 std::string encodeFont(const FontValue& font, int pixelsPerInch);
 
-// Applies a value made by EncodeFont to the font, entirely or not at all; returns whether it applied.
+// Applies a value made by encodeFont to the font, entirely or not at all; returns whether it applied.
 bool decodeFont(std::string_view value, FontValue& font, int pixelsPerInch);
 
 } // namespace dialdex

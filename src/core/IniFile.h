@@ -45,10 +45,10 @@ public:
     void UpdateFile();
 
     // Every key read from now on is added to keys, which must outlive this object.
-    void RecordReadsIn(IniKeys& keys) { m_readsTo = &keys; }
+    void recordReadsIn(IniKeys& keys) { m_readsTo = &keys; }
     // From now on a write of a key not in keys is left out, so that a value the program never read is never
     // replaced. keys must outlive this object.
-    void WriteOnlyKeysIn(const IniKeys& keys) { m_writableKeys = &keys; }
+    void writeOnlyKeysIn(const IniKeys& keys) { m_writableKeys = &keys; }
 
 private:
     bool loadLines(std::vector<std::string>& lines) const;

@@ -12,7 +12,7 @@ namespace dialdex {
 // digits that fit a signed 32-bit integer; nothing may follow. Anything else gives no value.
 std::optional<int32_t> convertInteger(std::string_view text);
 
-// As ConvertInteger, but a leading "0x" or "0X" counts as "$", and a text that does not convert gives the default.
+// As convertInteger, but a leading "0x" or "0X" counts as "$", and a text that does not convert gives the default.
 int32_t readIntegerText(std::string_view text, int32_t defaultValue);
 
 // The low 16 bits as a signed value: integer settings are kept at that width.

@@ -249,11 +249,11 @@ std::string listCsvText(const ListRows& rows) {
     return out;
 }
 
-void ExportVCardFile(const ListRows& rows, int32_t phoneColumn, const std::string& fileName) {
+void exportVCardFile(const ListRows& rows, int32_t phoneColumn, const std::string& fileName) {
     replaceFile(fileName, listVCardText(rows, phoneColumn));
 }
 
-void ExportCsvFile(const ListRows& rows, const std::string& fileName) {
+void exportCsvFile(const ListRows& rows, const std::string& fileName) {
     replaceFile(fileName, listCsvText(rows));
 }
 

@@ -47,7 +47,7 @@ std::string listCsvText(const ListRows& rows);
 
 // Replace the file with that text (replaceFile): on any failure WriteError ("Unable to write to <fileName>") is
 // thrown and the old file is left as it was.
-void ExportVCardFile(const ListRows& rows, int32_t phoneColumn, const std::string& fileName);
-void ExportCsvFile(const ListRows& rows, const std::string& fileName);
+void exportVCardFile(const ListRows& rows, int32_t phoneColumn, const std::string& fileName);
+void exportCsvFile(const ListRows& rows, const std::string& fileName);
 
 } // namespace dialdex

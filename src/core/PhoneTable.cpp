@@ -234,7 +234,7 @@ void PhoneTable::MoveRow(int32_t from, int32_t to) {
     const bool plain = from >= m_fixedRows && to >= m_fixedRows;
     reshape(plain ? TableChange{Kind::MoveRow, from, 1, to} : TableChange{Kind::Reset}, [&] {
         ensureRowStored(std::max(from, to));
-        MoveItem(m_rows, static_cast<size_t>(from), static_cast<size_t>(to));
+        moveItem(m_rows, static_cast<size_t>(from), static_cast<size_t>(to));
     });
 }
 

@@ -134,10 +134,11 @@ void SortRows(PhoneTable& table, const GridSortState& state) {
     table.SelectCell(current.col, currentRow);
 }
 
-bool titleClick(GridSortState& state, const PhoneTable& table, int32_t col, int32_t row) {
+bool titleClick(GridSortState& state, const PhoneTable& table, GridCoord cell) {
+    const int32_t col = cell.col;
     if (col < table.FixedCols() || col >= table.ColCount())
         return false;
-    if (row != 0 || !state.SortShow || table.RowCount() <= 2)
+    if (cell.row != 0 || !state.SortShow || table.RowCount() <= 2)
         return false;
     if (col == state.SortColumn) {
         state.direction =

@@ -24,7 +24,7 @@ int compareRows(const PhoneTable& table, int32_t rowA, int32_t rowB, int sortCol
 // that quicksort puts them). The current record stays current; the selection becomes that single cell.
 void SortRows(PhoneTable& table, const GridSortState& state);
 
-// Applies a click on the cell (col, row) to the sort state; true when the caller must now run SortRows.
-bool titleClick(GridSortState& state, const PhoneTable& table, int32_t col, int32_t row);
+// Applies a click on the cell to the sort state; true when the caller must now run SortRows.
+bool titleClick(GridSortState& state, const PhoneTable& table, GridCoord cell);
 
 } // namespace dialdex

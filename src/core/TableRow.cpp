@@ -421,12 +421,12 @@ void TableRow::moveCell(size_t from, size_t to) {
         std::vector<std::string>& cells = looseCells();
         if (cells.size() < needed)
             cells.resize(needed);
-        MoveItem(cells, from, to);
+        moveItem(cells, from, to);
         m_data->count = static_cast<uint32_t>(cells.size());
         return;
     }
     std::vector<std::string_view> texts = views(needed);
-    MoveItem(texts, from, to);
+    moveItem(texts, from, to);
     TableRow fresh(makeData(texts.data(), texts.size()));
     *this = std::move(fresh);
 }

@@ -20,21 +20,21 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const QPalette& pal = m_grid->palette();
     QColor brush = pal.base().color();
     QFont font = m_grid->font();
-    m_grid->cellColor(cell.col, cell.row, state, brush, font);
+    m_grid->cellColour(cell, state, brush, font);
 
     painter->save();
     const QRect body = option.rect.adjusted(0, 0, 0, -m_grid->GridLineWidth());
-    QColor textColor = m_grid->textColor();
+    QColor textColour = m_grid->textColour();
     if (state.selected) {
         brush = pal.highlight().color();
-        textColor = pal.highlightedText().color();
+        textColour = pal.highlightedText().color();
     }
     painter->fillRect(body, brush);
     painter->setPen(pal.mid().color());
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
 
     painter->setFont(font);
-    painter->setPen(textColor);
+    painter->setPen(textColour);
     painter->setClipRect(body);
     painter->drawText(body.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());

@@ -103,8 +103,8 @@ GridCoord GridModel::tableCoord(const QModelIndex& index) const {
     return {index.column() + m_table.FixedCols(), index.row() + m_table.FixedRows()};
 }
 
-QModelIndex GridModel::modelIndex(int32_t col, int32_t row) const {
-    return index(row - m_table.FixedRows(), col - m_table.FixedCols());
+QModelIndex GridModel::modelIndex(GridCoord cell) const {
+    return index(cell.row - m_table.FixedRows(), cell.col - m_table.FixedCols());
 }
 
 void GridModel::cellChanged(int32_t col, int32_t row) {
@@ -113,7 +113,7 @@ void GridModel::cellChanged(int32_t col, int32_t row) {
     } else if (col < m_table.FixedCols() && row >= m_table.FixedRows()) {
         emit headerDataChanged(Qt::Vertical, row - m_table.FixedRows(), row - m_table.FixedRows());
     } else {
-        const QModelIndex changed = modelIndex(col, row);
+        const QModelIndex changed = modelIndex({col, row});
         if (changed.isValid())
             emit dataChanged(changed, changed);
     }

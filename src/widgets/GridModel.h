@@ -22,7 +22,7 @@ public:
 
     void setEditable(bool editable);
     dialdex::GridCoord tableCoord(const QModelIndex& index) const;
-    QModelIndex modelIndex(int32_t col, int32_t row) const;
+    QModelIndex modelIndex(dialdex::GridCoord cell) const;
 
 signals:
     void selectionMoved();

@@ -68,14 +68,13 @@ GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_t
     m_colWidths = {737};
     // A typed search finds what the cells show, an old list's Windows-1252 cells included.
     m_finder.setShownText(cellShownAsUtf8);
-    SetGridFont(DesignedGridFont);
+    setGridFont(DesignedGridFont);
     m_colHeader->setSortMarkProvider([this](int section) {
         if (!m_sort.SortShow || section + m_table.FixedCols() != m_sort.SortColumn)
             return GridHeader::SortMark::None;
         return m_sort.direction == SortDirection::sdAscending ? GridHeader::SortMark::Up : GridHeader::SortMark::Down;
     });
-    connect(this, &GridView::titleClicked, this,
-            guarded([this](int32_t col, int32_t row) { sortOnTitleClick(col, row); }));
+    connect(this, &GridView::titleClicked, this, guarded([this](GridCoord cell) { sortOnTitleClick(cell); }));
 
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_extendedTop = -1; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::applySizes);
@@ -134,7 +133,7 @@ void GridView::SetColWidths(int32_t col, int width) {
         m_colHeader->resizeSection(col - fixedCols, sectionWidth(col));
 }
 
-void GridView::SetAllColWidths(const std::vector<int>& widths) {
+void GridView::setAllColWidths(const std::vector<int>& widths) {
     m_colWidths = widths;
     applySizes();
 }
@@ -227,7 +226,7 @@ QRect GridView::CellRect(int32_t col, int32_t row) const {
     const int32_t fixedCols = m_table.FixedCols();
     const int32_t fixedRows = m_table.FixedRows();
     if (row >= fixedRows && col >= fixedCols) {
-        const QRect rect = visualRect(m_model->modelIndex(col, row));
+        const QRect rect = visualRect(m_model->modelIndex({col, row}));
         return rect.isValid() ? rect.translated(viewport()->mapTo(this, QPoint(0, 0))) : QRect();
     }
     if (row < fixedRows && col >= fixedCols && !m_colHeader->isHidden()) {
@@ -248,26 +247,26 @@ QRect GridView::CellRect(int32_t col, int32_t row) const {
     return {};
 }
 
-void GridView::cellColor(int32_t col, int32_t row, CellState state, QColor& brush, QFont& font) const {
-    if (m_cellColorHook)
-        m_cellColorHook(row, col, state, brush, font);
+void GridView::cellColour(GridCoord cell, CellState state, QColor& brush, QFont& font) const {
+    if (m_cellColourHook)
+        m_cellColourHook(cell, state, brush, font);
 }
 
-void GridView::setTextColor(const QColor& color) {
-    m_textColor = color;
+void GridView::setTextColour(const QColor& colour) {
+    m_textColour = colour;
     viewport()->update();
 }
 
-void GridView::SetGridFont(const FontValue& font) {
+void GridView::setGridFont(const FontValue& font) {
     m_gridFont = font;
     setFont(qFontOf(font));
-    setTextColor(qColorOf(font.color, palette()));
+    setTextColour(qColorOf(font.colour, palette()));
 }
 
 void GridView::changeEvent(QEvent* event) {
     // A system colour follows the desktop's palette.
     if (event->type() == QEvent::PaletteChange)
-        m_textColor = qColorOf(m_gridFont.color, palette());
+        m_textColour = qColorOf(m_gridFont.colour, palette());
     QTableView::changeEvent(event);
 }
 
@@ -291,8 +290,8 @@ void GridView::SortRows() {
     dialdex::SortRows(m_table, m_sort);
 }
 
-void GridView::sortOnTitleClick(int32_t col, int32_t row) {
-    if (!dialdex::titleClick(m_sort, m_table, col, row))
+void GridView::sortOnTitleClick(GridCoord cell) {
+    if (!dialdex::titleClick(m_sort, m_table, cell))
         return;
     m_colHeader->viewport()->update();
     SortRows();
@@ -370,11 +369,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         if (mouse->button() == Qt::LeftButton && header == m_colHeader && cell.row == 0 &&
             cell.col >= m_table.FixedCols())
-            emit titleClicked(cell.col, cell.row);
+            emit titleClicked(cell);
         return !header->sectionsMovable();
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
-            emit dblClickCell(cell.row, cell.col);
+            emit dblClickCell(cell);
         return true;
     default:
         return false;
@@ -394,7 +393,7 @@ bool GridView::cornerEvent(QEvent* event) {
         emit mouseDown(mouse->button(), mouse->modifiers(), gridPos);
     } else if (mouse->button() == Qt::LeftButton) {
         const GridCoord cell = MouseCoord(gridPos);
-        emit dblClickCell(cell.row, cell.col);
+        emit dblClickCell(cell);
     }
     return true;
 }
@@ -455,7 +454,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
     const GridCoord cell = index.isValid() ? m_model->tableCoord(index) : GridCoord{-1, -1};
-    emit dblClickCell(cell.row, cell.col);
+    emit dblClickCell(cell);
     if (index.isValid() && (m_options & goEditing))
         edit(index, QAbstractItemView::DoubleClicked, event);
 }
@@ -560,7 +559,7 @@ void GridView::showCurrentCell() {
     m_colHeader->viewport()->update();
     m_rowHeader->viewport()->update();
     const GridCoord current = m_table.Current();
-    const QModelIndex index = m_model->modelIndex(current.col, current.row);
+    const QModelIndex index = m_model->modelIndex(current);
     if (index.isValid() && index != currentIndex())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
@@ -568,7 +567,7 @@ void GridView::showCurrentCell() {
 void GridView::moveCurrent(GridCoord target, bool extend) {
     target = clampToScrollable(target);
     m_table.SetAnchorAndCurrent(extend ? m_table.Anchor() : target, target);
-    const QModelIndex index = m_model->modelIndex(target.col, target.row);
+    const QModelIndex index = m_model->modelIndex(target);
     if (index.isValid())
         scrollTo(index);
 }
@@ -594,7 +593,7 @@ void GridView::headerMoved(Qt::Orientation orientation, int oldVisual, int newVi
                                const int32_t to = newVisual + m_table.FixedCols();
                                if (static_cast<size_t>(std::max(from, to)) >= m_colWidths.size())
                                    m_colWidths.resize(static_cast<size_t>(std::max(from, to)) + 1, DefaultColWidth());
-                               dialdex::MoveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
+                               dialdex::moveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
                                m_table.MoveCol(from, to);
                            } else {
                                m_table.MoveRow(oldVisual + m_table.FixedRows(), newVisual + m_table.FixedRows());

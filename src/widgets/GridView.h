@@ -45,8 +45,8 @@ public:
         bool selected = false;
         bool fixed = false;
     };
-    using CellColorHook =
-        std::function<void(int32_t ARow, int32_t ACol, CellState AState, QColor& ABrush, QFont& AFont)>;
+    // Asked for each ordinary cell just before it is drawn; it may change the brush and the font.
+    using CellColourHook = std::function<void(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font)>;
 
     // Shows the table it is given, which must outlive the view.
     explicit GridView(dialdex::PhoneTable& table, QWidget* parent = nullptr);
@@ -61,7 +61,7 @@ public:
     int ColWidths(int32_t col) const;
     void SetColWidths(int32_t col, int width);
     int DefaultColWidth() const { return 16; }
-    void SetAllColWidths(const std::vector<int>& widths);
+    void setAllColWidths(const std::vector<int>& widths);
     int DefaultRowHeight() const { return m_defaultRowHeight; }
     void SetDefaultRowHeight(int height);
     int GridLineWidth() const { return 1; }
@@ -79,17 +79,17 @@ public:
     // The cell's rectangle in the grid's own coordinates (empty when it is not shown).
     QRect CellRect(int32_t col, int32_t row) const;
 
-    void setCellColorHook(CellColorHook hook) { m_cellColorHook = std::move(hook); }
-    void cellColor(int32_t col, int32_t row, CellState state, QColor& brush, QFont& font) const;
+    void setCellColourHook(CellColourHook hook) { m_cellColourHook = std::move(hook); }
+    void cellColour(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font) const;
     // The colour of the text, which belongs to the grid's font.
-    QColor textColor() const { return m_textColor; }
-    void setTextColor(const QColor& color);
+    QColor textColour() const { return m_textColour; }
+    void setTextColour(const QColor& colour);
 
     GridModel* gridModel() const { return m_model; }
 
     // The grid's font as the settings file stores it; the text colour belongs to it.
-    const dialdex::FontValue& GridFont() const { return m_gridFont; }
-    void SetGridFont(const dialdex::FontValue& font);
+    const dialdex::FontValue& gridFont() const { return m_gridFont; }
+    void setGridFont(const dialdex::FontValue& font);
 
     // Sort state. Setting it only repaints; SortRows orders the rows below the title.
     int16_t SortColumn() const { return m_sort.SortColumn; }
@@ -112,10 +112,11 @@ public:
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& gridPos);
-    void dblClickCell(int32_t ARow, int32_t ACol);
+    // A double click of the left button anywhere on the grid: the cell under the pointer, (-1, -1) where none lies.
+    void dblClickCell(dialdex::GridCoord cell);
     void topLeftChanged();
     // A left click released on a cell of the first fixed row (not in a fixed column).
-    void titleClicked(int32_t col, int32_t row);
+    void titleClicked(dialdex::GridCoord cell);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,7 +137,7 @@ private:
     bool handleKey(QKeyEvent* event);
     void applySizes();
     int sectionWidth(int32_t col) const;
-    void sortOnTitleClick(int32_t col, int32_t row);
+    void sortOnTitleClick(dialdex::GridCoord cell);
     bool handleClipboardKey(QKeyEvent* event);
     bool cornerEvent(QEvent* event);
     void showCurrentCell();
@@ -154,8 +155,8 @@ private:
     uint16_t m_options = goFixedVertLine | goFixedHorzLine | goHorzLine | goRangeSelect;
     std::vector<int> m_colWidths;
     int m_defaultRowHeight = 24;
-    QColor m_textColor = Qt::black;
-    CellColorHook m_cellColorHook;
+    QColor m_textColour = Qt::black;
+    CellColourHook m_cellColourHook;
     dialdex::FontValue m_gridFont = dialdex::DesignedGridFont;
     dialdex::GridSortState m_sort;
     dialdex::CellFinder m_finder;

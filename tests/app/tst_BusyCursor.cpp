@@ -55,9 +55,7 @@ void TestBusyCursor::commandsShowItWhileTheyWork_data() {
 void TestBusyCursor::commandsShowItWhileTheyWork() {
     QFETCH(QString, button);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(List);
-    program.start();
+    RunningProgram program = startProgram(List);
     QCOMPARE(cursorNow(), std::nullopt);
 
     // What the cursor is whenever the grid is told that its rows changed.
@@ -78,12 +76,10 @@ void TestBusyCursor::commandsShowItWhileTheyWork() {
 
 void TestBusyCursor::aMessageComesWithTheNormalCursor() {
     CursorWatchingDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(List);
-    program.start();
+    RunningProgram program = startProgram(List);
     // A list file that may not be written: the save fails and says so.
     QVERIFY(::chmod((program.folder().path() + "/dialdex.csv").toLocal8Bit().constData(), 0444) == 0);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.busyAtMessage, std::optional<bool>(false));
     QCOMPARE(cursorNow(), std::nullopt);
 }

@@ -4,6 +4,7 @@
 #include "modemsim/SimulatedModem.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
+#include "support/ModemRig.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
@@ -19,58 +20,16 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <sys/resource.h>
-
 using dialdex::CommPort;
 using dialdex::SerialLink;
 
 namespace {
 
-constexpr int PollMs = 50;
-// Long enough for several polls, so an answer that would be acted upon surely has been.
-constexpr int QuietMs = 6 * PollMs;
-
+// Three entries, each with two numbers.
 const std::string phoneList = "Name,Phone,Mobile\r\n"
                               "Zoe,0123 456,0777 111\r\n"
                               "Yan,555 1234,0777 222\r\n"
                               "Xia,0199 876,0777 333\r\n";
-
-qint64 cpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
-// The program started on a simulated line with the modem enabled and its start-up lines read; the receive poll
-// is made quick so answers are seen without waiting two seconds.
-class DialRig {
-public:
-    explicit DialRig(const std::string& modemKeys = std::string(), const std::string& list = phoneList,
-                     const QString& com1 = QString()) {
-        m_program.writePhoneList(list);
-        m_program.writeSettings(modemSettings(com1.isEmpty() ? modem.slavePath() : com1, "Enabled=1\r\n" + modemKeys));
-    }
-
-    // Starts the program; false when the start-up lines did not come as expected.
-    bool start(const QByteArray& startLines = defaultInitLines) {
-        m_program.start();
-        port().SetComPortPollingDelay(PollMs);
-        return modem.read(static_cast<int>(startLines.size())) == startLines && modem.readFor(50).isEmpty() &&
-               QTest::qWaitFor([this] { return !dialog().initialising(); });
-    }
-
-    RunningProgram& program() { return m_program; }
-    TForm1& form() { return m_program.form(); }
-    TModemDlg& dialog() { return *form().ModemDlg; }
-    SerialLink& port() { return *dialog().CommPortDrv; }
-
-    ModemLine modem;
-    ScriptedDialogs dialogs;
-
-private:
-    RunningProgram m_program;
-};
 
 } // namespace
 
@@ -135,24 +94,24 @@ void TestDialling::dialLine() {
     QFETCH(QByteArray, line);
 
     // The number in quotes keeps its commas and blanks.
-    DialRig rig("Prefix=" + prefix + "\r\n", "Name,Phone\r\nZoe,\"" + number + "\"\r\nYan,1\r\n");
+    ModemRig rig("Prefix=" + prefix + "\r\n", "Name,Phone\r\nZoe,\"" + number + "\"\r\nYan,1\r\n");
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     QCOMPARE(rig.program().cellText(1, 1), QString::fromStdString(number));
     rig.program().clickCell(0, 1);
 
-    QTest::mouseClick(redial ? rig.form().RetryBtn : rig.form().TelBtn, Qt::LeftButton);
+    QTest::mouseClick(redial ? rig.program().button("RetryBtn") : rig.program().button("TelBtn"), Qt::LeftButton);
     COMPARE_RECEIVED(rig.modem, line);
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     // Without redial the port is closed at once; with it, it stays open to listen.
     QCOMPARE(rig.port().PortOpen(), redial);
     // What a busy answer would send again: the line without the carriage return and the hang-up texts.
-    QCOMPARE(QByteArray::fromStdString(rig.form().DialCommand), redial ? line.chopped(1) : line.chopped(4));
+    QCOMPARE(QByteArray::fromStdString(rig.form().dialCommand()), redial ? line.chopped(1) : line.chopped(4));
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
 void TestDialling::initialiseBeforeEveryDial() {
-    DialRig rig("StartInit=0\r\n");
+    ModemRig rig("StartInit=0\r\n", phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     QVERIFY(!rig.dialog().InitOpt->isChecked());
@@ -160,7 +119,7 @@ void TestDialling::initialiseBeforeEveryDial() {
     DeviceOpenings openings(rig.modem.slavePath());
     QVERIFY(openings.isValid());
 
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456;H0\r");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     // Five lines, each in its own opening of the port.
@@ -168,9 +127,9 @@ void TestDialling::initialiseBeforeEveryDial() {
              (QStringList{"open", "close", "open", "close", "open", "close", "open", "close", "open", "close"}));
 
     // The menu item dials the same way; with redial the last opening stays open.
-    rig.form().Dial->trigger();
+    rig.program().trigger("Dial");
     COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456;H0\r");
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
     QCOMPARE(openings.take().size(), 10 + 9);
@@ -198,12 +157,12 @@ void TestDialling::bottomRowOfTheSelectionIsDialled() {
     QFETCH(std::string, column);
     QFETCH(QByteArray, line);
 
-    DialRig rig("Column=" + column + "\r\n");
+    ModemRig rig("Column=" + column + "\r\n", phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(first.x(), first.y());
     rig.program().clickCell(shiftClicked.x(), shiftClicked.y(), Qt::LeftButton, Qt::ShiftModifier);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, line);
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
 }
@@ -220,12 +179,12 @@ void TestDialling::phoneColumnNotDefined() {
     QFETCH(bool, initOpt);
     QFETCH(QByteArray, sent);
 
-    DialRig rig(std::string("Column=Telephone\r\nStartInit=") + (initOpt ? "1" : "0") + "\r\n");
+    ModemRig rig(std::string("Column=Telephone\r\nStartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     QCOMPARE(rig.dialog().PhoneCol->currentIndex(), -1);
 
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     QTRY_COMPARE(rig.dialogs.messages().size(), 1);
     const MessageRequest error = rig.dialogs.messages().first();
     QCOMPARE(error.caption, QStringLiteral("Error"));
@@ -233,36 +192,36 @@ void TestDialling::phoneColumnNotDefined() {
     QCOMPARE(error.icon, MessageIcon::Stop);
     QCOMPARE(error.buttons, MessageButtons::Ok);
     QCOMPARE(rig.modem.readFor(QuietMs), sent);
-    QVERIFY(rig.form().DialCommand.empty());
+    QVERIFY(rig.form().dialCommand().empty());
 
     // A column chosen in the open dialog is used by the next dial.
-    rig.form().Modem->trigger();
+    rig.program().trigger("Modem");
     QTest::keyClicks(rig.dialog().PhoneCol, "Mob");
     QCOMPARE(rig.dialog().PhoneCol->currentText(), QStringLiteral("Mobile"));
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, sent + "ATDT0777 111;H0\r");
     QCOMPARE(rig.dialogs.messages().size(), 1);
 }
 
 void TestDialling::editModeDialsNothing() {
     // Not even the initialisation that would come first.
-    DialRig rig("StartInit=0\r\n");
+    ModemRig rig("StartInit=0\r\n", phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     DeviceOpenings openings(rig.modem.slavePath());
-    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
-    QVERIFY(rig.form().EditBtn->isChecked());
+    rig.program().click("EditBtn");
+    QVERIFY(rig.program().button("EditBtn")->isChecked());
 
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
-    rig.form().Dial->trigger();
+    rig.program().click("TelBtn");
+    rig.program().trigger("Dial");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QCOMPARE(openings.take(), QStringList());
     QVERIFY(rig.dialogs.messages().isEmpty());
 
-    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
+    rig.program().click("EditBtn");
     rig.program().clickCell(0, 2);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, defaultInitLines + "ATDT555 1234;H0\r");
 }
 
@@ -276,9 +235,9 @@ void TestDialling::modemNotReadySendsNothing_data() {
 void TestDialling::modemNotReadySendsNothing() {
     QFETCH(bool, initOpt);
 
-    TempProgramFolder devices;
+    ScratchFolder devices;
     const QString link = devices.path() + "/modem";
-    DialRig rig(std::string("StartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList, link);
+    ModemRig rig(std::string("StartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList, link);
     PtyPair& modem = rig.modem;
     QVERIFY(modem.isValid());
     QVERIFY(rig.start(QByteArray()));
@@ -286,21 +245,21 @@ void TestDialling::modemNotReadySendsNothing() {
     QVERIFY(!rig.dialog().ModemReady());
 
     // Still no device: only a new initialisation warns again, once.
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     QCOMPARE(rig.dialogs.messages().size(), initOpt ? 1 : 2);
     QCOMPARE(rig.dialogs.messages().last().caption, QStringLiteral("Warning"));
 
     QVERIFY(QFile::link(modem.slavePath(), link));
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
+    rig.program().click("RetryBtn");
     if (initOpt) {
         // The failed start-up initialisation still counts: nothing is sent and nothing more is said, and redial
         // stays on without a port to listen on.
         QCOMPARE(modem.readFor(QuietMs), QByteArray());
         QVERIFY(!rig.dialog().ModemReady());
         QVERIFY(!rig.port().PortOpen());
-        QVERIFY(rig.form().RetryBtn->isChecked());
+        QVERIFY(rig.program().button("RetryBtn")->isChecked());
     } else {
         COMPARE_RECEIVED(modem, defaultInitLines + "ATDT0123 456;H0\r" + defaultInitLines + "ATDT0123 456\r");
         QVERIFY(rig.dialog().ModemReady());
@@ -326,11 +285,11 @@ void TestDialling::lineIsCutTo255() {
     QFETCH(bool, redial);
     QFETCH(QByteArray, line);
 
-    DialRig rig({}, "Name,Phone\r\nZoe," + std::string(static_cast<size_t>(digits), '5') + "\r\n");
+    ModemRig rig({}, "Name,Phone\r\nZoe," + std::string(static_cast<size_t>(digits), '5') + "\r\n");
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(redial ? rig.form().RetryBtn : rig.form().TelBtn, Qt::LeftButton);
+    QTest::mouseClick(redial ? rig.program().button("RetryBtn") : rig.program().button("TelBtn"), Qt::LeftButton);
     COMPARE_RECEIVED(rig.modem, line);
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     if (redial) {
@@ -341,11 +300,11 @@ void TestDialling::lineIsCutTo255() {
 }
 
 void TestDialling::dialogTextsApplyWhileItIsOpen() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TModemDlg& dialog = rig.dialog();
-    rig.form().Modem->trigger();
+    rig.program().trigger("Modem");
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto retype = [](QLineEdit* field, const char* text) {
         field->selectAll();
@@ -358,12 +317,12 @@ void TestDialling::dialogTextsApplyWhileItIsOpen() {
     retype(dialog.DialEBox, "H1");
 
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, "ATDP0,0123 456H1\r");
     QVERIFY(dialog.isVisible());
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDP0,0123 456\r");
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATH1\r");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
 }
@@ -388,13 +347,13 @@ void TestDialling::redialOnBusy() {
     QFETCH(QList<QByteArray>, answers);
     QFETCH(int, redials);
 
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     // Every chunk the program reads is one of the test's own: no modem answers besides.
     rig.modem.attach(nullptr);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 2);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT555 1234\r");
     QVERIFY(rig.port().PortOpen());
 
@@ -411,28 +370,28 @@ void TestDialling::redialOnBusy() {
         again += "ATDT555 1234\r";
     QCOMPARE(rig.modem.readFor(QuietMs), again);
     QVERIFY(rig.port().PortOpen());
-    QVERIFY(rig.form().RetryBtn->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
 }
 
 void TestDialling::redialGoesOnUntilTurnedOff() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     // No limit on the attempts.
     for (int attempt = 0; attempt < 5; ++attempt) {
         QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
         COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     }
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, ";ATH0\r");
     QVERIFY(!rig.port().PortOpen());
     // Closed: a late answer is never seen, not even when the port opens again.
     QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QVERIFY(rig.dialogs.messages().isEmpty());
@@ -449,53 +408,52 @@ void TestDialling::redialOffHangsUp() {
     QFETCH(std::string, modemKeys);
     QFETCH(QByteArray, hangUp);
 
-    DialRig rig(modemKeys);
+    ModemRig rig(modemKeys, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
-    QVERIFY(!rig.form().RetryBtn->isChecked());
+    rig.program().click("RetryBtn");
+    QVERIFY(!rig.program().button("RetryBtn")->isChecked());
     COMPARE_RECEIVED(rig.modem, hangUp);
     QVERIFY(!rig.port().PortOpen());
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
 }
 
 void TestDialling::redialInEditModeIsArmed() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
-    TForm1& form = rig.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
-    QVERIFY(form.RetryBtn->isChecked());
-    QVERIFY(form.RetryOn1->isChecked());
+    rig.program().click("EditBtn");
+    rig.program().click("RetryBtn");
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QVERIFY(!rig.port().PortOpen());
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    rig.program().click("EditBtn");
 
     // Armed: the next dial listens.
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(form.TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
     QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
 
     // Armed again, then off: with the port closed nothing is sent.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    rig.program().click("EditBtn");
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, ";ATH0\r");
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
-    QVERIFY(form.RetryBtn->isChecked());
+    rig.program().click("RetryBtn");
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
     QVERIFY(!rig.port().PortOpen());
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
-    QVERIFY(!form.RetryBtn->isChecked());
-    QVERIFY(!form.RetryOn1->isChecked());
+    rig.program().click("EditBtn");
+    rig.program().click("RetryBtn");
+    QVERIFY(!rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(!rig.program().menuItem("RetryOn1")->isChecked());
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
@@ -513,45 +471,44 @@ void TestDialling::retryMenuMirrorsTheButton() {
     QFETCH(bool, onByMenu);
     QFETCH(bool, offByMenu);
 
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
-    TForm1& form = rig.form();
-    QVERIFY(form.RetryBtn->isCheckable());
-    QVERIFY(form.RetryOn1->isCheckable());
-    QVERIFY(!form.RetryOn1->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isCheckable());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isCheckable());
+    QVERIFY(!rig.program().menuItem("RetryOn1")->isChecked());
     rig.program().clickCell(0, 1);
 
     const auto toggle = [&](bool byMenu) {
         if (byMenu)
-            form.RetryOn1->trigger();
+            rig.program().trigger("RetryOn1");
         else
-            QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+            rig.program().click("RetryBtn");
     };
     toggle(onByMenu);
-    QVERIFY(form.RetryBtn->isChecked());
-    QVERIFY(form.RetryOn1->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 
     toggle(offByMenu);
-    QVERIFY(!form.RetryBtn->isChecked());
-    QVERIFY(!form.RetryOn1->isChecked());
+    QVERIFY(!rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(!rig.program().menuItem("RetryOn1")->isChecked());
     COMPARE_RECEIVED(rig.modem, ";ATH0\r");
     QVERIFY(!rig.port().PortOpen());
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
 }
 
 void TestDialling::dialWhileListeningReplacesTheLine() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
 
     rig.program().clickCell(0, 2);
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT555 1234\r");
     QVERIFY(rig.port().PortOpen());
     QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
@@ -561,18 +518,17 @@ void TestDialling::dialWhileListeningReplacesTheLine() {
 
 // COM1 is a link to the device, so the device can vanish and a new one take its name.
 void TestDialling::vanishingDeviceEndsListening() {
-    TempProgramFolder devices;
+    ScratchFolder devices;
     const QString link = devices.path() + "/modem";
-    DialRig rig({}, phoneList, link);
+    ModemRig rig({}, phoneList, link);
     PtyPair& first = rig.modem;
     QVERIFY(first.isValid());
     QVERIFY(QFile::link(first.slavePath(), link));
     rig.program().start();
     rig.port().SetComPortPollingDelay(PollMs);
     COMPARE_RECEIVED(first, defaultInitLines);
-    TForm1& form = rig.form();
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(first, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 
@@ -585,8 +541,8 @@ void TestDialling::vanishingDeviceEndsListening() {
     const qint64 cpuUsed = cpuMs() - cpuBefore;
     QVERIFY2(cpuUsed < wall.elapsed() / 4, qPrintable(QString("%1 ms of CPU while idle").arg(cpuUsed)));
     // Armed, as after any other close, and nothing was reported.
-    QVERIFY(form.RetryBtn->isChecked());
-    QVERIFY(form.RetryOn1->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
     QVERIFY(!rig.port().PortOpen());
     QVERIFY(rig.dialogs.messages().isEmpty());
 
@@ -595,12 +551,12 @@ void TestDialling::vanishingDeviceEndsListening() {
     QVERIFY(second.isValid());
     QVERIFY(QFile::remove(link));
     QVERIFY(QFile::link(second.slavePath(), link));
-    QTest::mouseClick(form.TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(second, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
     QVERIFY(second.write("\r\nBUSY\r\n"));
     COMPARE_RECEIVED(second, "ATDT0123 456\r");
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(second, ";ATH0\r");
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
@@ -608,7 +564,7 @@ void TestDialling::vanishingDeviceEndsListening() {
 // The simulated modem that users try the program with: busy twice, then the call connects. The modem echoes, so
 // each chunk holds the dial line as well as the answer; only "BUSY" in it dials again.
 void TestDialling::redialUntilTheSimulatedModemConnects() {
-    DialRig rig;
+    ModemRig rig({}, phoneList);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     SimulatedModem& hayes = rig.modem.hayes;
@@ -624,7 +580,7 @@ void TestDialling::redialUntilTheSimulatedModemConnects() {
     QSignalSpy chunks(&rig.port(), &CommPort::OnReceiveData);
 
     rig.program().clickCell(0, 2);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     QCOMPARE(rig.modem.readFor(20 * PollMs), QByteArray("ATDT555 1234\rATDT555 1234\rATDT555 1234\r"));
     QCOMPARE(linesHeard(), startUp + QStringList({"ATDT555 1234", "ATDT555 1234", "ATDT555 1234"}));
     QVERIFY(hayes.callUp());
@@ -634,7 +590,7 @@ void TestDialling::redialUntilTheSimulatedModemConnects() {
     QCOMPARE(heard, QByteArray("ATDT555 1234\r\r\nBUSY\r\nATDT555 1234\r\r\nBUSY\r\nATDT555 1234\r\r\nCONNECT\r\n"));
     QVERIFY(rig.port().PortOpen());
 
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, ";ATH0\r");
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     QCOMPARE(linesHeard(), startUp + QStringList({"ATDT555 1234", "ATDT555 1234", "ATDT555 1234", ";ATH0"}));

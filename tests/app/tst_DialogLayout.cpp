@@ -57,12 +57,10 @@ void TestDialogLayout::captionsShowWhole() {
     QFETCH(int, pixels);
     QFETCH(bool, bold);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Phone,Tab\r\nAnn,555 0134,Work\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Phone,Tab\r\nAnn,555 0134,Work\r\n");
     QWidget* shown = nullptr;
     if (window == "ModemDlg")
-        shown = program.form().ModemDlg.get();
+        shown = &program.modemDialog();
     else if (window == "KeyPad")
         shown = &program.program().KeyPad();
     else
@@ -78,12 +76,10 @@ void TestDialogLayout::captionsShowWhole() {
 
 void TestDialogLayout::windowsCarryTheProgramIcon() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Phone\r\nAnn,555 0134\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Phone\r\nAnn,555 0134\r\n");
     const QImage icon = program.form().windowIcon().pixmap(32).toImage();
     QVERIFY(!icon.isNull());
-    QCOMPARE(program.form().ModemDlg->windowIcon().pixmap(32).toImage(), icon);
+    QCOMPARE(program.modemDialog().windowIcon().pixmap(32).toImage(), icon);
     QCOMPARE(program.program().KeyPad().windowIcon().pixmap(32).toImage(), icon);
 }
 
@@ -114,10 +110,8 @@ void TestDialogLayout::modemFieldsAreNamedByTheirLabels() {
     QFETCH(QString, label);
     QFETCH(QString, value);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Phone\r\nAnn,555 0134\r\n");
-    program.start();
-    auto* control = program.form().ModemDlg->findChild<QWidget*>(field);
+    RunningProgram program = startProgram("Name,Phone\r\nAnn,555 0134\r\n");
+    auto* control = program.modemDialog().findChild<QWidget*>(field);
     QVERIFY(control);
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
     QVERIFY(spoken);

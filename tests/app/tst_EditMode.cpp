@@ -2,8 +2,10 @@
 #include "app/ModemDlg.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
+#include "widgets/CellEditor.h"
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
@@ -21,14 +23,6 @@ using namespace dialdex;
 
 namespace {
 
-// The window stands well inside the screen, so the popup menu has room left of the pointer.
-const std::string placedWindow = "[Window]\r\nLeft=300\r\nTop=100\r\nWidth=400\r\nHeight=300\r\n";
-
-const std::string threeEntries = "Name,Town,Phone\r\n"
-                                 "Ada,London,555 0101\r\n"
-                                 "Bob,Paris,555 0102\r\n"
-                                 "Cid,Rome,555 0103\r\n";
-
 const std::string groupedList = "Name,Phone,Tab\r\n"
                                 "Ada,555 0101,Work\r\n"
                                 "Bob,555 0102,Home\r\n"
@@ -43,14 +37,6 @@ QStringList phoneColumnChoices(const TModemDlg& dialog) {
     for (int i = 0; i < dialog.PhoneCol->count(); ++i)
         choices << dialog.PhoneCol->itemText(i);
     return choices;
-}
-
-QStringList column(RunningProgram& program, int col) {
-    return columnOf(program.grid().table(), col);
-}
-
-void clickTab(TabStrip& tabs, int index) {
-    QTest::mouseClick(&tabs, Qt::LeftButton, Qt::NoModifier, tabs.tabRect(index).center());
 }
 
 // The colour the grid paints at the top left of a cell (inside its border, left of its text).
@@ -89,19 +75,13 @@ void selectCell(RunningProgram& program, int col, int row) {
     QCOMPARE(QApplication::focusWidget(), &program.grid());
 }
 
-// The in-place editor, while one is open.
-QLineEdit* openEditor(RunningProgram& program) {
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    return editor && program.grid().isAncestorOf(editor) ? editor : nullptr;
-}
-
 // The ways a cell's editor is opened and closed again.
 enum class EditorWay { F2AndEnter, DoubleClickAndClickElsewhere, CursorMoved, TypedBackAsItWas, FoundThenF2AndEnter };
 
 // Finds the text with the find dialog, then comes back to the grid with the keyboard, the found cell selected.
 void findCell(RunningProgram& program, const QString& text) {
-    SearchDialog& dialog = *program.form().FindDialog;
-    QTest::mouseClick(program.form().FindBtn, Qt::LeftButton);
+    SearchDialog& dialog = program.findDialog();
+    program.click("FindBtn");
     QVERIFY(dialog.isVisible());
     dialog.textField()->setText(text);
     QTest::mouseClick(dialog.findNextButton(), Qt::LeftButton);
@@ -137,7 +117,7 @@ void openAndCloseEditor(RunningProgram& program, EditorWay way) {
     QCOMPARE(grid.table().Current(), (GridCoord{2, 2}));
     if (way != EditorWay::DoubleClickAndClickElsewhere)
         QTest::keyClick(&grid, Qt::Key_F2);
-    QLineEdit* editor = openEditor(program);
+    QLineEdit* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), program.cellText(2, 2));
     if (way == EditorWay::CursorMoved) {
@@ -154,7 +134,7 @@ void openAndCloseEditor(RunningProgram& program, EditorWay way) {
         program.clickCell(1, 3);
     else
         pressKey(Qt::Key_Return);
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
 }
 
 } // namespace
@@ -199,17 +179,14 @@ private slots:
 
 void TestEditMode::numberingRowAndColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     TForm1& form = program.form();
-    QVERIFY(!form.ListChanged);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    QVERIFY(!form.listChanged());
+    program.click("EditBtn");
 
-    QVERIFY(form.EditBtn->isChecked());
-    QVERIFY(form.EditOn->isChecked());
-    QVERIFY(form.ListChanged);
+    QVERIFY(program.button("EditBtn")->isChecked());
+    QVERIFY(program.menuItem("EditOn")->isChecked());
+    QVERIFY(form.listChanged());
     const PhoneTable& table = program.grid().table();
     QCOMPARE(table.FixedRows(), 1);
     QCOMPARE(table.FixedCols(), 1);
@@ -245,79 +222,65 @@ void TestEditMode::windowWidensByTheNumberingColumn() {
     QFETCH(std::string, list);
     QFETCH(bool, fitted);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list, placedWindow);
     TForm1& form = program.form();
     const int before = form.width();
     int columns = 0;
     for (int col = 0; col < program.grid().table().ColCount(); ++col)
-        columns += form.LastCol == col ? form.LastColWidth + 1 : program.grid().ColWidths(col) + 1;
+        columns += form.lastCol() == col ? form.lastColWidth() + 1 : program.grid().ColWidths(col) + 1;
     QCOMPARE(before == columns + 25, fitted);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     const int numbering = program.grid().ColWidths(0);
     QVERIFY(numbering > 10);
     QCOMPARE(form.width(), before + numbering + 1);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QCOMPARE(form.width(), fitted ? before : before + numbering + 1);
 }
 
 void TestEditMode::enteringFromANamedTabBringsBackTheWholeList() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(groupedList);
-    program.start();
-    TForm1& form = program.form();
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
-    clickTab(*form.TabSet, 1);
-    QCOMPARE(form.TabSet->TabIndex(), 1);
-    QCOMPARE(column(program, 0), (QStringList{"Name", "Ada", "Cid"}));
+    RunningProgram program = startProgram(groupedList, placedWindow);
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Home"}));
+    program.clickTab(1);
+    QCOMPARE(program.tabs().TabIndex(), 1);
+    QCOMPARE(program.column(0), (QStringList{"Name", "Ada", "Cid"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
-    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Ada", "Bob", "Cid"}));
-    QCOMPARE(column(program, 0), (QStringList{"", "1", "2", "3", "4"}));
+    program.click("EditBtn");
+    QCOMPARE(program.tabs().TabIndex(), 0);
+    QCOMPARE(program.column(1), (QStringList{"1", "Name", "Ada", "Bob", "Cid"}));
+    QCOMPARE(program.column(0), (QStringList{"", "1", "2", "3", "4"}));
 }
 
 void TestEditMode::namedTabsAreRefusedInEditMode() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(groupedList);
-    program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(groupedList, placedWindow);
+    program.click("EditBtn");
     const QStringList rows = rowsOf(program.grid().table());
 
-    clickTab(*form.TabSet, 2);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
-    QCOMPARE(form.TabSet->currentIndex(), 0);
+    program.clickTab(2);
+    QCOMPARE(program.tabs().TabIndex(), 0);
+    QCOMPARE(program.tabs().currentIndex(), 0);
     QCOMPARE(rowsOf(program.grid().table()), rows);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestEditMode::enterAndLeaveGiveTheSameList() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
-    program.writePhoneList(groupedList);
-    program.start();
+    RunningProgram program = startProgram(groupedList, placedWindow + "[Modem]\r\nColumn=Phone\r\n");
     TForm1& form = program.form();
     const QStringList rows = rowsOf(program.grid().table());
-    const QStringList tabs = tabNames(*form.TabSet);
-    const QStringList choices = phoneColumnChoices(*form.ModemDlg);
-    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), QStringLiteral("Phone"));
+    const QStringList tabs = tabNames(program.tabs());
+    const QStringList choices = phoneColumnChoices(program.modemDialog());
+    QCOMPARE(program.modemDialog().PhoneCol->currentText(), QStringLiteral("Phone"));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
+    program.click("EditBtn");
 
-    QVERIFY(!form.EditBtn->isChecked());
-    QVERIFY(!form.EditOn->isChecked());
-    QVERIFY(form.ListChanged);
+    QVERIFY(!program.button("EditBtn")->isChecked());
+    QVERIFY(!program.menuItem("EditOn")->isChecked());
+    QVERIFY(form.listChanged());
     QVERIFY(program.grid().isVisible());
     const PhoneTable& table = program.grid().table();
     QCOMPARE(table.FixedRows(), 1);
@@ -325,54 +288,52 @@ void TestEditMode::enterAndLeaveGiveTheSameList() {
     QCOMPARE(program.grid().Options(), DesignedOptions);
     QVERIFY(!program.grid().verticalHeader()->isVisible());
     QCOMPARE(rowsOf(table), rows);
-    QCOMPARE(tabNames(*form.TabSet), tabs);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
-    QCOMPARE(phoneColumnChoices(*form.ModemDlg), choices);
-    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), QStringLiteral("Phone"));
-    QCOMPARE(form.MasterList.size(), size_t(4 * 3));
-    QCOMPARE(table.Tag(), 4);
+    QCOMPARE(tabNames(program.tabs()), tabs);
+    QCOMPARE(program.tabs().TabIndex(), 0);
+    QCOMPARE(phoneColumnChoices(program.modemDialog()), choices);
+    QCOMPARE(program.modemDialog().PhoneCol->currentText(), QStringLiteral("Phone"));
+    QCOMPARE(form.masterList().size(), size_t(4 * 3));
+    QCOMPARE(form.masterRowCount(), 4);
 }
 
 void TestEditMode::sortControlsShowOffWhileEditing() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow + "[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
-    program.writePhoneList("Name,Town\r\nMia,Rome\r\nDan,Oslo\r\nKim,Lima\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Town\r\nMia,Rome\r\nDan,Oslo\r\nKim,Lima\r\n",
+                                          placedWindow + "[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
     TForm1& form = program.form();
     GridView& grid = program.grid();
-    QVERIFY(form.SortBtn->isChecked());
-    QVERIFY(form.SortOn->isChecked());
+    QVERIFY(program.button("SortBtn")->isChecked());
+    QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(grid.SortShow());
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(!form.SortOn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
     QVERIFY(!grid.SortShow());
-    QVERIFY(form.SortActive);
+    QVERIFY(form.sortActive());
     // The sort column follows the first data column to its place right of the numbering.
     QCOMPARE(grid.SortColumn(), int16_t(1));
-    QCOMPARE(form.SavedSortColumn, int16_t(0));
+    QCOMPARE(form.savedSortColumn(), int16_t(0));
 
     // No sorting while editing: neither the button nor a title click sorts.
-    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
-    QVERIFY(!form.SortBtn->isChecked());
+    program.click("SortBtn");
+    QVERIFY(!program.button("SortBtn")->isChecked());
     program.clickCell(1, 0);
-    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Dan", "Kim"}));
+    QCOMPARE(program.column(1), (QStringList{"1", "Name", "Mia", "Dan", "Kim"}));
 
     // A new entry written in edit mode is sorted in with the others once edit mode ends.
-    runPopupCommand(program, 1, 3, form.InsertRow);
+    runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
     selectCell(program, 1, 3);
     typeIntoFocus("Abe");
     pressKey(Qt::Key_Return);
-    QCOMPARE(column(program, 1), (QStringList{"1", "Name", "Mia", "Abe", "Dan", "Kim"}));
+    QCOMPARE(program.column(1), (QStringList{"1", "Name", "Mia", "Abe", "Dan", "Kim"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.SortBtn->isChecked());
-    QVERIFY(form.SortOn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("SortBtn")->isChecked());
+    QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(grid.SortShow());
     QCOMPARE(grid.SortColumn(), int16_t(0));
-    QCOMPARE(column(program, 0), (QStringList{"Name", "Abe", "Dan", "Kim", "Mia"}));
+    QCOMPARE(program.column(0), (QStringList{"Name", "Abe", "Dan", "Kim", "Mia"}));
 }
 
 void TestEditMode::changedTitlesReachThePhoneColumnChoices_data() {
@@ -390,31 +351,24 @@ void TestEditMode::changedTitlesReachThePhoneColumnChoices() {
     QFETCH(QStringList, choices);
     QFETCH(QString, chosen);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
-    program.writePhoneList(groupedList);
-    program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(groupedList, placedWindow + "[Modem]\r\nColumn=Phone\r\n");
+    program.click("EditBtn");
     selectCell(program, titleCol, 1);
     typeIntoFocus(newTitle);
     pressKey(Qt::Key_Return);
     // The choices follow the titles only when edit mode ends.
-    QCOMPARE(phoneColumnChoices(*form.ModemDlg), (QStringList{"Name", "Phone", "Tab"}));
+    QCOMPARE(phoneColumnChoices(program.modemDialog()), (QStringList{"Name", "Phone", "Tab"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(phoneColumnChoices(*form.ModemDlg), choices);
-    QCOMPARE(form.ModemDlg->PhoneCol->currentText(), chosen);
+    program.click("EditBtn");
+    QCOMPARE(phoneColumnChoices(program.modemDialog()), choices);
+    QCOMPARE(program.modemDialog().PhoneCol->currentText(), chosen);
 }
 
 void TestEditMode::renamedTabColumnChangesTheTabs() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(groupedList);
-    program.start();
+    RunningProgram program = startProgram(groupedList, placedWindow);
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 3, 1);
     typeIntoFocus("Group");
     pressKey(Qt::Key_Return);
@@ -422,49 +376,43 @@ void TestEditMode::renamedTabColumnChangesTheTabs() {
     selectCell(program, 3, 3);
     typeIntoFocus("Club");
     pressKey(Qt::Key_Return);
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Home"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(tabNames(*form.TabSet), QStringList{"All"});
-    QCOMPARE(form.TabSet->Tag(), -1);
+    program.click("EditBtn");
+    QCOMPARE(tabNames(program.tabs()), QStringList{"All"});
+    QCOMPARE(form.tabColumn(), -1);
 
     // Named "Tab" again, the column's values give the tabs.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 3, 1);
     typeIntoFocus("Tab");
     pressKey(Qt::Key_Return);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Club"}));
+    program.click("EditBtn");
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Club"}));
 }
 
 void TestEditMode::movedTabColumnChangesTheTabs() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
     // Of two columns titled "Tab" the left one groups the entries.
-    program.writePhoneList("Name,Tab,Tab\r\nAda,Work,Red\r\nBob,Home,Blue\r\nCid,Work,Red\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram("Name,Tab,Tab\r\nAda,Work,Red\r\nBob,Home,Blue\r\nCid,Work,Red\r\n", placedWindow);
     TForm1& form = program.form();
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Home"}));
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Home"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     dragLabel(program, 3, 0, 1, 0);
     QCOMPARE(rowsOf(program.grid().table()).at(1), QStringLiteral("1|Tab|Name|Tab"));
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
 
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Red", "Blue"}));
-    QCOMPARE(form.TabSet->Tag(), 0);
-    clickTab(*form.TabSet, 1);
-    QCOMPARE(column(program, 1), (QStringList{"Name", "Ada", "Cid"}));
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Red", "Blue"}));
+    QCOMPARE(form.tabColumn(), 0);
+    program.clickTab(1);
+    QCOMPARE(program.column(1), (QStringList{"Name", "Ada", "Cid"}));
 }
 
 void TestEditMode::titleRowHasTheButtonFaceColour() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    TForm1& form = program.form();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     GridView& grid = program.grid();
     const QColor buttonFace = grid.palette().button().color();
     const QColor base = grid.palette().base().color();
@@ -474,16 +422,17 @@ void TestEditMode::titleRowHasTheButtonFaceColour() {
     QCOMPARE(backgroundOf(program, 0, 1), base);
     QCOMPARE(backgroundOf(program, 1, 1), base);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     program.clickCell(2, 3);
     for (int col = 1; col <= 3; ++col)
         QCOMPARE(backgroundOf(program, col, 1), buttonFace);
     QCOMPARE(backgroundOf(program, 1, 2), base);
 
-    // The hook itself: row 1 beyond the numbering column only, and only in edit mode.
+    // The hook itself, as the grid asks it: row 1 beyond the numbering column only, and only in edit mode.
     const auto hookColour = [&](int32_t row, int32_t col) {
         QColor brush = base;
-        form.DataGridGetCellColor(row, col, brush);
+        QFont font = grid.font();
+        grid.cellColour({col, row}, GridView::CellState{}, brush, font);
         return brush;
     };
     QCOMPARE(hookColour(1, 1), buttonFace);
@@ -491,7 +440,7 @@ void TestEditMode::titleRowHasTheButtonFaceColour() {
     QCOMPARE(hookColour(2, 1), base);
     QCOMPARE(hookColour(0, 1), base);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     program.clickCell(2, 3);
     QCOMPARE(backgroundOf(program, 1, 1), base);
     QCOMPARE(hookColour(1, 1), base);
@@ -499,63 +448,53 @@ void TestEditMode::titleRowHasTheButtonFaceColour() {
 
 void TestEditMode::menuAndButtonSwitchTogether() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    TForm1& form = program.form();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
 
-    form.EditOn->trigger();
-    QVERIFY(form.EditOn->isChecked());
-    QVERIFY(form.EditBtn->isChecked());
+    program.trigger("EditOn");
+    QVERIFY(program.menuItem("EditOn")->isChecked());
+    QVERIFY(program.button("EditBtn")->isChecked());
     QCOMPARE(program.grid().table().FixedCols(), 1);
 
     // Off by the button, on again by the button, off by the menu.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(!form.EditOn->isChecked());
-    QVERIFY(!form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(!program.menuItem("EditOn")->isChecked());
+    QVERIFY(!program.button("EditBtn")->isChecked());
     QCOMPARE(program.grid().table().FixedCols(), 0);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.EditOn->isChecked());
-    form.EditOn->trigger();
-    QVERIFY(!form.EditOn->isChecked());
-    QVERIFY(!form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.menuItem("EditOn")->isChecked());
+    program.trigger("EditOn");
+    QVERIFY(!program.menuItem("EditOn")->isChecked());
+    QVERIFY(!program.button("EditBtn")->isChecked());
     QCOMPARE(rowsOf(program.grid().table()).first(), QStringLiteral("Name|Town|Phone"));
 }
 
 void TestEditMode::typingReplacesACell() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 2, 3);
     typeIntoFocus("Berlin");
-    QLineEdit* editor = openEditor(program);
+    QLineEdit* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("Berlin"));
     // Nothing is stored before the edit is committed.
     QCOMPARE(program.cellText(2, 3), QStringLiteral("Paris"));
     pressKey(Qt::Key_Return);
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
     QCOMPARE(program.cellText(2, 3), QStringLiteral("Berlin"));
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(form.MasterList.at(2 * 3 + 1), std::string("Berlin"));
+    program.click("EditBtn");
+    QCOMPARE(form.masterList().at(2 * 3 + 1), std::string("Berlin"));
 }
 
 void TestEditMode::f2EditsTheTextAndEscapeCancels() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    program.click("EditBtn");
 
     selectCell(program, 1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_F2);
-    QLineEdit* editor = openEditor(program);
+    QLineEdit* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("Ada"));
     QTest::keyClick(editor, Qt::Key_End);
@@ -565,27 +504,23 @@ void TestEditMode::f2EditsTheTextAndEscapeCancels() {
 
     selectCell(program, 1, 3);
     typeIntoFocus("Zed");
-    QVERIFY(openEditor(program));
+    QVERIFY(program.openEditor());
     pressKey(Qt::Key_Escape);
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
     QCOMPARE(program.cellText(1, 3), QStringLiteral("Bob"));
     QCOMPARE(QApplication::focusWidget(), &program.grid());
 }
 
 void TestEditMode::titlesAreEditedInPlace() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    program.click("EditBtn");
     selectCell(program, 2, 1);
     typeIntoFocus("City");
     pressKey(Qt::Key_Return);
     QCOMPARE(program.cellText(2, 1), QStringLiteral("City"));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QCOMPARE(program.cellText(1, 0), QStringLiteral("City"));
     QCOMPARE(program.grid().model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("City"));
 }
@@ -611,11 +546,8 @@ void TestEditMode::typedTextIsStoredAsUtf8() {
         stored = utf8;
     }
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    program.click("EditBtn");
     selectCell(program, 2, 2);
     typeIntoFocus(typed);
     pressKey(Qt::Key_Return);
@@ -653,43 +585,36 @@ void TestEditMode::openingACellKeepsItsBytes() {
     QFETCH(EditorWay, way);
     QFETCH(QByteArray, cell);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
     // An old list in Windows-1252: both rows are under the one tab "Köln".
     const std::string list = "Name,Town,Tab\r\nAnn," + cell.toStdString() + ",K\xF6ln\r\nBob,York,K\xF6ln\r\n";
-    program.writePhoneList(list);
-    program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(list, placedWindow);
+    program.click("EditBtn");
     openAndCloseEditor(program, way);
     QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(2, 2)), cell);
     // An old tab name, opened and closed, keeps both rows under one tab.
     selectCell(program, 1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_End);
     QTest::keyClick(&program.grid(), Qt::Key_F2);
-    QVERIFY(openEditor(program));
+    QVERIFY(program.openEditor());
     pressKey(Qt::Key_Return);
     QCOMPARE(QByteArray::fromStdString(program.grid().table().CellText(3, 2)), QByteArray("K\xF6ln"));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", QString::fromUtf8("Köln")}));
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("EditBtn");
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", QString::fromUtf8("Köln")}));
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), list);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestEditMode::foundCellTypedOverKeepsToTheLimit() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    program.click("EditBtn");
     findCell(program, "Paris");
     QCOMPARE(program.grid().table().Current(), (GridCoord{2, 3}));
     // Two-byte letters over the limit: whole letters are kept, and the editor says why.
     typeIntoFocus(QString(200, QChar(0xE9)));
-    QLineEdit* editor = openEditor(program);
+    QLineEdit* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(QToolTip::text(), QStringLiteral("A cell holds at most 255 bytes"));
     pressKey(Qt::Key_Return);
@@ -699,20 +624,16 @@ void TestEditMode::foundCellTypedOverKeepsToTheLimit() {
 
 void TestEditMode::openEditorIsKeptWhenLeaving() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    program.click("EditBtn");
     selectCell(program, 3, 4);
     typeIntoFocus("555 9999");
-    QVERIFY(openEditor(program));
+    QVERIFY(program.openEditor());
 
     // The save button leaves edit mode; what was typed is saved with the list.
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
-    QVERIFY(!form.EditBtn->isChecked());
-    QVERIFY(!openEditor(program));
+    program.click("SaveBtn");
+    QVERIFY(!program.button("EditBtn")->isChecked());
+    QVERIFY(!program.openEditor());
     QCOMPARE(program.cellText(2, 3), QStringLiteral("555 9999"));
     QCOMPARE(program.phoneList(), std::string("Name,Town,Phone\r\nAda,London,555 0101\r\nBob,Paris,555 0102\r\n"
                                               "Cid,Rome,555 9999\r\n"));
@@ -722,16 +643,13 @@ void TestEditMode::openEditorIsKeptWhenLeaving() {
 
 void TestEditMode::noEditingOutsideEditMode() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     program.clickCell(0, 1);
     QTest::keyClick(&program.grid(), 'x');
     QTest::keyClick(&program.grid(), Qt::Key_F2);
     program.doubleClickCell(0, 2);
-    QVERIFY(!openEditor(program));
-    QCOMPARE(column(program, 0), (QStringList{"Name", "Ada", "Bob", "Cid"}));
+    QVERIFY(!program.openEditor());
+    QCOMPARE(program.column(0), (QStringList{"Name", "Ada", "Bob", "Cid"}));
     QVERIFY(!program.grid().model()->flags(program.grid().model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
 
     // Right-clicking opens no menu either, and a header drag moves nothing.
@@ -750,37 +668,35 @@ void TestEditMode::leavingWithNoEntryLeftKeepsOneEmptyRow() {
     QFETCH(int, rowsDeleted);
     QFETCH(QStringList, rows);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow + "[Modem]\r\nColumn=Phone\r\n");
-    program.writePhoneList("Name,Phone,Tab\r\nAda,555 0101,Work\r\nBob,555 0102,Home\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Phone,Tab\r\nAda,555 0101,Work\r\nBob,555 0102,Home\r\n",
+                                          placedWindow + "[Modem]\r\nColumn=Phone\r\n");
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     // The last row is deleted each time, from the bottom up.
     for (int i = 0; i < rowsDeleted; ++i) {
         dialogs.queueAnswer(MessageAnswer::Ok);
-        runPopupCommand(program, 1, program.grid().table().RowCount() - 1, form.DeleteRow);
+        runPopupCommand(program, 1, program.grid().table().RowCount() - 1, program.menuItem("DeleteRow"));
     }
     QCOMPARE(program.grid().table().RowCount(), 4 - rowsDeleted);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(!form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(!program.button("EditBtn")->isChecked());
     const PhoneTable& table = program.grid().table();
     QCOMPARE(rowsOf(table), rows);
     QCOMPARE(table.FixedRows(), 1);
     QCOMPARE(table.FixedCols(), 0);
     QVERIFY(program.grid().isVisible());
     // The later steps of leaving ran: master list, Phone Column choices and tabs follow the table.
-    QCOMPARE(table.Tag(), 2);
-    QCOMPARE(form.MasterList.size(), size_t(2 * 3));
-    QCOMPARE(phoneColumnChoices(*form.ModemDlg).size(), 3);
-    QCOMPARE(tabNames(*form.TabSet), QStringList{"All"});
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(form.masterRowCount(), 2);
+    QCOMPARE(form.masterList().size(), size_t(2 * 3));
+    QCOMPARE(phoneColumnChoices(program.modemDialog()).size(), 3);
+    QCOMPARE(tabNames(program.tabs()), QStringList{"All"});
+    QCOMPARE(program.tabs().TabIndex(), 0);
     QCOMPARE(dialogs.messages().size(), rowsDeleted);
 
     // And edit mode can be entered again on what is left.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(column(program, 0), (QStringList{"", "1", "2"}));
+    program.click("EditBtn");
+    QCOMPARE(program.column(0), (QStringList{"", "1", "2"}));
 }
 
 void TestEditMode::closingInEditModeAsksAndSavesWithoutNumbering_data() {
@@ -796,12 +712,9 @@ void TestEditMode::closingInEditModeAsksAndSavesWithoutNumbering() {
     QFETCH(int, answer);
     QFETCH(std::string, file);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     selectCell(program, 2, 3);
     typeIntoFocus("Oslo");
     pressKey(Qt::Key_Return);
@@ -820,10 +733,9 @@ void TestEditMode::firstStartBuildsANewListInEditMode() {
     program.writeSettings(placedWindow);
     program.start();
     QCOMPARE(dialogs.messages().size(), 1);
-    TForm1& form = program.form();
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
     QCOMPARE(rowsOf(program.grid().table()), (QStringList{"|1", "1|", "2|"}));
     selectCell(program, 1, 1);
     typeIntoFocus("Name");
@@ -831,40 +743,32 @@ void TestEditMode::firstStartBuildsANewListInEditMode() {
     selectCell(program, 1, 2);
     typeIntoFocus("Ada");
     pressKey(Qt::Key_Return);
-    runPopupCommand(program, 1, 1, form.InsertCol);
+    runPopupCommand(program, 1, 1, program.menuItem("InsertCol"));
     QCOMPARE(rowsOf(program.grid().table()), (QStringList{"|0.50|1", "1|New Column|Name", "2||Ada"}));
 
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("New Column,Name\r\n\"\",Ada\r\n"));
     QCOMPARE(dialogs.messages().size(), 1);
 }
 
 void TestEditMode::rowsMoveByTheirLabels() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    program.click("EditBtn");
 
     // Ada's row is dragged by its label onto the last row's place; the label goes with it.
     dragLabel(program, 0, 2, 0, 4);
     QCOMPARE(rowsOf(program.grid().table()).mid(1), (QStringList{"1|Name|Town|Phone", "3|Bob|Paris|555 0102",
                                                                  "4|Cid|Rome|555 0103", "2|Ada|London|555 0101"}));
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QCOMPARE(column(program, 0), (QStringList{"Name", "Bob", "Cid", "Ada"}));
+    program.click("EditBtn");
+    QCOMPARE(program.column(0), (QStringList{"Name", "Bob", "Cid", "Ada"}));
 }
 
 void TestEditMode::columnsMoveByTheirLabels() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
-    TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    program.click("EditBtn");
     const int phoneWidth = program.grid().ColWidths(3);
 
     // The Phone column is dragged by its label to the front; label, title, entries and width go with it.
@@ -873,7 +777,7 @@ void TestEditMode::columnsMoveByTheirLabels() {
              (QStringList{"|3|1|2", "1|Phone|Name|Town", "2|555 0101|Ada|London"}));
     QCOMPARE(program.grid().ColWidths(1), phoneWidth);
 
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QCOMPARE(rowsOf(program.grid().table()).first(), QStringLiteral("Phone|Name|Town"));
 }
 

@@ -2,6 +2,7 @@
 #include "app/ModemDlg.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
 #include "support/core/ChildProcess.h"
@@ -27,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string sampleList = "Name,Phone,Tab\r\nZoe,555 0101,Work\r\nAdam,555 0102,Home\r\n";
 const std::string storedSettings = "; mine\r\n[Window]\r\nTop=50\r\nLeft=60\r\n[Modem]\r\nInit=X7\r\nColumn=Phone\r\n"
                                    "[Sort]\r\nOn=1\r\n[Ports]\r\nCOM1=/dev/ttyACM0\r\n";
 
@@ -137,7 +137,7 @@ void TestFileSafety::refusedListStartsAsWithoutOne() {
     std::string settings;
     {
         RunningProgram first;
-        first.writePhoneList(sampleList);
+        first.writePhoneList(twoTabbedEntries);
         first.writeSettings(storedSettings);
         first.start();
         first.closeMainWindow();
@@ -162,11 +162,11 @@ void TestFileSafety::refusedListStartsAsWithoutOne() {
     TForm1& form = program.form();
     QCOMPARE(program.grid().table().ColCount(), 1);
     QCOMPARE(program.grid().table().RowCount(), 2);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(program.tabs().TabIndex(), 0);
     // Start-up went on: the settings reached their controls.
     QCOMPARE(form.pos(), QPoint(60, 50));
-    QCOMPARE(form.ModemDlg->InitBox->text(), QStringLiteral("X7"));
-    QVERIFY(form.SortBtn->isChecked());
+    QCOMPARE(program.modemDialog().InitBox->text(), QStringLiteral("X7"));
+    QVERIFY(program.button("SortBtn")->isChecked());
 
     // Nothing start-up could not use is written over: the settings come back as they were, but for the window's
     // width, which the fitting sets from the columns shown.
@@ -219,12 +219,12 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
         program.writePhoneList(std::string("\xFF\xFEN\0a\0m\0e\0\r\0\n\0A\0n\0n\0\r\0\n\0", 22));
         break;
     case UnreadList::MayNotBeRead:
-        program.writePhoneList(sampleList);
+        program.writePhoneList(twoTabbedEntries);
         QCOMPARE(chmod(list.c_str(), 0200), 0);
         QCOMPARE(chmod(program.folder().path().toLocal8Bit().constData(), 0711), 0);
         break;
     case UnreadList::ReadErrorAtOnce:
-        program.writePhoneList(sampleList);
+        program.writePhoneList(twoTabbedEntries);
         break;
     case UnreadList::ReadErrorPartWay:
         program.writePhoneList(testsupport::twentyByteLines(20000));
@@ -254,16 +254,16 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
     // Save writes nothing and says why, by the button and by the menu.
     dialogs.clear();
     TForm1& form = program.form();
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
-    form.Save->trigger();
+    program.click("SaveBtn");
+    program.trigger("Save");
     QCOMPARE(dialogs.texts(), (QStringList{"File " + path + refusal, "File " + path + refusal}));
     QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Warning"));
     QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
     QCOMPARE(listNow(program), before);
 
     // After edit mode the close asks as always; a save it cannot make leaves the choice to close without one.
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
     dialogs.clear();
     dialogs.queueAnswer(MessageAnswer::Yes);
     dialogs.queueAnswer(MessageAnswer::No);
@@ -273,7 +273,7 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
              (QStringList{"Save Phone file ?", "File " + path + refusal + ".\nClose without saving ?"}));
     QCOMPARE(dialogs.messages().last().caption, QStringLiteral("Confirm"));
     QCOMPARE(dialogs.messages().last().buttons, MessageButtons::YesNo);
-    QVERIFY(form.EditBtn->isChecked());
+    QVERIFY(program.button("EditBtn")->isChecked());
 
     dialogs.clear();
     dialogs.queueAnswer(MessageAnswer::Yes);
@@ -286,30 +286,25 @@ void TestFileSafety::listNotReadWholeIsNeverSavedOver() {
 
 void TestFileSafety::listEndedByCtrlZLoadsAndSavesWithoutAWord() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     // Old programs ended a file with a Ctrl-Z, sometimes with line ends and more of them after it.
-    program.writePhoneList("Name,Tab\r\nAnn,Home\r\n\x1A\r\n\x1A\x1A");
-    program.start();
+    RunningProgram program = startProgram("Name,Tab\r\nAnn,Home\r\n\x1A\r\n\x1A\x1A");
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(rowsOf(program.grid().table()), (QStringList{"Name|Tab", "Ann|Home"}));
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(program.phoneList(), std::string("Name,Tab\r\nAnn,Home\r\n"));
 }
 
 void TestFileSafety::byteOrderMarkKeepsTheTabsAndIsWrittenBack() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     const std::string list = "\xEF\xBB\xBFTab,Name\r\nHome,Ann\r\nWork,Bob\r\n";
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     QVERIFY(dialogs.messages().isEmpty());
-    TForm1& form = program.form();
     QCOMPARE(program.cellText(0, 0), QStringLiteral("Tab"));
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Home", "Work"}));
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Home", "Work"}));
+    program.click("EditBtn");
+    program.click("EditBtn");
+    program.click("SaveBtn");
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(program.phoneList(), list);
 }
@@ -317,7 +312,7 @@ void TestFileSafety::byteOrderMarkKeepsTheTabsAndIsWrittenBack() {
 void TestFileSafety::staleTemporariesGoAtStart() {
     ScriptedDialogs dialogs;
     RunningProgram program;
-    program.writePhoneList(sampleList);
+    program.writePhoneList(twoTabbedEntries);
     const std::string gone = std::to_string(testsupport::goneProcess());
     const QString staleList = QString::fromStdString(".dialdex.csv." + gone + ".abcdefghij012345.tmp");
     const QString staleSettings = QString::fromStdString(".dialdex.INI." + gone + ".0123456789abcdef.tmp");
@@ -337,10 +332,7 @@ void TestFileSafety::staleTemporariesGoAtStart() {
 
 void TestFileSafety::closeReplacesTheSettingsFileOnce() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings(storedSettings);
-    program.start();
+    RunningProgram program = startProgram(twoTabbedEntries, storedSettings);
     FolderWatch watch(program.folder().path());
     program.closeMainWindow();
     const QStringList events = watch.events();
@@ -353,7 +345,7 @@ void TestFileSafety::closeReplacesTheSettingsFileOnce() {
 void TestFileSafety::settingsThatCannotBeWrittenStayAsTheyWere() {
     ScriptedDialogs dialogs;
     RunningProgram program;
-    program.writePhoneList(sampleList);
+    program.writePhoneList(twoTabbedEntries);
     // Longer than the room the disk has left (played here by a limit on file sizes).
     const std::string stored = "; " + std::string(6000, 'c') + "\r\n" + storedSettings;
     program.writeSettings(stored);

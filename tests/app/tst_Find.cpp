@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"
@@ -18,8 +19,6 @@
 using namespace dialdex;
 
 namespace {
-
-const std::string placedWindow = "[Window]\r\nLeft=300\r\nTop=100\r\nWidth=400\r\nHeight=300\r\n";
 
 // Smith in row 3 and Smithers in row 7 of the first column; no other cell holds those letters.
 const std::string smithList = "Name,Town\r\n"
@@ -45,9 +44,9 @@ class FindDriver {
 public:
     explicit FindDriver(RunningProgram& program) : m_program(program) {}
 
-    SearchDialog& dialog() { return *m_program.form().FindDialog; }
+    SearchDialog& dialog() { return m_program.findDialog(); }
     void open() {
-        QTest::mouseClick(m_program.form().FindBtn, Qt::LeftButton);
+        m_program.click("FindBtn");
         QVERIFY(dialog().isVisible());
     }
     void setText(const QString& text) {
@@ -83,12 +82,6 @@ private:
 
 GridRect cellAt(int col, int row) {
     return {col, row, col, row};
-}
-
-void start(RunningProgram& program, const std::string& list) {
-    program.writeSettings(placedWindow);
-    program.writePhoneList(list);
-    program.start();
 }
 
 } // namespace
@@ -138,8 +131,7 @@ void TestFind::smithAndSmithers() {
     QFETCH(bool, wholeWord);
     QFETCH(QList<int>, rows);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, smithList);
+    RunningProgram program = startProgram(smithList, placedWindow);
     FindDriver find(program);
     find.open();
     find.fill(text, matchCase, wholeWord);
@@ -161,8 +153,8 @@ void TestFind::smithAndSmithers() {
 
 void TestFind::columnsComeBeforeRows() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, "Name,Town\r\nAda,Oslo\r\nBob,Lund\r\nCid,Rome\r\nDan,Bern\r\nLundqvist,Kiel\r\n");
+    RunningProgram program =
+        startProgram("Name,Town\r\nAda,Oslo\r\nBob,Lund\r\nCid,Rome\r\nDan,Bern\r\nLundqvist,Kiel\r\n", placedWindow);
     FindDriver find(program);
     find.open();
     find.setText("lund");
@@ -192,10 +184,9 @@ void TestFind::titlesAreFoundOnlyInEditMode() {
     QFETCH(int, col);
     QFETCH(int, row);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, smithList);
+    RunningProgram program = startProgram(smithList, placedWindow);
     if (editMode)
-        QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+        program.click("EditBtn");
     FindDriver find(program);
     find.open();
     find.setText(text);
@@ -210,8 +201,7 @@ void TestFind::titlesAreFoundOnlyInEditMode() {
 
 void TestFind::notFoundAtEveryPress() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, longList(60));
+    RunningProgram program = startProgram(longList(60), placedWindow);
     GridView& grid = program.grid();
     grid.verticalScrollBar()->setValue(40);
     program.clickCell(1, 45);
@@ -250,8 +240,7 @@ void TestFind::changesBetweenPressesStartAgain_data() {
 void TestFind::changesBetweenPressesStartAgain() {
     QFETCH(QString, change);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, smithList);
+    RunningProgram program = startProgram(smithList, placedWindow);
     FindDriver find(program);
     find.open();
     find.setText("Smi");
@@ -279,8 +268,7 @@ void TestFind::changesBetweenPressesStartAgain() {
 
 void TestFind::reopeningStartsAgain() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, smithList);
+    RunningProgram program = startProgram(smithList, placedWindow);
     FindDriver find(program);
     find.open();
     find.setText("smi");
@@ -297,7 +285,7 @@ void TestFind::reopeningStartsAgain() {
     // The Find button and the Find menu item, also while the dialog is open, start a new search as well.
     find.findNext();
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(0, 7));
-    program.form().Find->trigger();
+    program.trigger("Find");
     QVERIFY(find.dialog().isVisible());
     find.findNext();
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(0, 3));
@@ -310,8 +298,7 @@ void TestFind::reopeningStartsAgain() {
 
 void TestFind::changedListIsSearchedOnFromTheLastHit() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, smithList);
+    RunningProgram program = startProgram(smithList, placedWindow);
     FindDriver find(program);
     find.open();
     find.setText("smi");
@@ -331,8 +318,7 @@ void TestFind::changedListIsSearchedOnFromTheLastHit() {
 
 void TestFind::foundRowBecomesTheTopRow() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, longList(40));
+    RunningProgram program = startProgram(longList(40), placedWindow);
     GridView& grid = program.grid();
     FindDriver find(program);
     find.open();
@@ -369,12 +355,11 @@ void TestFind::foundRowBecomesTheTopRow() {
 
 void TestFind::viewDoesNotMoveSideways() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     const std::string wide(60, 'w');
     std::string list = "A,B,C,D,E,F\r\n";
     for (int i = 0; i < 3; ++i)
         list += wide + "," + wide + "," + wide + "," + wide + "," + wide + ",far " + std::to_string(i) + "\r\n";
-    start(program, list);
+    RunningProgram program = startProgram(list, placedWindow);
     GridView& grid = program.grid();
     QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
     QCOMPARE(grid.LeftVisibleCol(), 0);
@@ -390,9 +375,7 @@ void TestFind::viewDoesNotMoveSideways() {
 
 void TestFind::dialogIsModelessWithItsOwnTexts() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, smithList);
-    TForm1& form = program.form();
+    RunningProgram program = startProgram(smithList, placedWindow);
     FindDriver find(program);
     find.open();
     SearchDialog& dialog = find.dialog();
@@ -415,8 +398,8 @@ void TestFind::dialogIsModelessWithItsOwnTexts() {
     // The main window is worked while the dialog stays open.
     program.clickCell(1, 2);
     QCOMPARE(program.grid().table().SelectionRect(), cellAt(1, 2));
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(form.EditBtn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
     QVERIFY(dialog.isVisible());
     find.setText("Smith");
     find.findNext();
@@ -426,8 +409,7 @@ void TestFind::dialogIsModelessWithItsOwnTexts() {
 
 void TestFind::enterPressesFindNext() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, smithList);
+    RunningProgram program = startProgram(smithList, placedWindow);
     FindDriver find(program);
     find.open();
     find.setText("smi");
@@ -457,14 +439,11 @@ void TestFind::dialogLeavesTheListInView() {
     QFETCH(QString, window);
     QFETCH(QString, side);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings("[Window]\r\n" + window.toStdString() + "\r\n");
     // Columns wider than the screen, so the window keeps the width it is given.
     std::string list = "Name,Town\r\n";
     for (int i = 1; i <= 60; ++i)
         list += "Name " + std::to_string(i) + "." + std::string(70, 'W') + ",Town " + std::to_string(i) + "\r\n";
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list, "[Window]\r\n" + window.toStdString() + "\r\n");
     TForm1& form = program.form();
     GridView& grid = program.grid();
     FindDriver find(program);
@@ -520,8 +499,8 @@ void TestFind::findsWhatOldCellsShow() {
     QFETCH(bool, wholeWord);
     QFETCH(QList<int>, rows);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    start(program, "Name,Price\r\nM\xfcller,\r\nBrown,\x80 5\r\nM\xc3\xbcller,\r\n");
+    RunningProgram program =
+        startProgram("Name,Price\r\nM\xfcller,\r\nBrown,\x80 5\r\nM\xc3\xbcller,\r\n", placedWindow);
     QCOMPARE(program.cellText(0, 1), QString::fromUtf8("M\u00fcller"));
     FindDriver find(program);
     find.open();

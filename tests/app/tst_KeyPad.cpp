@@ -3,6 +3,7 @@
 #include "app/ModemDlg.h"
 #include "io/CommPort.h"
 #include "support/ModemLine.h"
+#include "support/ModemRig.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
@@ -26,10 +27,6 @@ using dialdex::SerialLink;
 
 namespace {
 
-constexpr int PollMs = 50;
-constexpr int QuietMs = 6 * PollMs;
-
-const std::string phoneList = "Name,Phone\r\nZoe,0123 456\r\n";
 const QString prompt = QStringLiteral("Type Numbers here then <CR>");
 
 QStringList historyOf(const TKeyPad& keyPad) {
@@ -38,52 +35,6 @@ QStringList historyOf(const TKeyPad& keyPad) {
         items << keyPad.HistoryBox->item(i)->text();
     return items;
 }
-
-// The program on a simulated line with the modem enabled, its start-up lines read.
-class KeyPadRig {
-public:
-    explicit KeyPadRig(const std::string& modemKeys = std::string(), const QString& com1 = QString()) {
-        m_program.writePhoneList(phoneList);
-        m_program.writeSettings(modemSettings(com1.isEmpty() ? modem.slavePath() : com1, "Enabled=1\r\n" + modemKeys));
-    }
-
-    bool start(const QByteArray& startLines = defaultInitLines) {
-        m_program.start();
-        form().ModemDlg->CommPortDrv->SetComPortPollingDelay(PollMs);
-        return modem.read(static_cast<int>(startLines.size())) == startLines && modem.readFor(50).isEmpty();
-    }
-
-    RunningProgram& program() { return m_program; }
-    TForm1& form() { return m_program.form(); }
-    TKeyPad& keyPad() { return m_program.program().KeyPad(); }
-    SerialLink& port() { return *form().ModemDlg->CommPortDrv; }
-
-    // Opens the keypad as the user does and runs the steps inside its modal run. A keypad the steps leave open
-    // is closed afterwards, so a failing step cannot leave the test waiting for ever.
-    void whileOpen(const std::function<void()>& steps, bool fromMenu = false) {
-        TKeyPad& pad = keyPad();
-        bool ran = false;
-        QTimer::singleShot(0, &pad, [&] {
-            ran = true;
-            if (QTest::qWaitFor([&] { return pad.isVisible(); }))
-                steps();
-            if (pad.isVisible())
-                pad.close();
-        });
-        if (fromMenu)
-            form().KeyPad1->trigger();
-        else
-            QTest::mouseClick(form().KeyPadBtn, Qt::LeftButton);
-        QVERIFY2(ran, "the keypad did not open");
-        QVERIFY(!pad.isVisible());
-    }
-
-    ModemLine modem;
-    ScriptedDialogs dialogs;
-
-private:
-    RunningProgram m_program;
-};
 
 enum class SendBy { Enter, Button };
 
@@ -148,7 +99,7 @@ void TestKeyPad::keyPadWindow() {
     QFETCH(QString, text);
     QFETCH(QString, hint);
 
-    KeyPadRig rig;
+    ModemRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TKeyPad& keyPad = rig.keyPad();
@@ -185,7 +136,7 @@ void TestKeyPad::opensModalWithThePrompt_data() {
 void TestKeyPad::opensModalWithThePrompt() {
     QFETCH(bool, fromMenu);
 
-    KeyPadRig rig;
+    ModemRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TKeyPad& keyPad = rig.keyPad();
@@ -196,7 +147,7 @@ void TestKeyPad::opensModalWithThePrompt() {
     int items = -1;
     QPoint centre;
     QSize outer;
-    rig.whileOpen(
+    rig.whileKeyPadOpen(
         [&] {
             outer = keyPad.frameGeometry().size();
             wasModal = QApplication::activeModalWidget() == &keyPad;
@@ -224,12 +175,12 @@ void TestKeyPad::opensModalWithThePrompt() {
 }
 
 void TestKeyPad::tabOrder() {
-    KeyPadRig rig;
+    ModemRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TKeyPad& keyPad = rig.keyPad();
     QList<QWidget*> order;
-    rig.whileOpen([&] {
+    rig.whileKeyPadOpen([&] {
         order << keyPad.focusWidget();
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(keyPad.focusWidget(), Qt::Key_Tab);
@@ -263,11 +214,11 @@ void TestKeyPad::send() {
     QFETCH(QStringList, history);
     QFETCH(QString, fieldAfter);
 
-    KeyPadRig rig;
+    ModemRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TKeyPad& keyPad = rig.keyPad();
-    rig.whileOpen([&] {
+    rig.whileKeyPadOpen([&] {
         if (typed.startsWith('\b')) {
             QTest::keyClick(keyPad.Keys, Qt::Key_Backspace);
             QCOMPARE(keyPad.Keys->text(), QString());
@@ -287,11 +238,11 @@ void TestKeyPad::send() {
 }
 
 void TestKeyPad::sendsInARowAndStartsAfreshEachOpening() {
-    KeyPadRig rig("Start=DP\r\nCommandMode=;;\r\nEnd=H9\r\n");
+    ModemRig rig("Start=DP\r\nCommandMode=;;\r\nEnd=H9\r\n");
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TKeyPad& keyPad = rig.keyPad();
-    rig.whileOpen([&] {
+    rig.whileKeyPadOpen([&] {
         QTest::keyClicks(keyPad.Keys, "123");
         QTest::keyClick(keyPad.Keys, Qt::Key_Return);
         COMPARE_RECEIVED(rig.modem, "ATDP123;;\r");
@@ -308,7 +259,7 @@ void TestKeyPad::sendsInARowAndStartsAfreshEachOpening() {
 
     QStringList historyOnReopening;
     QString fieldOnReopening;
-    rig.whileOpen([&] {
+    rig.whileKeyPadOpen([&] {
         historyOnReopening = historyOf(keyPad);
         fieldOnReopening = keyPad.Keys->text();
     });
@@ -328,12 +279,12 @@ void TestKeyPad::everyCloseHangsUp_data() {
 void TestKeyPad::everyCloseHangsUp() {
     QFETCH(CloseBy, how);
 
-    KeyPadRig rig;
+    ModemRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TKeyPad& keyPad = rig.keyPad();
     bool closed = false;
-    rig.whileOpen([&] {
+    rig.whileKeyPadOpen([&] {
         QTest::keyClicks(keyPad.Keys, "77");
         switch (how) {
         case CloseBy::CloseButton:
@@ -366,16 +317,16 @@ void TestKeyPad::sendDuringRedialEndsListening_data() {
 void TestKeyPad::sendDuringRedialEndsListening() {
     QFETCH(bool, sendFirst);
 
-    KeyPadRig rig;
+    ModemRig rig;
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start());
     TKeyPad& keyPad = rig.keyPad();
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 
-    rig.whileOpen([&] {
+    rig.whileKeyPadOpen([&] {
         if (!sendFirst)
             return;
         QTest::keyClicks(keyPad.Keys, "5");
@@ -391,9 +342,9 @@ void TestKeyPad::sendDuringRedialEndsListening() {
     QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
     QCOMPARE(rig.modem.readFor(QuietMs), QByteArray());
     // Redial stays on, armed for the next dial.
-    QVERIFY(rig.form().RetryBtn->isChecked());
-    QVERIFY(rig.form().RetryOn1->isChecked());
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
+    rig.program().click("TelBtn");
     COMPARE_RECEIVED(rig.modem, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
 }
@@ -409,20 +360,20 @@ void TestKeyPad::sendsWhateverTheModemState_data() {
 void TestKeyPad::sendsWhateverTheModemState() {
     QFETCH(bool, deviceAppears);
 
-    TempProgramFolder devices;
+    ScratchFolder devices;
     const QString link = devices.path() + "/modem";
-    KeyPadRig rig("Column=Telephone\r\n", link);
+    ModemRig rig("Column=Telephone\r\n", oneNumber, link);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start(QByteArray()));
     QCOMPARE(rig.dialogs.texts(), QStringList{portWarning(link, NoDevice)});
-    QVERIFY(!rig.form().ModemDlg->ModemReady());
+    QVERIFY(!rig.program().modemDialog().ModemReady());
     if (deviceAppears)
         QVERIFY(QFile::link(rig.modem.slavePath(), link));
-    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
-    QVERIFY(rig.form().EditBtn->isChecked());
+    rig.program().click("EditBtn");
+    QVERIFY(rig.program().button("EditBtn")->isChecked());
 
     TKeyPad& keyPad = rig.keyPad();
-    rig.whileOpen([&] {
+    rig.whileKeyPadOpen([&] {
         QTest::keyClicks(keyPad.Keys, "42");
         QTest::keyClick(keyPad.Keys, Qt::Key_Return);
         COMPARE_RECEIVED(rig.modem, deviceAppears ? QByteArray("ATDT42;\r") : QByteArray());

@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "io/SerialLink.h"
 #include "modemsim/SimulatedModem.h"
+#include "support/ModemRig.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
@@ -24,46 +25,12 @@ using dialdex::SerialLink;
 
 namespace {
 
-constexpr int PollMs = 50;
-// Long enough for the program to have sent whatever it was going to send.
-constexpr int QuietMs = 6 * PollMs;
-
 const QStringList StartLines{"AT", "AT", "ATZ", "ATC0"};
-
-// The program on a line to the simulated modem, which answers every line; the test reads what the modem heard.
-class LinkRig {
-public:
-    explicit LinkRig(const std::string& modemKeys = "Enabled=1\r\n", const QString& com1 = QString()) {
-        program.writePhoneList("Name,Phone\r\nZoe,0123 456\r\n");
-        program.writeSettings(modemSettings(com1.isEmpty() ? pty.slavePath() : com1, modemKeys));
-    }
-
-    // Started as the program's entry does: this start's own arguments first, then the windows.
-    void start(const QStringList& arguments = {}) {
-        instance = std::make_unique<SingleInstance>(program.folder().executablePath(),
-                                                    QStringList{program.folder().executablePath()} + arguments);
-        program.start();
-        port().SetComPortPollingDelay(PollMs);
-        instance->serve(form());
-    }
-
-    // Plays the modem for ms and gives every line it has heard since the program started.
-    QStringList heardAfter(int ms = QuietMs, int untilLines = -1) { return serveModem(modem, pty, ms, untilLines); }
-
-    TForm1& form() { return program.form(); }
-    SerialLink& port() { return *form().ModemDlg->CommPortDrv; }
-
-    PtyPair pty;
-    SimulatedModem modem;
-    ScriptedDialogs dialogs;
-    RunningProgram program;
-    std::unique_ptr<SingleInstance> instance;
-};
 
 // A later start of the program on the same list: the real program, copied to where the rig's program runs from.
 class LaterStart {
 public:
-    explicit LaterStart(LinkRig& rig) : m_path(rig.program.folder().executablePath()) {
+    explicit LaterStart(ModemRig& rig) : m_path(rig.program().folder().executablePath()) {
         if (!QFile::exists(m_path))
             QFile::copy(QStringLiteral(DIALDEX_PROGRAM), m_path);
     }
@@ -123,7 +90,7 @@ private slots:
     void copyThatDoesNotAnswerIsNamed();
 
 private:
-    TempProgramFolder m_runtime;
+    ScratchFolder m_runtime;
 };
 
 void TestLinkDialling::initTestCase() {
@@ -155,9 +122,9 @@ void TestLinkDialling::linkDialsLikeAnEntry() {
     QFETCH(std::string, modemKeys);
     QFETCH(QString, link);
     QFETCH(QString, line);
-    LinkRig rig("Enabled=1\r\n" + modemKeys);
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig("Enabled=1\r\n" + modemKeys);
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
 
     rig.form().dialLink(link.toStdString());
@@ -192,16 +159,16 @@ void TestLinkDialling::hostileLinkSendsNothing_data() {
 void TestLinkDialling::hostileLinkSendsNothing() {
     QFETCH(QByteArray, link);
     QFETCH(QString, message);
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
 
     runGuarded([&] { rig.form().dialLink(link.toStdString()); });
     QCOMPARE(rig.dialogs.texts(), QStringList{message});
     QCOMPARE(rig.dialogs.messages().first().caption, QStringLiteral("Dialdex"));
     QCOMPARE(rig.heardAfter(), StartLines);
-    QCOMPARE(rig.form().DialCommand, std::string());
+    QCOMPARE(rig.form().dialCommand(), std::string());
 }
 
 void TestLinkDialling::modemThatCannotDialIsReported_data() {
@@ -221,11 +188,11 @@ void TestLinkDialling::modemThatCannotDialIsReported() {
     QFETCH(bool, portAvailable);
     QFETCH(int, startWarnings);
     const QString noModem = QStringLiteral("/dev/null/no-modem");
-    LinkRig rig(modemKeys, portAvailable ? QString() : noModem);
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig(modemKeys, oneNumber, portAvailable ? QString() : noModem);
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     const QString warning =
-        portAvailable ? portWarning(rig.pty.slavePath(), ModemDisabled) : portWarning(noModem, NoDevice);
+        portAvailable ? portWarning(rig.modem.slavePath(), ModemDisabled) : portWarning(noModem, NoDevice);
     QCOMPARE(rig.dialogs.texts(), QStringList(startWarnings, warning));
     rig.dialogs.clear();
 
@@ -237,34 +204,34 @@ void TestLinkDialling::modemThatCannotDialIsReported() {
 }
 
 void TestLinkDialling::linkRedialsOnBusy() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     // The entry's call goes unanswered, so the link's dial is a call of its own rather than more digits.
-    rig.modem.setAnswer(SimulatedModem::Result::NoAnswer);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.modem.hayes.setAnswer(SimulatedModem::Result::NoAnswer);
+    rig.program().click("RetryBtn");
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT0123 456"});
 
     // The link's line replaces the entry's, and "BUSY" dials it again until the modem connects.
-    rig.modem.setAnswer(SimulatedModem::Result::Connect);
-    rig.modem.setBusyCount(2);
+    rig.modem.hayes.setAnswer(SimulatedModem::Result::Connect);
+    rig.modem.hayes.setBusyCount(2);
     rig.form().dialLink("tel:+44-113-555-0160");
     const QStringList dialled{"ATDT0123 456", "ATDT+441135550160", "ATDT+441135550160", "ATDT+441135550160"};
     QCOMPARE(rig.heardAfter(20 * PollMs), StartLines + dialled);
     QVERIFY(rig.port().PortOpen());
-    QCOMPARE(rig.form().DialCommand, std::string("ATDT+441135550160"));
+    QCOMPARE(rig.form().dialCommand(), std::string("ATDT+441135550160"));
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
 void TestLinkDialling::linkDialsInEditMode() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
-    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
-    QVERIFY(rig.form().EditBtn->isChecked());
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
+    rig.program().click("EditBtn");
+    QVERIFY(rig.program().button("EditBtn")->isChecked());
 
     // The telephone button does nothing while the list is edited; a link from outside does not depend on it.
-    QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
+    rig.program().click("TelBtn");
     rig.form().dialLink("tel:0113-555-0160");
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT01135550160;H0"});
 }
@@ -290,20 +257,20 @@ void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
     QFETCH(bool, portAvailable);
     QFETCH(QStringList, heard);
     QFETCH(QStringList, messages);
-    LinkRig rig(modemKeys, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
-    QVERIFY(rig.pty.isValid());
-    rig.start({"tel:+44-113-555-0160"});
-    QVERIFY(!rig.instance->finished());
+    ModemRig rig(modemKeys, oneNumber, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry({"tel:+44-113-555-0160"});
+    QVERIFY(!rig.instance()->finished());
     QCOMPARE(rig.heardAfter(), heard);
     for (QString& message : messages)
-        message = message.arg(rig.pty.slavePath());
+        message = message.arg(rig.modem.slavePath());
     QCOMPARE(rig.dialogs.texts(), messages);
 }
 
 void TestLinkDialling::laterStartHandsItsLinkToTheRunningCopy() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
     rig.form().showMinimized();
 
@@ -315,9 +282,9 @@ void TestLinkDialling::laterStartHandsItsLinkToTheRunningCopy() {
 }
 
 void TestLinkDialling::laterPlainStartBringsTheWindowToTheFront() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     rig.form().showMinimized();
     QVERIFY(rig.form().isMinimized());
 
@@ -342,9 +309,9 @@ void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy_data(
 void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
 
     LaterStart later(rig);
     QCOMPARE(later.run(arguments), 0);
@@ -353,11 +320,11 @@ void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy() {
 }
 
 void TestLinkDialling::startAfterTheWindowClosedIsACopyOfItsOwn() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
-    rig.program.closeMainWindow();
+    rig.program().closeMainWindow();
 
     LaterStart later(rig);
     later.start({"tel:+44-113-555-0160"});
@@ -367,15 +334,15 @@ void TestLinkDialling::startAfterTheWindowClosedIsACopyOfItsOwn() {
 }
 
 void TestLinkDialling::copyThatDoesNotAnswerIsNamed() {
-    LinkRig rig;
-    QVERIFY(rig.pty.isValid());
-    rig.start();
+    ModemRig rig;
+    QVERIFY(rig.modem.isValid());
+    rig.startAsEntry();
 
     // The rig's program is kept busy, as a hung copy would be.
     LaterStart later(rig);
     later.start({"tel:+44-113-555-0160"});
     QCOMPARE(later.firstErrorWithoutAnswering(20000), "Dialdex is already running on " +
-                                                          rig.program.folder().phoneListPath().toUtf8() +
+                                                          rig.program().folder().phoneListPath().toUtf8() +
                                                           " but does not answer\n");
     QVERIFY(later.isRunning()); // its warning waits for the user
 }

@@ -84,14 +84,13 @@ void TestMainWindow::firstStartWithoutPhoneList() {
     QCOMPARE(error.text, "File " + program.folder().phoneListPath() + " not found.");
 
     // Start-up went on with the designed table: one tab, one column, the title row and one entry row.
-    TForm1& form = program.form();
-    QCOMPARE(tabNames(*form.TabSet), QStringList{"All"});
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(tabNames(program.tabs()), QStringList{"All"});
+    QCOMPARE(program.tabs().TabIndex(), 0);
     QCOMPARE(program.grid().table().ColCount(), 1);
     QCOMPARE(program.grid().table().RowCount(), 2);
 
     // Saving creates the file.
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("\"\"\r\n\"\"\r\n"));
     QCOMPARE(dialogs.messages().size(), 1);
 }
@@ -104,23 +103,21 @@ void TestMainWindow::firstStartStillSetsUpTheModem() {
     program.start();
     QCOMPARE(dialogs.texts(), (QStringList{"File " + program.folder().phoneListPath() + " not found.",
                                            portWarning(missingDevice, NoDevice)}));
-    QVERIFY(program.form().TelBtn->isEnabled());
+    QVERIFY(program.button("TelBtn")->isEnabled());
 }
 
 void TestMainWindow::normalStartKeepsFileOrder() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nTop=50\r\nLeft=60\r\n[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(sampleList, "[Window]\r\nTop=50\r\nLeft=60\r\n[Sort]\r\nOn=1\r\nColumn=0\r\nDown=0\r\n");
 
     QVERIFY(dialogs.messages().isEmpty());
     TForm1& form = program.form();
     QCOMPARE(form.pos(), QPoint(60, 50));
-    QCOMPARE(tabNames(*form.TabSet), (QStringList{"All", "Work", "Friends"}));
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(tabNames(program.tabs()), (QStringList{"All", "Work", "Friends"}));
+    QCOMPARE(program.tabs().TabIndex(), 0);
     // Sorting is on, yet the rows stand as in the file until the first sort.
-    QVERIFY(form.SortBtn->isChecked());
+    QVERIFY(program.button("SortBtn")->isChecked());
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Ada Lovelace"));
     QCOMPARE(program.cellText(0, 2), QStringLiteral("Alan Turing"));
     QCOMPARE(program.cellText(1, 2), QStringLiteral("Wilmslow, Cheshire"));
@@ -149,13 +146,11 @@ void TestMainWindow::windowStartsWhereItClosed() {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QPoint startedAt;
     for (int run = 0; run < 2; ++run) {
-        RunningProgram program;
-        program.writePhoneList(sampleList);
         const QPoint from = run == 0 ? stored : startedAt;
-        program.writeSettings("[Window]\r\nLeft=" + std::to_string(from.x()) + "\r\nTop=" + std::to_string(from.y()) +
-                              "\r\nWidth=" + std::to_string(size.width()) +
-                              "\r\nHeight=" + std::to_string(size.height()) + "\r\n");
-        program.start();
+        RunningProgram program = startProgram(sampleList, "[Window]\r\nLeft=" + std::to_string(from.x()) +
+                                                              "\r\nTop=" + std::to_string(from.y()) +
+                                                              "\r\nWidth=" + std::to_string(size.width()) +
+                                                              "\r\nHeight=" + std::to_string(size.height()) + "\r\n");
         TForm1& form = program.form();
         const QRect frame = form.frameGeometry();
         // The frame is drawn around the inside, the title bar above it, all on the screen.
@@ -183,12 +178,10 @@ void TestMainWindow::windowStartsWhereItClosed() {
 
 void TestMainWindow::saveWritesTheListExactly() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Town\r\nA,\"x, y\"\r\n,B\r\nC\r\n");
-    program.start();
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    RunningProgram program = startProgram("Name,Town\r\nA,\"x, y\"\r\n,B\r\nC\r\n");
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("Name,Town\r\nA,\"x, y\"\r\n\"\",B\r\nC,\"\"\r\n"));
-    QVERIFY(!program.form().ListChanged);
+    QVERIFY(!program.form().listChanged());
 }
 
 void TestMainWindow::closeAsksOnlyAfterEditMode_data() {
@@ -211,19 +204,17 @@ void TestMainWindow::closeAsksOnlyAfterEditMode() {
     QFETCH(bool, written);
 
     ScriptedDialogs dialogs;
-    RunningProgram program;
     const std::string original = "Name,Phone\r\nZoe,555 0101\r\n";
-    program.writePhoneList(original);
-    program.start();
+    RunningProgram program = startProgram(original);
     TForm1& form = program.form();
     if (enterEditMode) {
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+        program.click("EditBtn");
+        program.click("EditBtn");
         // Leaving edit mode changed nothing in the list, but it counts as changed.
-        QVERIFY(form.ListChanged);
+        QVERIFY(form.listChanged());
     }
     if (saveFirst)
-        QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+        program.click("SaveBtn");
     // A file that differs from the list, so a save at close shows.
     const std::string marked = original + "marker\r\n";
     program.writePhoneList(marked);
@@ -248,22 +239,20 @@ void TestMainWindow::closeAsksOnlyAfterEditMode() {
 
 void TestMainWindow::failedSaveIsReportedAndNothingIsLost() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name\r\nZoe\r\n");
-    program.start();
+    RunningProgram program = startProgram("Name\r\nZoe\r\n");
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
 
     // The list's name now belongs to a folder, so no file can be written under it.
     QVERIFY(QFile::remove(program.folder().phoneListPath()));
     QVERIFY(QDir(program.folder().path()).mkdir("dialdex.csv"));
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
 
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().last().caption, QStringLiteral("Error"));
     QCOMPARE(dialogs.messages().last().text, "Unable to write to " + program.folder().phoneListPath());
-    QVERIFY(form.ListChanged);
-    QVERIFY(!form.EditBtn->isChecked());
+    QVERIFY(form.listChanged());
+    QVERIFY(!program.button("EditBtn")->isChecked());
 
     // Closing offers the save again; when it fails again the window stays open rather than lose the list.
     dialogs.queueAnswer(MessageAnswer::Yes);
@@ -286,7 +275,7 @@ void TestMainWindow::unwritableSettingsDoNotTrapTheUser() {
     program.writePhoneList("Name\r\nZoe\r\n");
     QVERIFY(QDir(program.folder().path()).mkdir("dialdex.INI"));
     program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     dialogs.queueAnswer(MessageAnswer::Ok);
     dialogs.queueAnswer(MessageAnswer::No);
     program.closeMainWindow();
@@ -322,9 +311,7 @@ void TestMainWindow::menusHoldEveryCommand() {
     QFETCH(QString, caption);
     QFETCH(QStringList, items);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     const auto* found = program.form().findChild<QMenu*>(menu);
     QVERIFY(found);
     QCOMPARE(found->title(), caption);
@@ -355,9 +342,7 @@ void TestMainWindow::toolButtons() {
     QFETCH(QString, hint);
     QFETCH(bool, toggle);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     auto* button = program.form().findChild<QToolButton*>(name);
     QVERIFY(button);
     QCOMPARE(button->geometry().x(), x);
@@ -371,13 +356,11 @@ void TestMainWindow::toolButtons() {
 
 void TestMainWindow::aboutBoxShowsAndHides() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     TForm2& about = program.program().Form2();
     QVERIFY(!about.isVisible());
-    program.form().About->trigger();
-    program.form().About->trigger();
+    program.trigger("About");
+    program.trigger("About");
     QVERIFY(about.isVisible());
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(about.Label1->text(), QStringLiteral("Dialdex"));
@@ -390,12 +373,12 @@ void TestMainWindow::aboutBoxShowsAndHides() {
     // A click on any part hides it; the next About shows it again.
     QTest::mouseClick(about.Label7, Qt::LeftButton);
     QVERIFY(!about.isVisible());
-    program.form().About->trigger();
+    program.trigger("About");
     QVERIFY(about.isVisible());
     QTest::mouseClick(about.Image1, Qt::LeftButton);
     QVERIFY(!about.isVisible());
     // Escape hides it too.
-    program.form().About->trigger();
+    program.trigger("About");
     QVERIFY(about.isVisible());
     QTest::keyClick(&about, Qt::Key_Escape);
     QVERIFY(!about.isVisible());
@@ -403,10 +386,8 @@ void TestMainWindow::aboutBoxShowsAndHides() {
 
 void TestMainWindow::helpOpensAtItsContents() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
-    program.form().Help->trigger();
+    RunningProgram program = startProgram(sampleList);
+    program.trigger("Help");
     auto* viewer = program.form().findChild<HelpViewer*>("HelpViewer");
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
@@ -430,13 +411,10 @@ void TestMainWindow::helpIsOnScreenAndClosesByKey() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\n" + window.toStdString() + "\r\n");
-    program.start();
+    RunningProgram program = startProgram(sampleList, "[Window]\r\n" + window.toStdString() + "\r\n");
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (int opening = 0; opening < 2; ++opening) {
-        program.form().Help->trigger();
+        program.trigger("Help");
         auto* viewer = program.form().findChild<HelpViewer*>("HelpViewer");
         QVERIFY(viewer);
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
@@ -450,9 +428,7 @@ void TestMainWindow::helpIsOnScreenAndClosesByKey() {
 
 void TestMainWindow::screenReadersReadTheCells() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(sampleList);
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&program.grid());
     QVERIFY(grid);
     QAccessibleTableInterface* table = grid->tableInterface();
@@ -460,7 +436,7 @@ void TestMainWindow::screenReadersReadTheCells() {
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->columnCount(), 4);
     QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("Wilmslow, Cheshire"));
-    QAccessibleInterface* save = QAccessible::queryAccessibleInterface(program.form().SaveBtn);
+    QAccessibleInterface* save = QAccessible::queryAccessibleInterface(program.button("SaveBtn"));
     QCOMPARE(save->text(QAccessible::Name), QStringLiteral("Saves phone list"));
 }
 

@@ -4,6 +4,7 @@
 #include "io/CommPort.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
+#include "support/ModemRig.h"
 #include "support/ModemTesting.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
@@ -33,11 +34,12 @@ const std::string phoneList = "Name,Phone\r\nZoe,0123 456\r\nYan,555 1234\r\n";
 const QString missingDevice = QStringLiteral("/nonexistent/ttyDIALDEX");
 
 // The six dialling commands, as "name=enabled" so a failure names the one that is wrong.
-QStringList commandStates(const TForm1& form) {
+QStringList commandStates(RunningProgram& program) {
     QStringList states;
-    for (const QToolButton* button : {form.TelBtn, form.KeyPadBtn, form.RetryBtn})
+    for (const QToolButton* button :
+         {program.button("TelBtn"), program.button("KeyPadBtn"), program.button("RetryBtn")})
         states << button->objectName() + "=" + (button->isEnabled() ? "on" : "off");
-    for (const QAction* item : {form.Dial, form.RetryOn1, form.KeyPad1})
+    for (const QAction* item : {program.menuItem("Dial"), program.menuItem("RetryOn1"), program.menuItem("KeyPad1")})
         states << item->objectName() + "=" + (item->isEnabled() ? "on" : "off");
     return states;
 }
@@ -56,9 +58,9 @@ QStringList openings(int count) {
     return events;
 }
 
-void showModemDialog(TForm1& form) {
-    form.Modem->trigger();
-    QVERIFY(QTest::qWaitForWindowExposed(form.ModemDlg.get()));
+void showModemDialog(RunningProgram& program) {
+    program.trigger("Modem");
+    QVERIFY(QTest::qWaitForWindowExposed(&program.modemDialog()));
 }
 
 // The ways the user can close the modem setup dialog.
@@ -120,26 +122,21 @@ void TestModemSetup::startUpInitialisesTheModem() {
     QFETCH(std::string, modemKeys);
     QFETCH(QByteArray, lines);
 
-    ModemLine modem;
-    QVERIFY(modem.isValid());
-    DeviceOpenings openingsSeen(modem.slavePath());
+    ModemRig rig(modemKeys, phoneList);
+    QVERIFY(rig.modem.isValid());
+    DeviceOpenings openingsSeen(rig.modem.slavePath());
     QVERIFY(openingsSeen.isValid());
-    ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath(), modemKeys));
-    program.start();
+    rig.program().start();
 
     // Carriage returns only, no line feeds, and nothing after the last line: no answer is awaited.
-    COMPARE_RECEIVED(modem, lines);
-    QCOMPARE(modem.readFor(200), QByteArray());
+    COMPARE_RECEIVED(rig.modem, lines);
+    QCOMPARE(rig.modem.readFor(200), QByteArray());
     // Each line in its own opening of the port.
     QCOMPARE(openingsSeen.take(), openings(4));
-    QVERIFY(dialogs.messages().isEmpty());
-    TForm1& form = program.form();
-    QVERIFY(form.ModemDlg->ModemReady());
-    QVERIFY(!form.ModemDlg->CommPortDrv->PortOpen());
-    QCOMPARE(commandStates(form), allCommands(true));
+    QVERIFY(rig.dialogs.messages().isEmpty());
+    QVERIFY(rig.dialog().ModemReady());
+    QVERIFY(!rig.dialog().CommPortDrv->PortOpen());
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
 }
 
 void TestModemSetup::enabledFlagSwitchesTheCommands_data() {
@@ -160,13 +157,10 @@ void TestModemSetup::enabledFlagSwitchesTheCommands() {
     QVERIFY(modem.isValid());
     DeviceOpenings openingsSeen(modem.slavePath());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath(), modemKeys));
-    program.start();
+    RunningProgram program = startProgram(phoneList, modemSettings(modem.slavePath(), modemKeys));
 
-    QCOMPARE(program.form().ModemDlg->ModemEnable->isChecked(), enabled);
-    QCOMPARE(commandStates(program.form()), allCommands(enabled));
+    QCOMPARE(program.modemDialog().ModemEnable->isChecked(), enabled);
+    QCOMPARE(commandStates(program), allCommands(enabled));
     QCOMPARE(modem.readFor(200), enabled ? defaultInitLines : QByteArray());
     // A disabled modem's port is not even opened.
     QCOMPARE(openingsSeen.take(), openings(enabled ? 4 : 0));
@@ -184,100 +178,81 @@ void TestModemSetup::everyCloseOfTheDialogInitialises_data() {
 void TestModemSetup::everyCloseOfTheDialogInitialises() {
     QFETCH(CloseBy, how);
 
-    ModemLine modem;
-    QVERIFY(modem.isValid());
-    ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath()));
-    program.start();
-    COMPARE_RECEIVED(modem, defaultInitLines);
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    ModemRig rig({}, phoneList);
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TModemDlg& dialog = rig.dialog();
 
     // Nothing changed, and still every close applies the settings again.
     for (int round = 0; round < 2; ++round) {
-        showModemDialog(form);
+        showModemDialog(rig.program());
         QVERIFY(dialog.isVisible());
-        QCOMPARE(modem.readFor(100), QByteArray());
+        QCOMPARE(rig.modem.readFor(100), QByteArray());
         closeModemDialog(dialog, how);
         QTRY_VERIFY(!dialog.isVisible());
-        COMPARE_RECEIVED(modem, defaultInitLines);
-        QCOMPARE(modem.readFor(100), QByteArray());
+        COMPARE_RECEIVED(rig.modem, defaultInitLines);
+        QCOMPARE(rig.modem.readFor(100), QByteArray());
     }
     // A changed initialisation text goes out at the next close.
-    showModemDialog(form);
+    showModemDialog(rig.program());
     dialog.InitBox->selectAll();
     QTest::keyClicks(dialog.InitBox, "M1L2");
     closeModemDialog(dialog, how);
-    COMPARE_RECEIVED(modem, QByteArray("AT\rAT\rATZ\rATM1L2\r"));
-    QVERIFY(dialogs.messages().isEmpty());
-    QCOMPARE(commandStates(form), allCommands(true));
+    COMPARE_RECEIVED(rig.modem, QByteArray("AT\rAT\rATZ\rATM1L2\r"));
+    QVERIFY(rig.dialogs.messages().isEmpty());
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
 }
 
 void TestModemSetup::closingDisabledSendsNothing() {
-    ModemLine modem;
-    QVERIFY(modem.isValid());
-    ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath()));
-    program.start();
-    COMPARE_RECEIVED(modem, defaultInitLines);
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
-    DeviceOpenings openingsSeen(modem.slavePath());
+    ModemRig rig({}, phoneList);
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TModemDlg& dialog = rig.dialog();
+    DeviceOpenings openingsSeen(rig.modem.slavePath());
 
-    showModemDialog(form);
+    showModemDialog(rig.program());
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QVERIFY(!dialog.ModemEnable->isChecked());
     // The commands follow the check box only when the dialog closes.
-    QCOMPARE(commandStates(form), allCommands(true));
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(commandStates(form), allCommands(false));
-    QCOMPARE(modem.readFor(200), QByteArray());
+    QCOMPARE(commandStates(rig.program()), allCommands(false));
+    QCOMPARE(rig.modem.readFor(200), QByteArray());
     QCOMPARE(openingsSeen.take(), QStringList());
-    QVERIFY(form.ModemDlg->ModemReady());
+    QVERIFY(rig.dialog().ModemReady());
 
-    showModemDialog(form);
+    showModemDialog(rig.program());
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    QCOMPARE(commandStates(form), allCommands(true));
-    COMPARE_RECEIVED(modem, defaultInitLines);
-    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
+    COMPARE_RECEIVED(rig.modem, defaultInitLines);
+    QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
 void TestModemSetup::disablingWhileListeningKeepsTheLineOpen() {
-    ModemLine modem;
-    QVERIFY(modem.isValid());
-    ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(modem.slavePath()));
-    program.start();
-    COMPARE_RECEIVED(modem, defaultInitLines);
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
-    dialog.CommPortDrv->SetComPortPollingDelay(50);
+    ModemRig rig({}, phoneList);
+    QVERIFY(rig.modem.isValid());
+    QVERIFY(rig.start());
+    TModemDlg& dialog = rig.dialog();
 
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
-    COMPARE_RECEIVED(modem, QByteArray("ATDT0123 456\r"));
+    rig.program().click("RetryBtn");
+    COMPARE_RECEIVED(rig.modem, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
 
-    showModemDialog(form);
+    showModemDialog(rig.program());
     QTest::keyClick(dialog.ModemEnable, Qt::Key_Space);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    QCOMPARE(commandStates(form), allCommands(false));
-    QCOMPARE(modem.readFor(200), QByteArray());
+    QCOMPARE(commandStates(rig.program()), allCommands(false));
+    QCOMPARE(rig.modem.readFor(200), QByteArray());
     QVERIFY(dialog.CommPortDrv->PortOpen());
-    QVERIFY(form.RetryBtn->isChecked());
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
 
     // Still listening: a busy line is dialled again.
-    QVERIFY(modem.write("\r\nBUSY\r\n"));
-    COMPARE_RECEIVED(modem, QByteArray("ATDT0123 456\r"));
+    QVERIFY(rig.modem.write("\r\nBUSY\r\n"));
+    COMPARE_RECEIVED(rig.modem, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
-    QVERIFY(dialogs.messages().isEmpty());
+    QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
 void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit_data() {
@@ -289,26 +264,22 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit_data() {
 void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     QFETCH(bool, heldByAnotherProgram);
 
-    ModemLine modem;
-    QVERIFY(modem.isValid());
+    ModemRig rig({}, phoneList, heldByAnotherProgram ? QString() : missingDevice);
+    QVERIFY(rig.modem.isValid());
     PortHolder holder;
     if (heldByAnotherProgram)
-        QVERIFY(holder.hold(modem.slavePath()));
-    ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(heldByAnotherProgram ? modem.slavePath() : missingDevice));
-    program.start();
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+        QVERIFY(holder.hold(rig.modem.slavePath()));
+    rig.program().start();
+    TModemDlg& dialog = rig.dialog();
 
-    QCOMPARE(dialogs.messages().size(), 1);
-    const MessageRequest warning = dialogs.messages().first();
+    QCOMPARE(rig.dialogs.messages().size(), 1);
+    const MessageRequest warning = rig.dialogs.messages().first();
     const QString expected =
-        heldByAnotherProgram ? portWarning(modem.slavePath(), QStringLiteral("held by another program, %1 (process %2)")
-                                                                  .arg(PortHolder::programName())
-                                                                  .arg(holder.pid()))
-                             : portWarning(missingDevice, NoDevice);
+        heldByAnotherProgram
+            ? portWarning(rig.modem.slavePath(), QStringLiteral("held by another program, %1 (process %2)")
+                                                     .arg(PortHolder::programName())
+                                                     .arg(holder.pid()))
+            : portWarning(missingDevice, NoDevice);
     QCOMPARE(warning.caption, QStringLiteral("Warning"));
     QCOMPARE(warning.text, expected);
     QCOMPARE(warning.icon, MessageIcon::Warning);
@@ -316,21 +287,21 @@ void TestModemSetup::portThatCannotBeOpenedWarnsOncePerInit() {
     QVERIFY(!dialog.ModemReady());
     QVERIFY(!dialog.CommPortDrv->PortOpen());
     // The commands stay enabled: the modem is enabled, only its port failed.
-    QCOMPARE(commandStates(form), allCommands(true));
+    QCOMPARE(commandStates(rig.program()), allCommands(true));
 
-    showModemDialog(form);
+    showModemDialog(rig.program());
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    QCOMPARE(dialogs.messages().size(), 2);
-    QCOMPARE(dialogs.messages().last().text, expected);
+    QCOMPARE(rig.dialogs.messages().size(), 2);
+    QCOMPARE(rig.dialogs.messages().last().text, expected);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(modem.readFor(100), QByteArray());
+    QCOMPARE(rig.modem.readFor(100), QByteArray());
 
     if (heldByAnotherProgram) {
         QVERIFY(holder.release());
-        showModemDialog(form);
+        showModemDialog(rig.program());
         QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-        COMPARE_RECEIVED(modem, defaultInitLines);
-        QCOMPARE(dialogs.messages().size(), 2);
+        COMPARE_RECEIVED(rig.modem, defaultInitLines);
+        QCOMPARE(rig.dialogs.messages().size(), 2);
         QVERIFY(dialog.ModemReady());
     }
 }
@@ -340,23 +311,20 @@ void TestModemSetup::portNumberIgnoredWhileOpen() {
     ModemLine com2;
     QVERIFY(com1.isValid() && com2.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(com1.slavePath(), "Enabled=1\r\nCom=0\r\n", com2.slavePath()));
-    program.start();
+    RunningProgram program =
+        startProgram(phoneList, modemSettings(com1.slavePath(), "Enabled=1\r\nCom=0\r\n", com2.slavePath()));
     COMPARE_RECEIVED(com1, defaultInitLines);
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    TModemDlg& dialog = program.modemDialog();
     dialog.CommPortDrv->SetComPortPollingDelay(50);
 
     // Redial keeps COM1 open.
-    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
+    program.click("RetryBtn");
     COMPARE_RECEIVED(com1, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
 
     // Com2 chosen while the port is open: the first line goes over the open port and closes it, the others
     // still go to COM1.
-    showModemDialog(form);
+    showModemDialog(program);
     QCOMPARE(dialog.ComPort->currentIndex(), 0);
     QTest::keyClick(dialog.ComPort, Qt::Key_Down);
     QCOMPARE(dialog.ComPort->currentText(), QStringLiteral("Com2"));
@@ -366,10 +334,10 @@ void TestModemSetup::portNumberIgnoredWhileOpen() {
     QCOMPARE(dialog.CommPortDrv->ComPort(), CommPort::pnCOM1);
     QVERIFY(!dialog.CommPortDrv->PortOpen());
     // Redial stays on, with nothing to listen to.
-    QVERIFY(form.RetryBtn->isChecked());
+    QVERIFY(program.button("RetryBtn")->isChecked());
 
     // The next close, made while the port is closed, takes the number.
-    showModemDialog(form);
+    showModemDialog(program);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
     COMPARE_RECEIVED(com2, defaultInitLines);
     QCOMPARE(com1.readFor(100), QByteArray());
@@ -403,11 +371,9 @@ void TestModemSetup::storedIndexesChooseThePortAndSpeed() {
     ModemLine com2;
     QVERIFY(com1.isValid() && com2.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings(modemSettings(com1.slavePath(), "Enabled=1\r\n" + modemKeys, com2.slavePath()));
-    program.start();
-    TModemDlg& dialog = *program.form().ModemDlg;
+    RunningProgram program =
+        startProgram(phoneList, modemSettings(com1.slavePath(), "Enabled=1\r\n" + modemKeys, com2.slavePath()));
+    TModemDlg& dialog = program.modemDialog();
 
     QCOMPARE(dialog.ComPort->currentIndex(), comIndex);
     QCOMPARE(dialog.BaudRate->currentIndex(), baudIndex);
@@ -416,7 +382,7 @@ void TestModemSetup::storedIndexesChooseThePortAndSpeed() {
     COMPARE_RECEIVED(used, defaultInitLines);
     QCOMPARE(unused.readFor(100), QByteArray());
     // The line settings are seen while redial keeps the port open.
-    QTest::mouseClick(program.form().RetryBtn, Qt::LeftButton);
+    program.click("RetryBtn");
     COMPARE_RECEIVED(used, QByteArray("ATDT0123 456\r"));
     QVERIFY(dialog.CommPortDrv->PortOpen());
     const termios line = used.lineSettings();
@@ -485,10 +451,8 @@ void TestModemSetup::dialogControls() {
     QFETCH(QString, text);
 
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.start();
-    TModemDlg& dialog = *program.form().ModemDlg;
+    RunningProgram program = startProgram(phoneList);
+    TModemDlg& dialog = program.modemDialog();
 
     auto* control = dialog.findChild<QWidget*>(name);
     QVERIFY(control);
@@ -522,11 +486,8 @@ void TestModemSetup::dialogControls() {
 
 void TestModemSetup::dialogWindow() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.start();
-    TForm1& form = program.form();
-    TModemDlg& dialog = *form.ModemDlg;
+    RunningProgram program = startProgram(phoneList);
+    TModemDlg& dialog = program.modemDialog();
 
     // Created hidden; the designed check marks and selections.
     QVERIFY(!dialog.isVisible());
@@ -535,7 +496,7 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(dialog.PhoneCol->currentText(), QStringLiteral("Phone"));
     QCOMPARE(dialog.ComPort->currentIndex(), 0);
     QCOMPARE(dialog.BaudRate->currentIndex(), 0);
-    QCOMPARE(commandStates(form), allCommands(false));
+    QCOMPARE(commandStates(program), allCommands(false));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Modem Setup"));
     const DialogUnits units(dialog.font(), DialogUnits::MsSansSerif);
@@ -552,7 +513,7 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(buttons, (QStringList{"OKbtn", "PortBtn"}));
 
     // Modeless: the main window stays usable while the dialog is shown.
-    showModemDialog(form);
+    showModemDialog(program);
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -561,7 +522,7 @@ void TestModemSetup::dialogWindow() {
                  qAbs(dialog.frameGeometry().center().y() - screen.center().y()) <= 1,
              "the dialog is centred on the screen");
     // Shown again while open, it stays open.
-    form.Modem->trigger();
+    program.trigger("Modem");
     QVERIFY(dialog.isVisible());
     dialog.close();
     QVERIFY(!dialog.isVisible());
@@ -582,10 +543,7 @@ void TestModemSetup::portsWrittenBackAtClose() {
     QFETCH(QStringList, written);
 
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(phoneList);
-    program.writeSettings("; my modem\r\n" + ports);
-    program.start();
+    RunningProgram program = startProgram(phoneList, "; my modem\r\n" + ports);
     program.closeMainWindow();
 
     const IniFile ini(program.folder().settingsPath().toStdString());
@@ -598,8 +556,8 @@ void TestModemSetup::portsWrittenBackAtClose() {
 }
 
 int main(int argc, char** argv) {
-    if (PortHolder::IsHolderRun(argc, argv))
-        return PortHolder::RunHolder(argc, argv);
+    if (PortHolder::isHolderRun(argc, argv))
+        return PortHolder::runHolder(argc, argv);
     QApplication app(argc, argv);
     TestModemSetup test;
     QTEST_SET_MAIN_SOURCE_PATH

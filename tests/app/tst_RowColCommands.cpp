@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
 #include "widgets/GridView.h"
@@ -15,14 +16,6 @@ using namespace dialdex;
 
 namespace {
 
-// The window stands well inside the screen, so the popup menu has room left of the pointer.
-const std::string placedWindow = "[Window]\r\nLeft=300\r\nTop=100\r\nWidth=400\r\nHeight=300\r\n";
-
-const std::string threeEntries = "Name,Town,Phone\r\n"
-                                 "Ada,London,555 0101\r\n"
-                                 "Bob,Paris,555 0102\r\n"
-                                 "Cid,Rome,555 0103\r\n";
-
 // The table of threeEntries in edit mode: rows labelled 1 (titles) to 4, columns labelled 1 to 3.
 const QStringList editRows{"|1|2|3", "1|Name|Town|Phone", "2|Ada|London|555 0101", "3|Bob|Paris|555 0102",
                            "4|Cid|Rome|555 0103"};
@@ -31,26 +24,10 @@ QClipboard& clipboard() {
     return *QGuiApplication::clipboard();
 }
 
-QStringList rows(RunningProgram& program) {
-    return rowsOf(program.grid().table());
-}
-
-QStringList column(RunningProgram& program, int col) {
-    return columnOf(program.grid().table(), col);
-}
-
-void startInEditMode(RunningProgram& program, const std::string& list = threeEntries) {
-    program.writeSettings(placedWindow);
-    program.writePhoneList(list);
-    program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QVERIFY(program.form().EditBtn->isChecked());
-}
-
-QAction* popupItem(TForm1& form, const QString& name) {
-    auto* item = form.PopupMenu->findChild<QAction*>(name);
+QAction* popupItem(RunningProgram& program, const QString& name) {
+    auto* item = program.popupMenu()->findChild<QAction*>(name);
     if (!item)
-        for (QAction* action : form.PopupMenu->actions())
+        for (QAction* action : program.popupMenu()->actions())
             if (action->objectName() == name)
                 item = action;
     return item;
@@ -115,14 +92,13 @@ void TestRowColCommands::insertRow() {
     QFETCH(int, row);
     QFETCH(QStringList, labels);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
-    TForm1& form = program.form();
-    runPopupCommand(program, 2, row, form.InsertRow);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 2, row, program.menuItem("InsertRow"));
 
-    QCOMPARE(column(program, 0), labels);
-    QCOMPARE(rows(program).at(row), labels.at(row) + "|||");
-    QCOMPARE(rows(program).at(row + 1), editRows.at(row));
+    QCOMPARE(program.column(0), labels);
+    QCOMPARE(program.rows().at(row), labels.at(row) + "|||");
+    QCOMPARE(program.rows().at(row + 1), editRows.at(row));
     // The selection names the inserted row now.
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{2, row, 2, row}));
     QVERIFY(dialogs.messages().isEmpty());
@@ -130,40 +106,40 @@ void TestRowColCommands::insertRow() {
 
 void TestRowColCommands::insertingTwiceHalvesAgain() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
-    runPopupCommand(program, 1, 3, program.form().InsertRow);
-    runPopupCommand(program, 1, 3, program.form().InsertRow);
-    QCOMPARE(column(program, 0), (QStringList{"", "1", "2", "2.25", "2.50", "3", "4"}));
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
+    runPopupCommand(program, 1, 3, program.menuItem("InsertRow"));
+    QCOMPARE(program.column(0), (QStringList{"", "1", "2", "2.25", "2.50", "3", "4"}));
 }
 
 void TestRowColCommands::commandKeepsWhatWasBeingTyped() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     program.clickCell(2, 2);
     typeIntoFocus("Leeds");
-    runPopupCommand(program, 1, 4, program.form().InsertRow);
-    QCOMPARE(column(program, 2), (QStringList{"2", "Town", "Leeds", "Paris", "", "Rome"}));
+    runPopupCommand(program, 1, 4, program.menuItem("InsertRow"));
+    QCOMPARE(program.column(2), (QStringList{"2", "Town", "Leeds", "Paris", "", "Rome"}));
 }
 
 void TestRowColCommands::insertedTitleRowBecomesTheTitles() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
-    runPopupCommand(program, 1, 1, program.form().InsertRow);
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QCOMPARE(rows(program).mid(0, 2), (QStringList{"||", "Name|Town|Phone"}));
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 1, 1, program.menuItem("InsertRow"));
+    program.click("EditBtn");
+    QCOMPARE(program.rows().mid(0, 2), (QStringList{"||", "Name|Town|Phone"}));
 }
 
 void TestRowColCommands::insertColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
-    runPopupCommand(program, 1, 3, program.form().InsertCol);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 1, 3, program.menuItem("InsertCol"));
 
-    QCOMPARE(rows(program), (QStringList{"|0.50|1|2|3", "1|New Column|Name|Town|Phone", "2||Ada|London|555 0101",
-                                         "3||Bob|Paris|555 0102", "4||Cid|Rome|555 0103"}));
+    QCOMPARE(program.rows(), (QStringList{"|0.50|1|2|3", "1|New Column|Name|Town|Phone", "2||Ada|London|555 0101",
+                                          "3||Bob|Paris|555 0102", "4||Cid|Rome|555 0103"}));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 3, 1, 3}));
     // The columns are measured again: the new one is as wide as its title.
     QCOMPARE(program.grid().ColWidths(1), textWidth(program, "New Column") + 10);
@@ -182,12 +158,13 @@ void TestRowColCommands::deleteRow() {
     QFETCH(QStringList, labels);
     QFETCH(bool, narrower);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program, "Name,Town\r\nAda,London\r\nBartholomew Longname,Paris\r\nCid,Rome\r\n");
+    RunningProgram program =
+        startProgram("Name,Town\r\nAda,London\r\nBartholomew Longname,Paris\r\nCid,Rome\r\n", placedWindow);
+    switchEditModeOn(program);
     const int nameWidth = program.grid().ColWidths(1);
 
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
-    runPopupCommand(program, 2, 3, program.form().DeleteRow);
+    runPopupCommand(program, 2, 3, program.menuItem("DeleteRow"));
 
     QCOMPARE(dialogs.messages().size(), 1);
     const MessageRequest& question = dialogs.messages().first();
@@ -195,7 +172,7 @@ void TestRowColCommands::deleteRow() {
     QCOMPARE(question.caption, QStringLiteral("Confirm"));
     QCOMPARE(question.icon, MessageIcon::Question);
     QCOMPARE(question.buttons, MessageButtons::OkCancel);
-    QCOMPARE(column(program, 0), labels);
+    QCOMPARE(program.column(0), labels);
     // The columns are measured again whatever the answer.
     QCOMPARE(program.grid().ColWidths(1) < nameWidth, narrower);
     QCOMPARE(program.grid().ColWidths(1), textWidth(program, narrower ? "Name" : "Bartholomew Longname") + 10);
@@ -216,10 +193,10 @@ void TestRowColCommands::deleteColumn() {
     QFETCH(int, answer);
     QFETCH(QStringList, result);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
-    runPopupCommand(program, 2, row, program.form().DeleteCol);
+    runPopupCommand(program, 2, row, program.menuItem("DeleteCol"));
 
     QCOMPARE(dialogs.messages().size(), 1);
     const MessageRequest& question = dialogs.messages().first();
@@ -227,7 +204,7 @@ void TestRowColCommands::deleteColumn() {
     QCOMPARE(question.caption, QStringLiteral("Confirm"));
     QCOMPARE(question.icon, MessageIcon::Question);
     QCOMPARE(question.buttons, MessageButtons::OkCancel);
-    QCOMPARE(rows(program), result);
+    QCOMPARE(program.rows(), result);
 }
 
 void TestRowColCommands::deletingRefitsTheColumns_data() {
@@ -248,8 +225,8 @@ void TestRowColCommands::deletingRefitsTheColumns() {
     QFETCH(int, answer);
     QFETCH(bool, refitted);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     const int nameWidth = program.grid().ColWidths(1);
     program.clickCell(1, 4);
     typeIntoFocus(QStringLiteral("Maximilian Bartholomew"));
@@ -258,7 +235,7 @@ void TestRowColCommands::deletingRefitsTheColumns() {
     QCOMPARE(program.grid().ColWidths(1), nameWidth);
 
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
-    runPopupCommand(program, 3, 2, popupItem(program.form(), command));
+    runPopupCommand(program, 3, 2, popupItem(program, command));
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(program.grid().ColWidths(1),
              refitted ? textWidth(program, QStringLiteral("Maximilian Bartholomew")) + 10 : nameWidth);
@@ -283,23 +260,23 @@ void TestRowColCommands::commandsThatDoNotApply() {
     QFETCH(int, row);
     QFETCH(QString, item);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     clipboard().setText("x\ty");
-    QAction* action = popupItem(program.form(), item);
+    QAction* action = popupItem(program, item);
     QVERIFY(action);
     runPopupCommand(program, col, row, action);
 
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{col, row, col, row}));
-    QCOMPARE(rows(program), editRows);
+    QCOMPARE(program.rows(), editRows);
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(clipboard().text(), QStringLiteral("x\ty"));
 }
 
 void TestRowColCommands::menuOpensAtThePointerOnCellsOnly() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     GridView& grid = program.grid();
     program.clickCell(1, 2);
 
@@ -332,60 +309,60 @@ void TestRowColCommands::menuOpensAtThePointerOnCellsOnly() {
 
 void TestRowColCommands::menuOpensOnlyForTheRightButtonInEditMode() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     program.clickCell(2, 3);
-    QVERIFY(!program.form().PopupMenu->isVisible());
+    QVERIFY(!program.popupMenu()->isVisible());
     program.clickCell(2, 3, Qt::MiddleButton);
-    QVERIFY(!program.form().PopupMenu->isVisible());
+    QVERIFY(!program.popupMenu()->isVisible());
 
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    program.click("EditBtn");
     QVERIFY(!rightClickCell(program, 1, 2));
     QVERIFY(!rightClickCell(program, 1, 0));
 }
 
 void TestRowColCommands::copyColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program, "Name,Town\r\nAda,London\r\nBob,Paris\r\n");
-    runPopupCommand(program, 2, 3, program.form().CopyCol);
+    RunningProgram program = startProgram("Name,Town\r\nAda,London\r\nBob,Paris\r\n", placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 2, 3, program.menuItem("CopyCol"));
     QCOMPARE(clipboard().text(), QStringLiteral("Town\r\nLondon\r\nParis"));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{2, 1, 2, 3}));
-    QCOMPARE(rows(program), (QStringList{"|1|2", "1|Name|Town", "2|Ada|London", "3|Bob|Paris"}));
+    QCOMPARE(program.rows(), (QStringList{"|1|2", "1|Name|Town", "2|Ada|London", "3|Bob|Paris"}));
 }
 
 void TestRowColCommands::copyRow() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
-    runPopupCommand(program, 3, 2, program.form().CopyRow);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 3, 2, program.menuItem("CopyRow"));
     QCOMPARE(clipboard().text(), QStringLiteral("Ada\tLondon\t555 0101"));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 2, 3, 2}));
 }
 
 void TestRowColCommands::copyColumnThenPasteColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
-    runPopupCommand(program, 3, 2, program.form().CopyCol);
-    runPopupCommand(program, 1, 4, program.form().PasteCol);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 3, 2, program.menuItem("CopyCol"));
+    runPopupCommand(program, 1, 4, program.menuItem("PasteCol"));
 
-    QCOMPARE(rows(program), (QStringList{"|0.50|1|2|3", "1|Phone|Name|Town|Phone", "2|555 0101|Ada|London|555 0101",
-                                         "3|555 0102|Bob|Paris|555 0102", "4|555 0103|Cid|Rome|555 0103"}));
+    QCOMPARE(program.rows(), (QStringList{"|0.50|1|2|3", "1|Phone|Name|Town|Phone", "2|555 0101|Ada|London|555 0101",
+                                          "3|555 0102|Bob|Paris|555 0102", "4|555 0103|Cid|Rome|555 0103"}));
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 1, 1, 1}));
     QCOMPARE(program.grid().ColWidths(1), textWidth(program, "555 0101") + 10);
 }
 
 void TestRowColCommands::copyRowThenPasteRow() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
-    runPopupCommand(program, 1, 2, program.form().CopyRow);
-    runPopupCommand(program, 2, 4, program.form().PasteRow);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 1, 2, program.menuItem("CopyRow"));
+    runPopupCommand(program, 2, 4, program.menuItem("PasteRow"));
 
     QStringList expected = editRows;
     expected.insert(4, "3.50|Ada|London|555 0101");
-    QCOMPARE(rows(program), expected);
+    QCOMPARE(program.rows(), expected);
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{1, 4, 1, 4}));
 }
 
@@ -417,46 +394,46 @@ void TestRowColCommands::pasteGrowsTheTable() {
     QFETCH(int, row);
     QFETCH(QStringList, result);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     clipboard().setText(text);
-    runPopupCommand(program, col, row, popupItem(program.form(), item));
-    QCOMPARE(rows(program), result);
+    runPopupCommand(program, col, row, popupItem(program, item));
+    QCOMPARE(program.rows(), result);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestRowColCommands::pasteRowOfACopiedColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
-    runPopupCommand(program, 2, 3, program.form().CopyCol);
-    runPopupCommand(program, 3, 2, program.form().PasteRow);
-    QCOMPARE(rows(program), (QStringList{"|1|2|3", "1|Name|Town|Phone", "1.50|Town||", "2|London|London|555 0101",
-                                         "3|Paris|Paris|555 0102", "4|Rome|Rome|555 0103"}));
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
+    runPopupCommand(program, 2, 3, program.menuItem("CopyCol"));
+    runPopupCommand(program, 3, 2, program.menuItem("PasteRow"));
+    QCOMPARE(program.rows(), (QStringList{"|1|2|3", "1|Name|Town|Phone", "1.50|Town||", "2|London|London|555 0101",
+                                          "3|Paris|Paris|555 0102", "4|Rome|Rome|555 0103"}));
 }
 
 void TestRowColCommands::pasteWithoutTextStillInserts() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     clipboard().clear();
-    runPopupCommand(program, 2, 2, program.form().PasteCol);
-    runPopupCommand(program, 1, 4, program.form().PasteRow);
-    QCOMPARE(rows(program), (QStringList{"|1|1.50|2|3", "1|Name|New Column|Town|Phone", "2|Ada||London|555 0101",
-                                         "3|Bob||Paris|555 0102", "3.50||||", "4|Cid||Rome|555 0103"}));
+    runPopupCommand(program, 2, 2, program.menuItem("PasteCol"));
+    runPopupCommand(program, 1, 4, program.menuItem("PasteRow"));
+    QCOMPARE(program.rows(), (QStringList{"|1|1.50|2|3", "1|Name|New Column|Town|Phone", "2|Ada||London|555 0101",
+                                          "3|Bob||Paris|555 0102", "3.50||||", "4|Cid||Rome|555 0103"}));
 }
 
 void TestRowColCommands::pasteSetsOnlyThePastedCells() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     clipboard().setText("a\tb\r\n");
     program.clickCell(2, 3);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
 
     QStringList expected = editRows;
     expected[3] = "3|Bob|a|b";
-    QCOMPARE(rows(program), expected);
+    QCOMPARE(program.rows(), expected);
     QCOMPARE(program.grid().table().SelectionRect(), (GridRect{2, 3, 2, 3}));
 }
 
@@ -479,32 +456,29 @@ void TestRowColCommands::doubleClickCopiesTheCell() {
     QFETCH(int, row);
     QFETCH(QString, copied);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     if (editMode)
-        QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    const QStringList before = rows(program);
+        program.click("EditBtn");
+    const QStringList before = program.rows();
     clipboard().setText("before");
     program.doubleClickCell(col, row);
     QCOMPARE(clipboard().text(), copied);
     QCOMPARE(clipboard().mimeData()->hasText(), true);
-    QCOMPARE(rows(program), before);
-    QCOMPARE(program.form().ListChanged, editMode);
+    QCOMPARE(program.rows(), before);
+    QCOMPARE(program.form().listChanged(), editMode);
 }
 
 void TestRowColCommands::doubleClickWhereNoCellLiesDoesNothing() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     GridView& grid = program.grid();
     const QRect last = grid.CellRect(2, 4);
     const QPoint below = grid.viewport()->mapFrom(&grid, QPoint(last.center().x(), last.bottom() + 3 * last.height()));
     clipboard().setText("before");
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, below);
     QCOMPARE(clipboard().text(), QStringLiteral("before"));
-    QCOMPARE(rows(program), editRows);
+    QCOMPARE(program.rows(), editRows);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
@@ -543,16 +517,13 @@ void TestRowColCommands::clipboardKeys() {
     QFETCH(QString, clipboardAfter);
     QFETCH(QStringList, rowsAfter);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
     TForm1& form = program.form();
     const int shift = editMode ? 1 : 0;
     if (editMode)
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    const bool listChanged = form.ListChanged;
-    const dialdex::MasterCopy master = form.MasterList;
+        program.click("EditBtn");
+    const bool listChanged = form.listChanged();
+    const dialdex::MasterCopy master = form.masterList();
 
     program.clickCell(0 + shift, 1 + shift);
     program.clickCell(1 + shift, 2 + shift, Qt::LeftButton, Qt::ShiftModifier);
@@ -567,19 +538,16 @@ void TestRowColCommands::clipboardKeys() {
             withLabels << QString::number(r + 1) + "|" + rowsAfter.at(r);
         rowsAfter = withLabels;
     }
-    QCOMPARE(rows(program), rowsAfter);
+    QCOMPARE(program.rows(), rowsAfter);
     // Keys change only the grid.
-    QCOMPARE(form.ListChanged, listChanged);
-    QVERIFY(form.MasterList == master);
+    QCOMPARE(form.listChanged(), listChanged);
+    QVERIFY(form.masterList() == master);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestRowColCommands::spreadsheetTextPastesAndCopiesBack() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writeSettings(placedWindow);
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries, placedWindow);
 
     // Spreadsheet programs put plain text with TABs and CR LF on the clipboard, a line break after the last row.
     auto* data = new QMimeData;
@@ -587,8 +555,8 @@ void TestRowColCommands::spreadsheetTextPastesAndCopiesBack() {
     clipboard().setMimeData(data);
     program.clickCell(0, 3);
     QTest::keyClick(&program.grid(), Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(rows(program), (QStringList{"Name|Town|Phone", "Ada|London|555 0101", "Bob|Paris|555 0102",
-                                         "Eve|Berlin|555 0104", QString::fromUtf8("Fay|Málaga|555 0105")}));
+    QCOMPARE(program.rows(), (QStringList{"Name|Town|Phone", "Ada|London|555 0101", "Bob|Paris|555 0102",
+                                          "Eve|Berlin|555 0104", QString::fromUtf8("Fay|Málaga|555 0105")}));
     QCOMPARE(program.grid().table().CellText(1, 4), std::string("M\xC3\xA1laga"));
 
     // Copied back it is the same text without the last line break, ready for a spreadsheet.
@@ -601,22 +569,22 @@ void TestRowColCommands::spreadsheetTextPastesAndCopiesBack() {
 
 void TestRowColCommands::copiedLettersSurviveEveryEncoding() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     // A name from an old list in Windows-1252 and a town typed as UTF-8, in one row.
-    startInEditMode(program, "Name,Town\r\nM\xFCller,Z\xC3\xBCrich\r\n");
+    RunningProgram program = startProgram("Name,Town\r\nM\xFCller,Z\xC3\xBCrich\r\n", placedWindow);
+    switchEditModeOn(program);
     QCOMPARE(program.cellText(1, 2), QString::fromUtf8("Müller"));
     QCOMPARE(program.cellText(2, 2), QString::fromUtf8("Zürich"));
-    runPopupCommand(program, 1, 2, program.form().CopyRow);
+    runPopupCommand(program, 1, 2, program.menuItem("CopyRow"));
     QCOMPARE(clipboard().text(), QString::fromUtf8("Müller\tZürich"));
 }
 
 void TestRowColCommands::longPastedPieceIsCutBetweenLetters() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries, placedWindow);
+    switchEditModeOn(program);
     // 200 two-byte letters: 400 bytes, of which whole letters up to 255 bytes are kept.
     clipboard().setText(QString(200, QChar(0xE9)) + "\tnext");
-    runPopupCommand(program, 1, 3, program.form().PasteRow);
+    runPopupCommand(program, 1, 3, program.menuItem("PasteRow"));
     const std::string& cell = program.grid().table().CellText(1, 3);
     QCOMPARE(cell.size(), size_t(254));
     QCOMPARE(program.cellText(1, 3), QString(127, QChar(0xE9)));

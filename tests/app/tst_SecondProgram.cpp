@@ -4,8 +4,8 @@
 #include "support/ModemLine.h"
 #include "support/ModemTesting.h"
 #include "support/RunningProgram.h"
+#include "support/ScratchFolder.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempProgramFolder.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -154,7 +154,7 @@ private:
     QString m_device;
     QProcess m_process;
     QByteArray m_output;
-    TempProgramFolder m_folder;
+    ScratchFolder m_folder;
 };
 
 // The line settings a program would change when it got in.
@@ -218,22 +218,19 @@ void TestSecondProgram::portHeldByAnotherProgramIsLeftToIt() {
     const termios before = line.lineSettings();
 
     ScriptedDialogs dialogs;
-    RunningProgram dialdex;
-    dialdex.writePhoneList("Name,Phone\r\nZoe,5551234\r\n");
-    dialdex.writeSettings(modemSettings(line.slavePath()));
-    dialdex.start();
+    RunningProgram dialdex = startProgram("Name,Phone\r\nZoe,5551234\r\n", modemSettings(line.slavePath()));
     QCOMPARE(dialogs.texts().size(), 1);
     const QString warning = dialogs.texts().first();
     QVERIFY2(warning.startsWith(portWarning(line.slavePath(), "held by another program, " + program + " (process ")),
              qPrintable(warning));
-    QVERIFY(!dialdex.form().ModemDlg->ModemReady());
+    QVERIFY(!dialdex.modemDialog().ModemReady());
     QCOMPARE(line.readFor(500), QByteArray());
     QVERIFY(sameLine(line.lineSettings(), before));
 
     QVERIFY2(other.quit(), "the other program did not let the device go");
     line.readFor(200);
-    TModemDlg& dialog = *dialdex.form().ModemDlg;
-    dialdex.form().Modem->trigger();
+    TModemDlg& dialog = dialdex.modemDialog();
+    dialdex.trigger("Modem");
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.close();
     COMPARE_RECEIVED(line, defaultInitLines);
@@ -256,15 +253,12 @@ void TestSecondProgram::portHeldByUsKeepsTheOtherProgramOut() {
     WaitingLine line;
     QVERIFY(line.isValid());
     ScriptedDialogs dialogs;
-    RunningProgram dialdex;
-    dialdex.writePhoneList("Name,Phone\r\nZoe,5551234\r\n");
-    dialdex.writeSettings(modemSettings(line.slavePath()));
-    dialdex.start();
+    RunningProgram dialdex = startProgram("Name,Phone\r\nZoe,5551234\r\n", modemSettings(line.slavePath()));
     COMPARE_RECEIVED(line, defaultInitLines);
     dialdex.clickCell(0, 1);
-    QTest::mouseClick(dialdex.form().RetryBtn, Qt::LeftButton);
+    dialdex.click("RetryBtn");
     COMPARE_RECEIVED(line, "ATDT5551234\r");
-    QVERIFY(dialdex.form().ModemDlg->PortOpen());
+    QVERIFY(dialdex.modemDialog().PortOpen());
     const termios ours = line.lineSettings();
 
     PeerSession other(peer, line.slavePath());
@@ -273,7 +267,7 @@ void TestSecondProgram::portHeldByUsKeepsTheOtherProgramOut() {
     QVERIFY2(said.contains(peer.refusal), said.constData());
     QCOMPARE(line.readFor(500), QByteArray());
     QVERIFY(sameLine(line.lineSettings(), ours));
-    QVERIFY(dialdex.form().ModemDlg->PortOpen());
+    QVERIFY(dialdex.modemDialog().PortOpen());
     QVERIFY(dialogs.messages().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "io/CommPort.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/GridView.h"
 
@@ -17,8 +18,6 @@
 using namespace dialdex;
 
 namespace {
-
-const std::string sampleList = "Name,Phone,Tab\r\nZoe,555 0101,Work\r\nAdam,555 0102,Home\r\n";
 
 // The key lines of a settings file in order, as "Section/Key=value".
 QStringList keyLines(const std::string& text) {
@@ -60,16 +59,14 @@ private slots:
 
 void TestSettingsPasses::noSettingsFileGivesDefaults() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
+    RunningProgram program = startProgram(twoTabbedEntries);
     TForm1& form = program.form();
-    TModemDlg& modem = *form.ModemDlg;
+    TModemDlg& modem = program.modemDialog();
 
     QCOMPARE(form.pos(), QPoint(0, 0));
     QCOMPARE(form.height(), 200);
     QVERIFY(form.width() <= 400);
-    QCOMPARE(program.grid().GridFont(), DesignedGridFont);
+    QCOMPARE(program.grid().gridFont(), DesignedGridFont);
     QCOMPARE(modem.InitBox->text(), QStringLiteral("C0"));
     QCOMPARE(modem.DialSBox->text(), QStringLiteral("DT"));
     QCOMPARE(modem.DialEBox->text(), QStringLiteral("H0"));
@@ -80,9 +77,9 @@ void TestSettingsPasses::noSettingsFileGivesDefaults() {
     QCOMPARE(modem.ComPort->currentText(), QStringLiteral("Com1"));
     QCOMPARE(modem.BaudRate->currentText(), QStringLiteral("1200"));
     QCOMPARE(modem.PhoneCol->currentText(), QStringLiteral("Phone"));
-    QVERIFY(!form.SortActive);
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(!form.SortOn->isChecked());
+    QVERIFY(!form.sortActive());
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
     QCOMPARE(program.grid().SortDirection(), SortDirection::sdDescending);
     QCOMPARE(program.grid().SortColumn(), 0);
     QCOMPARE(modem.CommPortDrv->devicePaths()[0], QStringLiteral("/dev/ttyS0"));
@@ -91,14 +88,12 @@ void TestSettingsPasses::noSettingsFileGivesDefaults() {
 
 void TestSettingsPasses::storedValuesReachTheirControls() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Modem]\r\nColumn=Name\r\nCom=2\r\nBaud=7\r\nInit=E1V1\r\nStart=DP\r\nEnd=H\r\n"
-                          "StartInit=0\r\nCommandMode=,\r\nPrefix=9\r\n"
-                          "[Sort]\r\nOn=2\r\nDown=0\r\nColumn=1\r\n[Ports]\r\nCOM3=/dev/ttyACM0\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(twoTabbedEntries, "[Modem]\r\nColumn=Name\r\nCom=2\r\nBaud=7\r\nInit=E1V1\r\nStart=DP\r\nEnd=H\r\n"
+                                       "StartInit=0\r\nCommandMode=,\r\nPrefix=9\r\n"
+                                       "[Sort]\r\nOn=2\r\nDown=0\r\nColumn=1\r\n[Ports]\r\nCOM3=/dev/ttyACM0\r\n");
     TForm1& form = program.form();
-    TModemDlg& modem = *form.ModemDlg;
+    TModemDlg& modem = program.modemDialog();
 
     QCOMPARE(modem.PhoneCol->currentText(), QStringLiteral("Name"));
     QCOMPARE(modem.ComPort->currentText(), QStringLiteral("Com3"));
@@ -110,13 +105,13 @@ void TestSettingsPasses::storedValuesReachTheirControls() {
     QCOMPARE(modem.CModeBox->text(), QStringLiteral(","));
     QCOMPARE(modem.PrefixBox->text(), QStringLiteral("9"));
     QVERIFY(!modem.InitOpt->isChecked());
-    QVERIFY(form.SortActive);
-    QVERIFY(form.SortBtn->isChecked());
-    QVERIFY(form.SortOn->isChecked());
+    QVERIFY(form.sortActive());
+    QVERIFY(program.button("SortBtn")->isChecked());
+    QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(program.grid().SortShow());
     QCOMPARE(program.grid().SortDirection(), SortDirection::sdAscending);
     QCOMPARE(program.grid().SortColumn(), 1);
-    QCOMPARE(form.SavedSortColumn, 1);
+    QCOMPARE(form.savedSortColumn(), 1);
     QCOMPARE(modem.CommPortDrv->devicePaths()[2], QStringLiteral("/dev/ttyACM0"));
     QCOMPARE(modem.CommPortDrv->devicePaths()[1], QStringLiteral("/dev/ttyS1"));
 }
@@ -136,10 +131,8 @@ void TestSettingsPasses::integerValuesFollowTheReadingRule() {
     QFETCH(QString, height);
     QFETCH(int, expected);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nHeight=" + height.toStdString() + "\r\nTop=65636\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(twoTabbedEntries, "[Window]\r\nHeight=" + height.toStdString() + "\r\nTop=65636\r\n");
     QCOMPARE(program.form().height(), expected);
     // Only the low 16 bits of a stored integer are used.
     QCOMPARE(program.form().y(), 100);
@@ -158,33 +151,28 @@ void TestSettingsPasses::fontValueIsAppliedWholeOrNotAtAll() {
     QFETCH(QString, value);
     QFETCH(bool, applied);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nFont=" + value.toStdString() + "\r\n");
-    program.start();
-    const FontValue& font = program.grid().GridFont();
+    RunningProgram program = startProgram(twoTabbedEntries, "[Window]\r\nFont=" + value.toStdString() + "\r\n");
+    const FontValue& font = program.grid().gridFont();
     if (!applied) {
         QCOMPARE(font, DesignedGridFont);
         QVERIFY(dialogs.messages().isEmpty());
         return;
     }
     QCOMPARE(QString::fromStdString(font.name), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(font.color, clNavy);
+    QCOMPARE(font.colour, clNavy);
     QCOMPARE(font.height, 13);
     QCOMPARE(font.style, FontStyle::Bold);
     QCOMPARE(program.grid().font().pixelSize(), 13);
     QVERIFY(program.grid().font().bold());
-    QCOMPARE(program.grid().textColor(), QColor(0, 0, 0x80));
+    QCOMPARE(program.grid().textColour(), QColor(0, 0, 0x80));
     program.closeMainWindow();
     QVERIFY(keyLines(program.settings()).contains("Window/Font=DejaVu Sans,clNavy,10,d,b"));
 }
 
 void TestSettingsPasses::closeWritesEveryKeyAndKeepsTheRest() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("; written by hand\r\n[Window]\r\nTop=10\r\nMine=keep me\r\n[Extra]\r\nA=1\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(twoTabbedEntries, "; written by hand\r\n[Window]\r\nTop=10\r\nMine=keep me\r\n[Extra]\r\nA=1\r\n");
     program.closeMainWindow();
 
     const std::string text = program.settings();
@@ -207,12 +195,9 @@ void TestSettingsPasses::closeWritesEveryKeyAndKeepsTheRest() {
 
 void TestSettingsPasses::closeWritesWhatTheControlsHold() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.writeSettings("[Window]\r\nTop=30\r\nLeft=40\r\n[Modem]\r\nCom=9\r\n");
-    program.start();
+    RunningProgram program = startProgram(twoTabbedEntries, "[Window]\r\nTop=30\r\nLeft=40\r\n[Modem]\r\nCom=9\r\n");
     TForm1& form = program.form();
-    TModemDlg& modem = *form.ModemDlg;
+    TModemDlg& modem = program.modemDialog();
     modem.PrefixBox->setText(QStringLiteral(" 9 "));
     modem.InitOpt->setChecked(false);
     modem.PhoneCol->setCurrentIndex(0);
@@ -239,10 +224,8 @@ void TestSettingsPasses::closeWritesWhatTheControlsHold() {
 
 void TestSettingsPasses::closingInEditModeWritesTheShiftedSortColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(sampleList);
-    program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(twoTabbedEntries);
+    program.click("EditBtn");
     program.closeMainWindow();
     const IniFile ini(program.folder().settingsPath().toStdString());
     QCOMPARE(ini.ReadInteger("Sort", "Column", -1), 1);
@@ -251,7 +234,7 @@ void TestSettingsPasses::closingInEditModeWritesTheShiftedSortColumn() {
 void TestSettingsPasses::readOnlySettingsFileIsReported() {
     ScriptedDialogs dialogs;
     RunningProgram program;
-    program.writePhoneList(sampleList);
+    program.writePhoneList(twoTabbedEntries);
     const std::string stored = "[Window]\r\nTop=5\r\n";
     program.writeSettings(stored);
     QVERIFY(QFile::setPermissions(program.folder().settingsPath(), QFile::ReadOwner | QFile::ReadGroup));

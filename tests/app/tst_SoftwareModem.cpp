@@ -1,13 +1,13 @@
 #include "app/Form1.h"
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
+#include "io/SerialLink.h"
 #include "support/Iax2Peer.h"
 #include "support/LineTap.h"
 #include "support/ModemTesting.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SoftwareModem.h"
-#include "io/SerialLink.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -45,7 +45,7 @@ public:
         m_program.writePhoneList("Name,Phone\r\nZoe,5551234\r\n");
         m_program.writeSettings(modemSettings(m_tap->slavePath()));
         m_program.start();
-        m_program.form().ModemDlg->CommPortDrv->SetComPortPollingDelay(PollMs);
+        m_program.modemDialog().CommPortDrv->SetComPortPollingDelay(PollMs);
         return true;
     }
 
@@ -111,7 +111,7 @@ void TestSoftwareModem::startUpLinesGetOk() {
     QCOMPARE(withoutOk(rig.tap().fromModem()), defaultInitLines);
     QVERIFY(rig.tap().fromModem().endsWith(Ok));
     QCOMPARE(rig.tap().fromProgram(), defaultInitLines);
-    QVERIFY(rig.form().ModemDlg->ModemReady());
+    QVERIFY(rig.program().modemDialog().ModemReady());
     QVERIFY(rig.dialogs.messages().isEmpty());
     QVERIFY(rig.peer().calls().isEmpty());
 }
@@ -137,7 +137,7 @@ void TestSoftwareModem::keypadLineIsAccepted() {
         }
         keyPad.close();
     });
-    QTest::mouseClick(rig.form().KeyPadBtn, Qt::LeftButton);
+    rig.program().click("KeyPadBtn");
     QVERIFY2(called, "the modem placed no call");
     QCOMPARE(numbersCalled(rig.peer()), QStringList{"123"});
     // Echoed, not refused; the result comes when the far end answers, which it does not.
@@ -160,15 +160,15 @@ void TestSoftwareModem::redialResendsOnBusy() {
     rig.peer().setBusyCount(2);
 
     rig.program().clickCell(0, 1);
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     QTRY_COMPARE_WITH_TIMEOUT(rig.peer().calls().size(), 3, AnswerMs);
     QTest::qWait(1000);
     QCOMPARE(numbersCalled(rig.peer()), (QStringList{"5551234", "5551234", "5551234"}));
     QCOMPARE(rig.tap().fromProgram(), QByteArray("ATDT5551234\rATDT5551234\rATDT5551234\r"));
     QCOMPARE(rig.tap().fromModem(), QByteArray("ATDT5551234\r\r\nBUSY\r\nATDT5551234\r\r\nBUSY\r\nATDT5551234\r"));
-    QVERIFY(rig.form().ModemDlg->CommPortDrv->PortOpen());
+    QVERIFY(rig.program().modemDialog().CommPortDrv->PortOpen());
 
-    QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
+    rig.program().click("RetryBtn");
     QTRY_VERIFY_WITH_TIMEOUT(rig.tap().fromModem().endsWith(";ATH0\r\r\nOK\r\n"), AnswerMs);
     QVERIFY(rig.tap().fromProgram().endsWith(";ATH0\r"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.peer().calls().last().hungUp, AnswerMs);

@@ -48,31 +48,28 @@ void TestSortCommands::sortCommandSortsAndSwitches_data() {
 void TestSortCommands::sortCommandSortsAndSwitches() {
     QFETCH(bool, byMenu);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nDown=0\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nDown=0\r\n");
     TForm1& form = program.form();
     const auto sortCommand = [&] {
         if (byMenu)
-            form.SortOn->trigger();
+            program.trigger("SortOn");
         else
-            QTest::mouseClick(form.SortBtn, Qt::LeftButton);
+            program.click("SortBtn");
     };
 
     sortCommand();
-    QVERIFY(form.SortActive);
-    QVERIFY(form.SortBtn->isChecked());
-    QVERIFY(form.SortOn->isChecked());
+    QVERIFY(form.sortActive());
+    QVERIFY(program.button("SortBtn")->isChecked());
+    QVERIFY(program.menuItem("SortOn")->isChecked());
     QVERIFY(program.grid().SortShow());
     // Bytes order: the empty text first, upper case before lower case.
     QCOMPARE(column(program.grid(), 0), (QStringList{"", "Ann", "Zed", "bob"}));
     QCOMPARE(program.cellText(0, 0), QStringLiteral("Name"));
 
     sortCommand();
-    QVERIFY(!form.SortActive);
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(!form.SortOn->isChecked());
+    QVERIFY(!form.sortActive());
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
     QVERIFY(!program.grid().SortShow());
     QCOMPARE(column(program.grid(), 0), (QStringList{"", "Ann", "Zed", "bob"}));
 }
@@ -87,27 +84,21 @@ void TestSortCommands::switchingSortingOffSortsOnceMore_data() {
 void TestSortCommands::switchingSortingOffSortsOnceMore() {
     QFETCH(bool, byMenu);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nOn=1\r\nDown=1\r\nColumn=0\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nOn=1\r\nDown=1\r\nColumn=0\r\n");
     TForm1& form = program.form();
     QCOMPARE(column(program.grid(), 0), (QStringList{"bob", "Zed", "", "Ann"}));
     if (byMenu)
-        form.SortOn->trigger();
+        program.trigger("SortOn");
     else
-        QTest::mouseClick(form.SortBtn, Qt::LeftButton);
-    QVERIFY(!form.SortActive);
-    QVERIFY(!form.SortBtn->isChecked());
+        program.click("SortBtn");
+    QVERIFY(!form.sortActive());
+    QVERIFY(!program.button("SortBtn")->isChecked());
     QCOMPARE(column(program.grid(), 0), (QStringList{"bob", "Zed", "Ann", ""}));
 }
 
 void TestSortCommands::titleClicksChooseColumnAndDirection() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nOn=1\r\nDown=0\r\nColumn=0\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nOn=1\r\nDown=0\r\nColumn=0\r\n");
     GridView& grid = program.grid();
 
     // The sort column's title flips the direction and sorts again.
@@ -125,7 +116,7 @@ void TestSortCommands::titleClicksChooseColumnAndDirection() {
     QCOMPARE(grid.SortDirection(), SortDirection::sdAscending);
     QCOMPARE(column(grid, 1), (QStringList{"Bonn", "Oslo", "Rome", "Rome"}));
     // A title click does not switch sorting: only the column and direction changed.
-    QVERIFY(program.form().SortActive);
+    QVERIFY(program.form().sortActive());
 }
 
 void TestSortCommands::titleClickNeedsSortingOnAndTwoEntries_data() {
@@ -139,10 +130,8 @@ void TestSortCommands::titleClickNeedsSortingOnAndTwoEntries() {
     QFETCH(QString, list);
     QFETCH(bool, sortingOn);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list.toStdString());
-    program.writeSettings(std::string("[Sort]\r\nDown=0\r\nOn=") + (sortingOn ? "1" : "0") + "\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram(list.toStdString(), std::string("[Sort]\r\nDown=0\r\nOn=") + (sortingOn ? "1" : "0") + "\r\n");
     const QStringList before = column(program.grid(), 0);
     program.clickCell(1, 0);
     QCOMPARE(program.grid().SortColumn(), 0);
@@ -152,31 +141,25 @@ void TestSortCommands::titleClickNeedsSortingOnAndTwoEntries() {
 
 void TestSortCommands::editModeRefusesSorting() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nOn=1\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nOn=1\r\n");
     TForm1& form = program.form();
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(!form.SortOn->isChecked());
+    program.click("EditBtn");
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
     const QStringList before = column(program.grid(), 1);
 
-    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
-    QVERIFY(!form.SortBtn->isChecked());
-    form.SortOn->trigger();
-    QVERIFY(!form.SortOn->isChecked());
-    QVERIFY(!form.SortBtn->isChecked());
-    QVERIFY(form.SortActive);
+    program.click("SortBtn");
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    program.trigger("SortOn");
+    QVERIFY(!program.menuItem("SortOn")->isChecked());
+    QVERIFY(!program.button("SortBtn")->isChecked());
+    QVERIFY(form.sortActive());
     QCOMPARE(column(program.grid(), 1), before);
 }
 
 void TestSortCommands::selectedRecordStaysSelected() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nDown=0\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nDown=0\r\n");
     GridView& grid = program.grid();
     program.clickCell(1, 2);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -184,7 +167,7 @@ void TestSortCommands::selectedRecordStaysSelected() {
     QCOMPARE(grid.table().SelectionRect(), (GridRect{1, 2, 1, 4}));
     QCOMPARE(program.cellText(0, 4), QStringLiteral("Ann"));
 
-    QTest::mouseClick(program.form().SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
     // The current record (Ann, the end of the range) moved to row 2 and is the only cell selected.
     QCOMPARE(grid.table().SelectionRect(), (GridRect{1, 2, 1, 2}));
     QCOMPARE(program.cellText(0, 2), QStringLiteral("Ann"));
@@ -192,25 +175,22 @@ void TestSortCommands::selectedRecordStaysSelected() {
 
 void TestSortCommands::directionMarkIsDrawnBesideTheTitle() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(unsortedList);
-    program.writeSettings("[Sort]\r\nColumn=1\r\n");
-    program.start();
+    RunningProgram program = startProgram(unsortedList, "[Sort]\r\nColumn=1\r\n");
     GridView& grid = program.grid();
     QHeaderView* header = grid.horizontalHeader();
     const int titleWidth = QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("Town"));
     const QRect markArea(header->sectionViewportPosition(1) + 2 + titleWidth + 10, 0, 8, header->height());
 
     const QImage without = header->viewport()->grab(markArea).toImage();
-    QTest::mouseClick(program.form().SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
     const QImage with = header->viewport()->grab(markArea).toImage();
     QVERIFY(with != without);
     // Nothing is drawn beside the titles of other columns.
     const QRect otherArea(2 + QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("Name")) + 10, 0, 8,
                           header->height());
-    QTest::mouseClick(program.form().SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
     const QImage otherOff = header->viewport()->grab(otherArea).toImage();
-    QTest::mouseClick(program.form().SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
     QCOMPARE(header->viewport()->grab(otherArea).toImage(), otherOff);
 }
 

@@ -26,10 +26,6 @@ QStringList tabList(const TabStrip& tabs) {
 }
 
 // Clicks a tab of the strip as the user does.
-void clickTab(TabStrip& tabs, int index) {
-    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(index).center());
-}
-
 QStringList names(GridView& grid) {
     QStringList result;
     for (int row = 1; row < grid.table().RowCount(); ++row)
@@ -80,7 +76,7 @@ QStringList shownNames(GridView& grid) {
 
 // The tab the strip shows selected is the selected tab, and the grid shows its view.
 void verifyStripAndGridAgree(RunningProgram& program, int tab, const QStringList& rows) {
-    TabStrip& tabs = *program.form().TabSet;
+    TabStrip& tabs = program.tabs();
     QCOMPARE(tabs.TabIndex(), tab);
     QCOMPARE(tabs.currentIndex(), tab);
     QCOMPARE(shownNames(program.grid()), rows);
@@ -96,10 +92,9 @@ const std::string twoTabs = "Name,Tab\r\n"
 enum class ColumnChange { KeyPaste, KeyPasteInEditMode, PasteRow, PasteColumn, InsertColumn, DeleteColumn, EditMode };
 
 void changeColumns(RunningProgram& program, ColumnChange change) {
-    TForm1& form = program.form();
     QClipboard& clipboard = *QGuiApplication::clipboard();
     if (change != ColumnChange::KeyPaste)
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+        program.click("EditBtn");
     // In edit mode the table stands one row and one column further.
     switch (change) {
     case ColumnChange::KeyPaste:
@@ -114,23 +109,23 @@ void changeColumns(RunningProgram& program, ColumnChange change) {
         break;
     case ColumnChange::PasteRow:
         clipboard.setText("Dan\tW\tnote");
-        runPopupCommand(program, 1, 3, form.PasteRow);
+        runPopupCommand(program, 1, 3, program.menuItem("PasteRow"));
         break;
     case ColumnChange::PasteColumn:
         clipboard.setText("Town\r\nLeeds\r\nYork\r\nHull");
-        runPopupCommand(program, 2, 1, form.PasteCol);
+        runPopupCommand(program, 2, 1, program.menuItem("PasteCol"));
         break;
     case ColumnChange::InsertColumn:
-        runPopupCommand(program, 2, 1, form.InsertCol);
+        runPopupCommand(program, 2, 1, program.menuItem("InsertCol"));
         break;
     case ColumnChange::DeleteColumn:
-        runPopupCommand(program, 1, 1, form.DeleteCol);
+        runPopupCommand(program, 1, 1, program.menuItem("DeleteCol"));
         break;
     case ColumnChange::EditMode:
         break;
     }
     if (change != ColumnChange::KeyPaste)
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+        program.click("EditBtn");
 }
 
 } // namespace
@@ -172,80 +167,65 @@ void TestTabViews::tabNamesComeFromTheTabColumn() {
     QFETCH(QString, list);
     QFETCH(QStringList, tabs);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list.toStdString());
-    program.start();
-    QCOMPARE(tabList(*program.form().TabSet), tabs);
-    QCOMPARE(program.form().TabSet->TabIndex(), 0);
+    RunningProgram program = startProgram(list.toStdString());
+    QCOMPARE(tabList(program.tabs()), tabs);
+    QCOMPARE(program.tabs().TabIndex(), 0);
 }
 
 void TestTabViews::namedTabShowsItsRowsOnly() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(groupedList);
-    program.start();
-    TForm1& form = program.form();
-    clickTab(*form.TabSet, 2);
-    QCOMPARE(form.TabSet->TabIndex(), 2);
+    RunningProgram program = startProgram(groupedList);
+    program.clickTab(2);
+    QCOMPARE(program.tabs().TabIndex(), 2);
     // Only the rows written exactly as the tab's name; "Home" is listed under All alone.
     QCOMPARE(names(program.grid()), QStringList{"Bob"});
     QCOMPARE(program.grid().table().RowCount(), 2);
     QCOMPARE(program.cellText(0, 0), QStringLiteral("Name"));
-    clickTab(*form.TabSet, 1);
+    program.clickTab(1);
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Dee"}));
-    clickTab(*form.TabSet, 0);
+    program.clickTab(0);
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"}));
 }
 
 void TestTabViews::allRestoresTheMasterOrderThenSorts() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Tab\r\nCid,W\r\nAnn,W\r\nBob,H\r\n");
-    program.writeSettings("[Sort]\r\nOn=0\r\nDown=0\r\n");
-    program.start();
-    TForm1& form = program.form();
+    RunningProgram program = startProgram("Name,Tab\r\nCid,W\r\nAnn,W\r\nBob,H\r\n", "[Sort]\r\nOn=0\r\nDown=0\r\n");
     // Sorting once and switching it off leaves the sorted order until the view is rebuilt.
-    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
-    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
+    program.click("SortBtn");
+    program.click("SortBtn");
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid"}));
-    clickTab(*form.TabSet, 1);
+    program.clickTab(1);
     QCOMPARE(names(program.grid()), (QStringList{"Cid", "Ann"}));
-    clickTab(*form.TabSet, 0);
+    program.clickTab(0);
     QCOMPARE(names(program.grid()), (QStringList{"Cid", "Ann", "Bob"}));
 
     // With sorting on, every change of tab ends sorted.
-    QTest::mouseClick(form.SortBtn, Qt::LeftButton);
-    clickTab(*form.TabSet, 1);
+    program.click("SortBtn");
+    program.clickTab(1);
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Cid"}));
-    clickTab(*form.TabSet, 0);
+    program.clickTab(0);
     QCOMPARE(names(program.grid()), (QStringList{"Ann", "Bob", "Cid"}));
 }
 
 void TestTabViews::editModeRefusesNamedTabs() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(groupedList);
-    program.start();
-    TForm1& form = program.form();
-    clickTab(*form.TabSet, 1);
-    QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    RunningProgram program = startProgram(groupedList);
+    program.clickTab(1);
+    program.click("EditBtn");
     // Entering edit mode brought the whole list back.
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    QCOMPARE(program.tabs().TabIndex(), 0);
     QCOMPARE(program.grid().table().RowCount(), 8);
-    clickTab(*form.TabSet, 1);
-    QCOMPARE(form.TabSet->TabIndex(), 0);
+    program.clickTab(1);
+    QCOMPARE(program.tabs().TabIndex(), 0);
     QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestTabViews::saveOnANamedTabWritesTheWholeList() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(groupedList);
-    program.start();
-    TForm1& form = program.form();
-    clickTab(*form.TabSet, 2);
+    RunningProgram program = startProgram(groupedList);
+    program.clickTab(2);
     QCOMPARE(names(program.grid()), QStringList{"Bob"});
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), groupedList);
     // The save went back to "All".
     verifyStripAndGridAgree(program, 0, QStringList{"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"});
@@ -257,34 +237,29 @@ void TestTabViews::newViewStartsAtItsFirstRow() {
     for (int i = 1; i <= 400; ++i)
         list += "Name " + std::to_string(i) + (i % 2 ? ",Odd\r\n" : ",Even\r\n");
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
-    TForm1& form = program.form();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
     grid.verticalScrollBar()->setValue(299);
     QCOMPARE(grid.TopVisibleRow(), 300);
 
-    clickTab(*form.TabSet, 1);
+    program.clickTab(1);
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Name 1"));
     QCOMPARE(grid.TopVisibleRow(), 1);
     QCOMPARE(grid.CellRect(0, 1).top(), grid.viewport()->geometry().top());
 
     grid.verticalScrollBar()->setValue(150);
-    clickTab(*form.TabSet, 2);
+    program.clickTab(2);
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Name 2"));
     QCOMPARE(grid.TopVisibleRow(), 1);
     grid.verticalScrollBar()->setValue(150);
-    clickTab(*form.TabSet, 0);
+    program.clickTab(0);
     QCOMPARE(grid.TopVisibleRow(), 1);
 }
 
 void TestTabViews::tabNamesShowAsWritten() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(ampersandList);
-    program.start();
-    TabStrip& tabs = *program.form().TabSet;
+    RunningProgram program = startProgram(ampersandList);
+    TabStrip& tabs = program.tabs();
     QStringList spoken;
     for (QAccessibleInterface* tab : accessibleTabs(tabs))
         spoken << tab->text(QAccessible::Name);
@@ -315,24 +290,22 @@ void TestTabViews::everyWayToATabAsksTheChangeHandler() {
     QFETCH(int, tab);
     QFETCH(QStringList, rows);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(ampersandList);
-    program.start();
+    RunningProgram program = startProgram(ampersandList);
     TForm1& form = program.form();
     if (editMode)
-        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+        program.click("EditBtn");
 
     if (way == "access key") {
         QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
     } else if (way == "screen reader") {
-        const QList<QAccessibleInterface*> tabs = accessibleTabs(*form.TabSet);
+        const QList<QAccessibleInterface*> tabs = accessibleTabs(program.tabs());
         QCOMPARE(tabs.size(), 3);
         QAccessibleInterface* rd = tabs[1];
         QVERIFY(rd->actionInterface());
         QVERIFY(rd->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         rd->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     } else {
-        clickTab(*form.TabSet, 1);
+        program.clickTab(1);
     }
     QCoreApplication::processEvents();
     verifyStripAndGridAgree(program, tab, rows);
@@ -373,26 +346,23 @@ void TestTabViews::columnChangesKeepRowsWhole() {
     ScriptedDialogs dialogs;
     // Delete Column asks first.
     dialogs.queueAnswer(MessageAnswer::Ok);
-    RunningProgram program;
-    program.writePhoneList(twoTabs);
-    program.start();
-    TForm1& form = program.form();
+    RunningProgram program = startProgram(twoTabs);
     changeColumns(program, change);
-    QVERIFY(!form.EditBtn->isChecked());
+    QVERIFY(!program.button("EditBtn")->isChecked());
 
     // The tab "W" shows the titles and the rows of W, each whole; "All" every row as the master list has it.
-    const int w = static_cast<int>(tabList(*form.TabSet).indexOf("W"));
+    const int w = static_cast<int>(tabList(program.tabs()).indexOf("W"));
     QVERIFY(w > 0);
-    clickTab(*form.TabSet, w);
-    QCOMPARE(form.TabSet->TabIndex(), w);
+    program.clickTab(w);
+    QCOMPARE(program.tabs().TabIndex(), w);
     const QStringList shownOnW = rowsOf(program.grid().table());
     QCOMPARE(shownOnW.first(), list.first());
     for (const QString& row : shownOnW.mid(1))
         QVERIFY2(list.contains(row) && row.split('|').contains("W"), qPrintable(row));
-    clickTab(*form.TabSet, 0);
+    program.clickTab(0);
     QCOMPARE(rowsOf(program.grid().table()), list);
 
-    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(QString::fromStdString(program.phoneList()), saved);
     QCOMPARE(rowsOf(program.grid().table()), list);
 
@@ -412,10 +382,8 @@ void TestTabViews::columnChangesKeepRowsWhole() {
 
 void TestTabViews::tabsCommandExplains() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(groupedList);
-    program.start();
-    program.form().Tabs->trigger();
+    RunningProgram program = startProgram(groupedList);
+    program.trigger("Tabs");
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Information"));
     QCOMPARE(dialogs.messages().first().icon, MessageIcon::Information);
@@ -442,11 +410,9 @@ void TestTabViews::phoneColumnChoice() {
     QFETCH(QString, stored);
     QFETCH(int, selected);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(titles.toStdString() + "\r\n");
-    program.writeSettings("[Modem]\r\nColumn=" + stored.toStdString() + "\r\n");
-    program.start();
-    const TModemDlg& modem = *program.form().ModemDlg;
+    RunningProgram program =
+        startProgram(titles.toStdString() + "\r\n", "[Modem]\r\nColumn=" + stored.toStdString() + "\r\n");
+    const TModemDlg& modem = program.modemDialog();
     QCOMPARE(phoneColumnChoices(modem), titles.split(','));
     QCOMPARE(modem.PhoneCol->currentIndex(), selected);
 }

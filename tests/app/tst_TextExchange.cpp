@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "support/GridMenus.h"
 #include "support/RunningProgram.h"
+#include "support/SampleLists.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TableRows.h"
 #include "widgets/CellEditor.h"
@@ -17,15 +18,6 @@ using namespace dialdex;
 
 namespace {
 
-const std::string threeEntries = "Name,Town,Phone\r\n"
-                                 "Ada,London,555 0101\r\n"
-                                 "Bob,Paris,555 0102\r\n"
-                                 "Cid,Rome,555 0103\r\n";
-
-QStringList rows(RunningProgram& program) {
-    return rowsOf(program.grid().table());
-}
-
 void putOnClipboard(const QByteArray& plainText) {
     auto* data = new QMimeData;
     data->setData("text/plain", plainText);
@@ -33,18 +25,6 @@ void putOnClipboard(const QByteArray& plainText) {
 }
 
 // The in-place editor, once typing has opened it.
-CellEditor* openEditor(RunningProgram& program) {
-    auto* editor = qobject_cast<CellEditor*>(QApplication::focusWidget());
-    return editor && program.grid().isAncestorOf(editor) ? editor : nullptr;
-}
-
-void startInEditMode(RunningProgram& program) {
-    program.writePhoneList(threeEntries);
-    program.start();
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QVERIFY(program.form().EditBtn->isChecked());
-}
-
 } // namespace
 
 class TestTextExchange : public QObject {
@@ -69,41 +49,37 @@ private slots:
 
 void TestTextExchange::listWithLfLineEndsLoadsAndIsSavedWithCrLf() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Name,Town\nAda,\"London, East\"\nBob,Paris\n");
-    program.start();
+    RunningProgram program = startProgram("Name,Town\nAda,\"London, East\"\nBob,Paris\n");
     QVERIFY(dialogs.messages().isEmpty());
-    QCOMPARE(rows(program), (QStringList{"Name|Town", "Ada|London, East", "Bob|Paris"}));
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QCOMPARE(program.rows(), (QStringList{"Name|Town", "Ada|London, East", "Bob|Paris"}));
+    program.click("SaveBtn");
     QCOMPARE(program.phoneList(), std::string("Name,Town\r\nAda,\"London, East\"\r\nBob,Paris\r\n"));
     QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestTextExchange::lineFeedsInCellsOfACrLfListStayInTheirCells() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     // Written by the program with CR LF line ends; older pastes put line feeds into cells.
     const std::string list = "Name,Note\r\nAnn,first\nsecond\r\nBob,x\n\r\n";
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     QVERIFY(dialogs.messages().isEmpty());
-    QCOMPARE(rows(program), (QStringList{"Name|Note", "Ann|first\nsecond", "Bob|x\n"}));
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QTest::mouseClick(program.form().EditBtn, Qt::LeftButton);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    QCOMPARE(program.rows(), (QStringList{"Name|Note", "Ann|first\nsecond", "Bob|x\n"}));
+    program.click("EditBtn");
+    program.click("EditBtn");
+    program.click("SaveBtn");
     QVERIFY(dialogs.messages().isEmpty());
     QCOMPARE(program.phoneList(), list);
 }
 
 void TestTextExchange::saveNamesACellThatALineBreakSplits() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     // Text pasted into the editor keeps its line breaks: a line feed the file holds, a carriage return it does not.
     const auto pasteIntoCell = [&](int col, int row, const QString& text) {
         program.clickCell(col, row);
         QTest::keyClick(&program.grid(), Qt::Key_F2);
-        CellEditor* editor = openEditor(program);
+        CellEditor* editor = program.openEditor();
         QVERIFY(editor);
         editor->selectAll();
         QGuiApplication::clipboard()->setText(text);
@@ -114,7 +90,7 @@ void TestTextExchange::saveNamesACellThatALineBreakSplits() {
     pasteIntoCell(2, 3, "Pa\rris");
     QCOMPARE(program.grid().table().CellText(2, 2), std::string("Lon\ndon"));
     QCOMPARE(program.grid().table().CellText(2, 3), std::string("Pa\rris"));
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.texts(), QStringList{"Saved to " + program.folder().phoneListPath() +
                                           ", but 2 cells will read back differently:\n"
                                           "Row 2, Town: \"Pa\"\n"
@@ -135,14 +111,12 @@ void TestTextExchange::pasteFromDesktopPrograms_data() {
 void TestTextExchange::pasteFromDesktopPrograms() {
     QFETCH(QByteArray, clipboard);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries);
     putOnClipboard(clipboard);
     program.clickCell(0, 3);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(rows(program), (QStringList{"Name|Town|Phone", "Ada|London|555 0101", "Bob|Paris|555 0102",
-                                         "Eve|Berlin|555 0104", QString::fromUtf8("Fay|Málaga|555 0105")}));
+    QCOMPARE(program.rows(), (QStringList{"Name|Town|Phone", "Ada|London|555 0101", "Bob|Paris|555 0102",
+                                          "Eve|Berlin|555 0104", QString::fromUtf8("Fay|Málaga|555 0105")}));
     QVERIFY(dialogs.messages().isEmpty());
 
     // Copied back, rows are separated by CR LF.
@@ -154,9 +128,7 @@ void TestTextExchange::pasteFromDesktopPrograms() {
 
 void TestTextExchange::pasteSaysHowManyCellsItShortened() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries);
     const QByteArray longPiece(300, 'L');
     putOnClipboard(longPiece + "\tshort\t" + longPiece + "\n" + longPiece + "\n");
     program.clickCell(0, 1);
@@ -178,15 +150,15 @@ void TestTextExchange::pasteSaysHowManyCellsItShortened() {
 
 void TestTextExchange::pasteCutsBetweenLettersAsTheEditorDoes() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     // A letter and its accent are one character: the paste keeps both or neither, by the keys and by Paste Row.
     const QString accented = QStringLiteral("e\u0301");
     QGuiApplication::clipboard()->setText("x" + accented.repeated(100));
     program.clickCell(1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(program.cellText(1, 2), "x" + accented.repeated(84));
-    runPopupCommand(program, 2, 3, program.form().PasteRow);
+    runPopupCommand(program, 2, 3, program.menuItem("PasteRow"));
     QCOMPARE(program.cellText(1, 3), "x" + accented.repeated(84));
     QCOMPARE(dialogs.texts(), (QStringList{"A cell holds at most 255 bytes: 1 pasted cell has been shortened",
                                            "A cell holds at most 255 bytes: 1 pasted cell has been shortened"}));
@@ -207,11 +179,11 @@ void TestTextExchange::editorTakesNoMoreThanACellHolds() {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     program.clickCell(2, 3);
     typeIntoFocus(typed);
-    CellEditor* editor = openEditor(program);
+    CellEditor* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), kept);
     const bool refused = kept != typed;
@@ -219,7 +191,7 @@ void TestTextExchange::editorTakesNoMoreThanACellHolds() {
     if (refused)
         QCOMPARE(QToolTip::text(), QStringLiteral("A cell holds at most 255 bytes"));
     pressKey(Qt::Key_Return);
-    QVERIFY(!openEditor(program));
+    QVERIFY(!program.openEditor());
     QCOMPARE(program.cellText(2, 3), kept);
     QCOMPARE(program.grid().table().CellText(2, 3), kept.toStdString());
     QToolTip::hideText();
@@ -227,11 +199,11 @@ void TestTextExchange::editorTakesNoMoreThanACellHolds() {
 
 void TestTextExchange::pasteIntoTheEditorKeepsTheTextAfterTheCursor() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     program.clickCell(1, 2);
     QTest::keyClick(&program.grid(), Qt::Key_F2);
-    CellEditor* editor = openEditor(program);
+    CellEditor* editor = program.openEditor();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("Ada"));
     editor->setCursorPosition(1);
@@ -263,13 +235,13 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
     QFETCH(int, col);
     QFETCH(QString, warning);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     // Row 2 of the list is Bob's; in edit mode it stands one row and one column further.
     program.clickCell(col, 3);
     typeIntoFocus(typed);
     pressKey(Qt::Key_Return);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
 
     const QString saved = "Saved to " + program.folder().phoneListPath();
     QCOMPARE(dialogs.texts(), warning.isEmpty() ? QStringList() : QStringList{saved + warning});
@@ -278,16 +250,14 @@ void TestTextExchange::saveSaysWhichCellsWillReadBackDifferently() {
         QCOMPARE(dialogs.messages().first().icon, MessageIcon::Warning);
     }
     // The save happened, and the list on screen is whole.
-    QVERIFY(!program.form().ListChanged);
+    QVERIFY(!program.form().listChanged());
     QCOMPARE(program.cellText(col - 1, 2), typed);
     QVERIFY(program.phoneList().find(typed.toStdString()) != std::string::npos);
 }
 
 void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(threeEntries);
-    program.start();
+    RunningProgram program = startProgram(threeEntries);
     const QString saved = "Saved to " + program.folder().phoneListPath();
 
     // Pasted text may hold a Ctrl-Z, which ends the file wherever it stands.
@@ -295,7 +265,7 @@ void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
                    "b");
     program.clickCell(0, 2);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.texts(), QStringList{saved + ", but 3 cells will read back differently:\n"
                                                   "Row 2, Name: \"Bo\"\n"
                                                   "Row 2, Town: \"\"\n"
@@ -307,21 +277,21 @@ void TestTextExchange::saveSaysWhereTheListWillEndOrThatItWillNotLoad() {
     putOnClipboard(QByteArray("x") + QByteArray("\tx").repeated(32766));
     program.clickCell(0, 3);
     QTest::keyClick(&program.grid(), Qt::Key_V, Qt::ControlModifier);
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.texts(), QStringList{saved + ", but the list is too big to load again: more than 32,766 columns"});
 }
 
 void TestTextExchange::saveSaysWhenTheFirstTitleBeginsWithAByteOrderMark() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    startInEditMode(program);
+    RunningProgram program = startProgram(threeEntries);
+    switchEditModeOn(program);
     // A title typed with the invisible byte order mark in front: the file would begin with it, and the next start
     // would take it for the file's own.
     program.clickCell(1, 1);
     typeIntoFocus(QString(QChar(0xFEFF)) + "Who");
     pressKey(Qt::Key_Return);
     QCOMPARE(program.grid().table().CellText(1, 1), std::string("\xEF\xBB\xBFWho"));
-    QTest::mouseClick(program.form().SaveBtn, Qt::LeftButton);
+    program.click("SaveBtn");
     QCOMPARE(dialogs.texts(), QStringList{"Saved to " + program.folder().phoneListPath() +
                                           ", but 1 cell will read back differently:\nTitles, column 1: \"Who\""});
 }

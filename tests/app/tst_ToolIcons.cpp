@@ -90,11 +90,11 @@ void TestToolIcons::toolPicture() {
 }
 
 void TestToolIcons::aboutPictures() {
-    const QPixmap picture = AboutPicture();
+    const QPixmap picture = aboutPicture();
     QCOMPARE(picture.size(), QSize(93, 64));
     QVERIFY(visiblePixels(picture.toImage()) > 93 * 64 / 4);
 
-    const QPixmap badge = AboutBadge();
+    const QPixmap badge = aboutBadge();
     QCOMPARE(badge.size(), QSize(32, 32));
     QVERIFY(visiblePixels(badge.toImage()) > 32 * 32 / 4);
 }

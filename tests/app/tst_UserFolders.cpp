@@ -1,7 +1,7 @@
 #include "app/Form1.h"
 #include "support/RunningProgram.h"
+#include "support/ScratchFolder.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TempProgramFolder.h"
 #include "widgets/GridView.h"
 
 #include <QToolButton>
@@ -28,7 +28,7 @@ public:
     QString listPath() const { return home.path() + "/data/dialdex/dialdex.csv"; }
     QString settingsPath() const { return home.path() + "/config/dialdex/dialdex.INI"; }
 
-    TempProgramFolder home;
+    ScratchFolder home;
     ScriptedDialogs dialogs;
     RunningProgram program;
 };
@@ -51,7 +51,7 @@ void TestUserFolders::firstStartNamesTheUsersFileAndSaveMakesItsFolders() {
     rig.program.start();
     QCOMPARE(rig.dialogs.texts(), QStringList{"File " + rig.listPath() + " not found."});
 
-    QTest::mouseClick(rig.program.form().SaveBtn, Qt::LeftButton);
+    rig.program.click("SaveBtn");
     QCOMPARE(rig.home.readFile("data/dialdex/dialdex.csv"), std::string("\"\"\r\n\"\"\r\n"));
     // Made for the user alone, as the user's data folders are meant to be.
     QCOMPARE(fileModeOf(rig.home.path() + "/data/dialdex"), 0700);
@@ -78,8 +78,8 @@ void TestUserFolders::filesInTheUsersFoldersAreUsed() {
     QVERIFY(rig.dialogs.messages().isEmpty());
     QCOMPARE(rig.program.cellText(0, 1), QStringLiteral("Ann"));
     QCOMPARE(rig.program.form().pos(), QPoint(70, 40));
-    QCOMPARE(QString::fromStdString(rig.program.form().PhoneListFileName()), rig.listPath());
-    QCOMPARE(QString::fromStdString(rig.program.form().SettingsFileName()), rig.settingsPath());
+    QCOMPARE(QString::fromStdString(rig.program.form().phoneListFileName()), rig.listPath());
+    QCOMPARE(QString::fromStdString(rig.program.form().settingsFileName()), rig.settingsPath());
 }
 
 void TestUserFolders::writableFolderKeepsTheFilesBeside() {
@@ -87,7 +87,7 @@ void TestUserFolders::writableFolderKeepsTheFilesBeside() {
     rig.program.writePhoneList("Name,Phone\r\nAnn,555 0134\r\n");
     rig.program.start();
     QVERIFY(rig.dialogs.messages().isEmpty());
-    QTest::mouseClick(rig.program.form().SaveBtn, Qt::LeftButton);
+    rig.program.click("SaveBtn");
     rig.program.closeMainWindow();
 
     QVERIFY(rig.program.folder().exists("dialdex.INI"));
@@ -102,7 +102,7 @@ void TestUserFolders::unwritableUserFolderIsNamedInTheMessage() {
     rig.program.start();
     rig.dialogs.clear();
 
-    QTest::mouseClick(rig.program.form().SaveBtn, Qt::LeftButton);
+    rig.program.click("SaveBtn");
     QCOMPARE(rig.dialogs.texts(), QStringList{"Unable to write to " + rig.listPath()});
 }
 

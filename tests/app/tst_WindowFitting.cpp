@@ -20,11 +20,12 @@ int widest(const QFont& font, const QStringList& texts) {
 }
 
 // The columns' room as the fitting counts it: every column plus its line, the last at its unpadded width.
-int columnsWidth(TForm1& form) {
-    GridView& grid = *form.DataGrid;
+int columnsWidth(RunningProgram& program) {
+    const TForm1& form = program.form();
+    GridView& grid = program.grid();
     int sum = 0;
     for (int col = grid.LeftVisibleCol(); col < grid.table().ColCount(); ++col)
-        sum += (col == form.LastCol ? form.LastColWidth : grid.ColWidths(col)) + grid.GridLineWidth();
+        sum += (col == form.lastCol() ? form.lastColWidth() : grid.ColWidths(col)) + grid.GridLineWidth();
     return sum;
 }
 
@@ -52,9 +53,7 @@ private slots:
 
 void TestWindowFitting::columnsFitTheirWidestText() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
     const QFont font = grid.font();
     QCOMPARE(grid.DefaultRowHeight(), QFontMetrics(font).height() + 4);
@@ -62,39 +61,34 @@ void TestWindowFitting::columnsFitTheirWidestText() {
     QCOMPARE(grid.ColWidths(1), widest(font, {"Town", "Springfield", "Rome"}) + 10);
     // A title wider than every entry sets the width.
     QCOMPARE(grid.ColWidths(2), widest(font, {"Notes"}) + 10);
-    QCOMPARE(program.form().LastColWidth, widest(font, {"Tab", "W", "H"}) + 10);
+    QCOMPARE(program.form().lastColWidth(), widest(font, {"Tab", "W", "H"}) + 10);
 }
 
 void TestWindowFitting::windowFollowsTheColumns() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.writeSettings("[Window]\r\nWidth=900\r\nHeight=300\r\n");
-    program.start();
+    RunningProgram program = startProgram(list, "[Window]\r\nWidth=900\r\nHeight=300\r\n");
     TForm1& form = program.form();
-    QCOMPARE(form.width(), columnsWidth(form) + 25);
+    QCOMPARE(form.width(), columnsWidth(program) + 25);
     // All rows fit, so the last column also takes the room a scroll bar would need.
-    QVERIFY(!form.ScrollBarShown);
-    QCOMPARE(form.LastColPad, 15);
-    QCOMPARE(program.grid().ColWidths(3), form.LastColWidth + 15);
+    QVERIFY(!form.scrollBarShown());
+    QCOMPARE(form.lastColPad(), 15);
+    QCOMPARE(program.grid().ColWidths(3), form.lastColWidth() + 15);
 
     // A user who widens the window sees it snap back.
     form.resize(form.width() + 200, form.height());
-    QCOMPARE(form.width(), columnsWidth(form) + 25);
+    QCOMPARE(form.width(), columnsWidth(program) + 25);
 }
 
 void TestWindowFitting::noPaddingWhenRowsNeedAScrollBar() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
     std::string longList = "Name,Tab\r\n";
     for (int i = 0; i < 40; ++i)
         longList += "Entry " + std::to_string(i) + ",T\r\n";
-    program.writePhoneList(longList);
-    program.start();
+    RunningProgram program = startProgram(longList);
     TForm1& form = program.form();
-    QVERIFY(form.ScrollBarShown);
-    QCOMPARE(form.LastColPad, 0);
-    QCOMPARE(program.grid().ColWidths(1), form.LastColWidth);
+    QVERIFY(form.scrollBarShown());
+    QCOMPARE(form.lastColPad(), 0);
+    QCOMPARE(program.grid().ColWidths(1), form.lastColWidth());
 }
 
 void TestWindowFitting::fontCommandMeasuresAgain_data() {
@@ -106,11 +100,9 @@ void TestWindowFitting::fontCommandMeasuresAgain_data() {
 void TestWindowFitting::fontCommandMeasuresAgain() {
     QFETCH(bool, cancel);
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
-    const FontValue before = grid.GridFont();
+    const FontValue before = grid.gridFont();
     const int rowHeightBefore = grid.DefaultRowHeight();
 
     QFont bigger = grid.font();
@@ -119,14 +111,14 @@ void TestWindowFitting::fontCommandMeasuresAgain() {
         dialogs.queueFont(bigger);
     // A longer text that only a new measuring shows.
     grid.table().SetCellText(0, 2, "Bo with a much longer name");
-    program.form().Font->trigger();
+    program.trigger("Font");
     QCOMPARE(dialogs.fontDialogsShown(), 1);
 
     if (cancel) {
-        QCOMPARE(grid.GridFont(), before);
+        QCOMPARE(grid.gridFont(), before);
         QCOMPARE(grid.DefaultRowHeight(), rowHeightBefore);
     } else {
-        QCOMPARE(grid.GridFont().height, 24);
+        QCOMPARE(grid.gridFont().height, 24);
         QCOMPARE(grid.DefaultRowHeight(), QFontMetrics(grid.font()).height() + 4);
         QVERIFY(grid.DefaultRowHeight() > rowHeightBefore);
     }
@@ -135,13 +127,11 @@ void TestWindowFitting::fontCommandMeasuresAgain() {
 
 void TestWindowFitting::tabChangeKeepsTheWidths() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
     const int nameWidth = grid.ColWidths(0);
     const int townWidth = grid.ColWidths(1);
-    TabStrip& tabs = *program.form().TabSet;
+    TabStrip& tabs = program.tabs();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
     QCOMPARE(tabs.TabIndex(), 2);
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Bo"));
@@ -152,17 +142,14 @@ void TestWindowFitting::tabChangeKeepsTheWidths() {
 // A cancelled font dialog on a named tab measures again, over every row of the list, not only the tab's.
 void TestWindowFitting::fittingOnANamedTabMeasuresTheWholeList() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.start();
-    TForm1& form = program.form();
+    RunningProgram program = startProgram(list);
     GridView& grid = program.grid();
-    QTest::mouseClick(form.TabSet, Qt::LeftButton, {}, form.TabSet->tabRect(2).center());
-    QCOMPARE(form.TabSet->TabIndex(), 2);
+    QTest::mouseClick(&program.tabs(), Qt::LeftButton, {}, program.tabs().tabRect(2).center());
+    QCOMPARE(program.tabs().TabIndex(), 2);
     QCOMPARE(program.cellText(0, 1), QStringLiteral("Bo"));
-    form.Font->trigger();
+    program.trigger("Font");
     QCOMPARE(dialogs.fontDialogsShown(), 1);
-    QCOMPARE(form.TabSet->TabIndex(), 2);
+    QCOMPARE(program.tabs().TabIndex(), 2);
     QCOMPARE(grid.table().RowCount(), 2);
     QCOMPARE(grid.ColWidths(0), widest(grid.font(), {"Name", "Ann Example", "Bo"}) + 10);
     QCOMPARE(grid.ColWidths(1), widest(grid.font(), {"Town", "Springfield", "Rome"}) + 10);
@@ -171,10 +158,7 @@ void TestWindowFitting::fittingOnANamedTabMeasuresTheWholeList() {
 // The grid font comes from the settings before the list is loaded and fitted, so the first fitting measures with it.
 void TestWindowFitting::firstFittingUsesTheStoredFont() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(list);
-    program.writeSettings("[Window]\r\nFont=DejaVu Sans,clBlack,20,d,b\r\n");
-    program.start();
+    RunningProgram program = startProgram(list, "[Window]\r\nFont=DejaVu Sans,clBlack,20,d,b\r\n");
     GridView& grid = program.grid();
     const QFont font = grid.font();
     QCOMPARE(font.pixelSize(), 27);
@@ -198,15 +182,13 @@ void TestWindowFitting::ligaturesKernedAgainstTheirNeighboursFit() {
             paths << QString::fromStdString(path);
         }
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList(csv);
-    program.start();
+    RunningProgram program = startProgram(csv);
     QFont font(QStringLiteral("URW Gothic"));
     font.setPixelSize(13);
     font.setBold(true);
     font.setItalic(true);
     dialogs.queueFont(font);
-    program.form().Font->trigger();
+    program.trigger("Font");
     GridView& grid = program.grid();
     QCOMPARE(grid.font().family(), QStringLiteral("URW Gothic"));
     QCOMPARE(grid.ColWidths(0), widest(grid.font(), paths) + 10);
@@ -214,22 +196,20 @@ void TestWindowFitting::ligaturesKernedAgainstTheirNeighboursFit() {
 
 void TestWindowFitting::scrolledSidewaysPadsTheLastColumn() {
     ScriptedDialogs dialogs;
-    RunningProgram program;
-    program.writePhoneList("Notes,A,B\r\n" + std::string(120, 'x') + ",a,b\r\n");
-    program.writeSettings("[Window]\r\nWidth=300\r\nHeight=300\r\n");
-    program.start();
+    RunningProgram program =
+        startProgram("Notes,A,B\r\n" + std::string(120, 'x') + ",a,b\r\n", "[Window]\r\nWidth=300\r\nHeight=300\r\n");
     TForm1& form = program.form();
     GridView& grid = program.grid();
     // Narrower than its columns, the window keeps its width and the grid scrolls.
     QCOMPARE(form.width(), 300);
-    QVERIFY(columnsWidth(form) > 300 - 25);
+    QVERIFY(columnsWidth(program) > 300 - 25);
 
     grid.horizontalScrollBar()->setValue(1);
     QCOMPARE(grid.LeftVisibleCol(), 1);
     QCOMPARE(form.width(), 300);
-    const int pad = 300 - columnsWidth(form) - 25 + 15;
-    QCOMPARE(form.LastColPad, pad);
-    QCOMPARE(grid.ColWidths(2), form.LastColWidth + pad);
+    const int pad = 300 - columnsWidth(program) - 25 + 15;
+    QCOMPARE(form.lastColPad(), pad);
+    QCOMPARE(grid.ColWidths(2), form.lastColWidth() + pad);
 }
 
 QTEST_MAIN(TestWindowFitting)

@@ -241,7 +241,7 @@ TEST(DebianPrograms, VobjectReadsWhatIsExported) {
         "folded at least once|12 May",
         "Bob|0228 3|||||",
     });
-    ExportVCardFile(ListRows(table), 1, folder.filePath("export.vcf"));
+    exportVCardFile(ListRows(table), 1, folder.filePath("export.vcf"));
     ASSERT_EQ(
         run({"/usr/bin/python3", sample("vobject_read.py"), folder.filePath("export.vcf"), folder.filePath("read.txt")},
             folder),

@@ -15,15 +15,15 @@ using testsupport::CaseName;
 
 namespace {
 
-FontValue font(const char* name, int32_t color, int height, FontPitch pitch = FontPitch::Default, uint8_t style = 0) {
-    return FontValue{name, color, height, pitch, style};
+FontValue font(const char* name, int32_t colour, int height, FontPitch pitch = FontPitch::Default, uint8_t style = 0) {
+    return FontValue{name, colour, height, pitch, style};
 }
 
 // A font unlike anything the failing values could produce, to see that it stays untouched.
 const FontValue Untouched{"Untouched", clTeal, 37, FontPitch::Fixed, FontStyle::Italic | FontStyle::StrikeOut};
 
 std::string describe(const FontValue& f) {
-    return f.name + " color=" + std::to_string(f.color) + " height=" + std::to_string(f.height) +
+    return f.name + " colour=" + std::to_string(f.colour) + " height=" + std::to_string(f.height) +
            " pitch=" + std::to_string(int(f.pitch)) + " style=" + std::to_string(f.style);
 }
 

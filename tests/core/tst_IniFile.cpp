@@ -434,12 +434,12 @@ TEST(IniFile, WritesOnlyTheKeysThatWereRead) {
     IniKeys read;
     {
         IniFile reading(folder.settingsPath(), IniFile::Mode::Pass);
-        reading.RecordReadsIn(read);
+        reading.recordReadsIn(read);
         EXPECT_EQ(reading.ReadInteger("Window", "Top", 0), 1);
         EXPECT_EQ(reading.ReadString("Ports", "COM1", "/dev/ttyS0"), "/dev/ttyS0");
     }
     IniFile writing(folder.settingsPath(), IniFile::Mode::Pass);
-    writing.WriteOnlyKeysIn(read);
+    writing.writeOnlyKeysIn(read);
     writing.WriteInteger("window", " TOP ", 5);
     writing.WriteInteger("Window", "Left", 0);
     writing.WriteString("Modem", "Init", "C0");

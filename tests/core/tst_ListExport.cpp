@@ -124,13 +124,13 @@ TEST(ListRowsOf, ATableInEditModeOrTheMasterCopy) {
 TEST(ExportFiles, AreReplacedWholeOrNotAtAll) {
     TempProgramFolder folder;
     const PhoneTable table = tableFromRows({"Name|Phone", "Ann|1"});
-    ExportCsvFile(ListRows(table), folder.filePath("out.csv"));
-    ExportVCardFile(ListRows(table), -1, folder.filePath("out.vcf"));
+    exportCsvFile(ListRows(table), folder.filePath("out.csv"));
+    exportVCardFile(ListRows(table), -1, folder.filePath("out.vcf"));
     EXPECT_EQ(folder.readFile("out.csv"), "Name,Phone\r\nAnn,1\r\n");
     EXPECT_EQ(folder.readFile("out.vcf"), listVCardText(ListRows(table), -1));
     const std::string unwritable = folder.filePath("no such folder/out.vcf");
     try {
-        ExportVCardFile(ListRows(table), -1, unwritable);
+        exportVCardFile(ListRows(table), -1, unwritable);
         FAIL() << "written";
     } catch (const WriteError& error) {
         EXPECT_EQ(error.what(), "Unable to write to " + unwritable);

@@ -330,7 +330,7 @@ TEST_P(TitleClick, SetsTheSortColumnAndDirection) {
     state.SortColumn = static_cast<int16_t>(c.startColumn);
     state.direction = direction(c.startDescending);
 
-    EXPECT_EQ(dialdex::titleClick(state, t, c.clickCol, c.clickRow), c.sorts);
+    EXPECT_EQ(dialdex::titleClick(state, t, {c.clickCol, c.clickRow}), c.sorts);
     EXPECT_EQ(int(state.SortColumn), c.column);
     EXPECT_EQ(state.direction == SortDirection::sdDescending, c.descending);
     EXPECT_EQ(state.SortShow, c.sortShow);

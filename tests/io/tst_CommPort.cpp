@@ -1,7 +1,8 @@
 #include "io/CommPort.h"
+#include "support/ModemTesting.h"
 #include "support/PortHolder.h"
 #include "support/PtyPair.h"
-#include "support/TempProgramFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using dialdex::CommPort;
@@ -59,18 +59,11 @@ struct LinkedLine {
     QByteArray lockText(const QString& name) const { return QByteArray::fromStdString(locks.readFile(name)); }
 
     PtyPair pty;
-    TempProgramFolder locks;
-    TempProgramFolder links;
+    ScratchFolder locks;
+    ScratchFolder links;
     QString link = links.path() + "/modem";
     bool linked = QFile::link(pty.slavePath(), link);
 };
-
-qint64 cpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
 
 } // namespace
 
@@ -641,8 +634,8 @@ void TestCommPort::destructionClosesWithoutSending() {
 }
 
 int main(int argc, char** argv) {
-    if (PortHolder::IsHolderRun(argc, argv))
-        return PortHolder::RunHolder(argc, argv);
+    if (PortHolder::isHolderRun(argc, argv))
+        return PortHolder::runHolder(argc, argv);
     QCoreApplication app(argc, argv);
     TestCommPort test;
     QTEST_SET_MAIN_SOURCE_PATH

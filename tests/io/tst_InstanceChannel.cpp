@@ -1,5 +1,5 @@
-#include "support/TempProgramFolder.h"
 #include "io/InstanceChannel.h"
+#include "support/ScratchFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -173,7 +173,7 @@ private slots:
     void socketInTheRuntimeFolder();
 
 private:
-    QString socketIn(const TempProgramFolder& folder) const { return folder.path() + "/dialdex-test"; }
+    QString socketIn(const ScratchFolder& folder) const { return folder.path() + "/dialdex-test"; }
 };
 
 void TestInstanceChannel::laterStartHandsItsRequestOver_data() {
@@ -192,7 +192,7 @@ void TestInstanceChannel::laterStartHandsItsRequestOver_data() {
 void TestInstanceChannel::laterStartHandsItsRequestOver() {
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, received);
-    TempProgramFolder folder;
+    ScratchFolder folder;
     InstanceChannel first(socketIn(folder));
     QCOMPARE(first.handOverOrListen("first's own"), InstanceChannel::Outcome::Listening);
     QSignalSpy requests(&first, &InstanceChannel::requested);
@@ -205,7 +205,7 @@ void TestInstanceChannel::laterStartHandsItsRequestOver() {
 }
 
 void TestInstanceChannel::socketIsForTheUserAlone() {
-    TempProgramFolder folder;
+    ScratchFolder folder;
     InstanceChannel first(socketIn(folder));
     QCOMPARE(first.handOverOrListen({}), InstanceChannel::Outcome::Listening);
     QCOMPARE(fileModeOf(socketIn(folder)) & 077, 0);
@@ -214,7 +214,7 @@ void TestInstanceChannel::socketIsForTheUserAlone() {
 }
 
 void TestInstanceChannel::staleSocketDoesNotBlockANewStart() {
-    TempProgramFolder folder;
+    ScratchFolder folder;
     QVERIFY(leaveStaleSocket(socketIn(folder)));
     InstanceChannel next(socketIn(folder));
     QCOMPARE(next.handOverOrListen({}), InstanceChannel::Outcome::Listening);
@@ -227,7 +227,7 @@ void TestInstanceChannel::staleSocketDoesNotBlockANewStart() {
 }
 
 void TestInstanceChannel::copyThatDoesNotAnswerIsReported() {
-    TempProgramFolder folder;
+    ScratchFolder folder;
     // A copy that hangs: the socket accepts, but nothing reads or answers.
     QLocalServer hung;
     QVERIFY(hung.listen(socketIn(folder)));
@@ -239,7 +239,7 @@ void TestInstanceChannel::copyThatDoesNotAnswerIsReported() {
 }
 
 void TestInstanceChannel::brokenConnectionsHoldNothingUp() {
-    TempProgramFolder folder;
+    ScratchFolder folder;
     InstanceChannel first(socketIn(folder));
     QCOMPARE(first.handOverOrListen({}), InstanceChannel::Outcome::Listening);
     QSignalSpy requests(&first, &InstanceChannel::requested);
@@ -273,7 +273,7 @@ void TestInstanceChannel::brokenConnectionsHoldNothingUp() {
 void TestInstanceChannel::otherUsersStartIsRefused() {
     if (::geteuid() != 0)
         QSKIP("needs the superuser to start as another user");
-    TempProgramFolder folder;
+    ScratchFolder folder;
     InstanceChannel first(socketIn(folder));
     QCOMPARE(first.handOverOrListen({}), InstanceChannel::Outcome::Listening);
     QSignalSpy requests(&first, &InstanceChannel::requested);
@@ -295,7 +295,7 @@ void TestInstanceChannel::otherUsersStartIsRefused() {
 void TestInstanceChannel::otherUsersCopyIsNotHandedAnything() {
     if (::geteuid() != 0)
         QSKIP("needs the superuser to start as another user");
-    TempProgramFolder folder;
+    ScratchFolder folder;
     QVERIFY(::chmod(folder.path().toLocal8Bit().constData(), 0777) == 0);
     OtherStart foreign;
     QVERIFY(foreign.listen(socketIn(folder), true));
@@ -306,7 +306,7 @@ void TestInstanceChannel::otherUsersCopyIsNotHandedAnything() {
 }
 
 void TestInstanceChannel::socketInTheRuntimeFolder() {
-    TempProgramFolder runtime;
+    ScratchFolder runtime;
     QVERIFY(::chmod(runtime.path().toLocal8Bit().constData(), 0700) == 0);
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QCOMPARE(InstanceChannel::socketPathFor("dialdex-x"), runtime.path() + "/dialdex-x");

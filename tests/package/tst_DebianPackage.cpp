@@ -2,7 +2,7 @@
 #include "modemsim/SimulatedModem.h"
 #include "support/ModemTesting.h"
 #include "support/PtyPair.h"
-#include "support/TempProgramFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -202,7 +202,7 @@ public:
 
     bool isValid() const { return m_valid; }
     QString binFolder() const { return m_bin; }
-    TempProgramFolder& home() { return m_home; }
+    ScratchFolder& home() { return m_home; }
 
     // Starts the launcher's command with %u replaced by the link, or dropped without one.
     QProcess& start(const QString& link = QString()) {
@@ -240,14 +240,14 @@ public:
     SimulatedModem modem;
 
 private:
-    TempProgramFolder m_unpacked;
+    ScratchFolder m_unpacked;
     QString m_root;
     QString m_bin;
     bool m_valid = false;
     QStringList m_exec;
-    TempProgramFolder m_home;
-    TempProgramFolder m_portable;
-    TempProgramFolder m_runtime;
+    ScratchFolder m_home;
+    ScratchFolder m_portable;
+    ScratchFolder m_runtime;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
@@ -278,7 +278,7 @@ private:
     QString unpacked(const QString& path) const { return m_root + "/" + path; }
     QByteArray field(const char* name) const;
 
-    TempProgramFolder m_work;
+    ScratchFolder m_work;
     QString m_package;
     QString m_root;
 };
@@ -545,7 +545,7 @@ void TestDebianPackage::installedProgramDialsLinksAgainstTheSimulatedModem() {
     QFETCH(bool, filesBeside);
     InstalledRun installed(m_package, layout);
     QVERIFY(installed.isValid());
-    TempProgramFolder& home = installed.home();
+    ScratchFolder& home = installed.home();
     const std::string list = "Name,Phone\r\nZoe,0123 456\r\n";
     const std::string settings = modemSettings(installed.pty.slavePath(), "Enabled=1\r\n");
     const QStringList programs = QDir(installed.binFolder()).entryList(QDir::Files);

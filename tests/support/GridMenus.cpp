@@ -7,9 +7,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 QMenu* rightClickCell(RunningProgram& program, int col, int row) {
-    QMenu* menu = program.form().PopupMenu;
+    QMenu* menu = program.popupMenu();
     menu->hide();
     program.clickCell(col, row, Qt::RightButton);
     return menu->isVisible() ? menu : nullptr;
@@ -28,6 +29,11 @@ void runPopupCommand(RunningProgram& program, int col, int row, QAction* item) {
     QVERIFY2(menu, "no popup menu opened");
     pickMenuItem(menu, item);
     QVERIFY(!menu->isVisible());
+}
+
+void switchEditModeOn(RunningProgram& program) {
+    program.click("EditBtn");
+    QVERIFY(program.button("EditBtn")->isChecked());
 }
 
 void typeIntoFocus(const QString& text) {

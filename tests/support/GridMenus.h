@@ -16,6 +16,9 @@ void pickMenuItem(QMenu* menu, QAction* item);
 // Right-clicks the cell and picks the item from the popup that opens; fails the test when none opens.
 void runPopupCommand(RunningProgram& program, int col, int row, QAction* item);
 
+// Clicks the edit button and checks that edit mode is on.
+void switchEditModeOn(RunningProgram& program);
+
 // Types text into whatever widget has the keyboard focus, one key at a time, as a keyboard does; characters
 // outside ASCII arrive as their text, as an input method delivers them.
 void typeIntoFocus(const QString& text);

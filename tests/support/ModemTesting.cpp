@@ -6,11 +6,20 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <sys/resource.h>
+
 std::string modemSettings(const QString& com1, const std::string& modemKeys, const QString& com2) {
     std::string text = "[Ports]\r\nCOM1=" + com1.toStdString() + "\r\n";
     if (!com2.isEmpty())
         text += "COM2=" + com2.toStdString() + "\r\n";
     return text + "[Modem]\r\n" + modemKeys;
+}
+
+qint64 cpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
 QStringList serveModem(SimulatedModem& modem, PtyPair& pty, int ms, int untilLines) {

@@ -24,6 +24,9 @@ inline QString portWarning(const QString& device, const QString& cause) {
 }
 inline const QString NoDevice = QStringLiteral("the device does not exist");
 inline const QString ModemDisabled = QStringLiteral("the modem is disabled. Enable it in Modem Setup");
+// The processor time this process has used, user and system, in milliseconds: a port that is waited on must not
+// keep the processor busy.
+qint64 cpuMs();
 
 // What InitModem sends with the default initialisation text.
 inline const QByteArray defaultInitLines("AT\rAT\rATZ\rATC0\r");

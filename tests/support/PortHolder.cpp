@@ -9,11 +9,11 @@
 
 using dialdex::CommPort;
 
-bool PortHolder::IsHolderRun(int argc, char** argv) {
+bool PortHolder::isHolderRun(int argc, char** argv) {
     return argc == 3 && qstrcmp(argv[1], "--hold") == 0;
 }
 
-int PortHolder::RunHolder(int argc, char** argv) {
+int PortHolder::runHolder(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     CommPort port;
     port.setDevicePaths({QString::fromLocal8Bit(argv[2]), "", "", ""});

@@ -4,12 +4,12 @@
 #include <QString>
 
 // Another program that holds a serial device open: the test program itself, started again with
-// "--hold DEVICE". A test program's main() hands such a run to RunHolder before anything else.
+// "--hold DEVICE". A test program's main() hands such a run to runHolder before anything else.
 class PortHolder {
 public:
-    static bool IsHolderRun(int argc, char** argv);
+    static bool isHolderRun(int argc, char** argv);
     // Opens the device, says "held" (or "failed") and keeps it until standard input ends.
-    static int RunHolder(int argc, char** argv);
+    static int runHolder(int argc, char** argv);
 
     ~PortHolder();
     // Starts the other program; true once it holds the device.

@@ -4,13 +4,32 @@
 
 #include "app/Form1.h"
 #include "io/CellCodec.h"
+#include "support/TableRows.h"
+#include "widgets/CellEditor.h"
 #include "widgets/GridView.h"
+#include "widgets/SearchDialog.h"
+#include "widgets/TabStrip.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 using dialdex::cellDisplayText;
 
+RunningProgram startProgram(const std::string& list, const std::string& settings) {
+    return RunningProgram(list, settings);
+}
+
 RunningProgram::RunningProgram() = default;
+
+RunningProgram::RunningProgram(const std::string& list, const std::string& settings) {
+    writePhoneList(list);
+    if (!settings.empty())
+        writeSettings(settings);
+    start();
+}
 
 RunningProgram::~RunningProgram() = default;
 
@@ -21,7 +40,7 @@ void RunningProgram::start() {
         qWarning("the main window was not shown");
     QCoreApplication::processEvents();
     // The modem's start-up lines go out with pauses between them; a test starts from a program that is done.
-    if (form().ModemDlg && !QTest::qWaitFor([this] { return !form().ModemDlg->initialising(); }, 10000))
+    if (!QTest::qWaitFor([this] { return !modemDialog().initialising(); }, 10000))
         qWarning("the modem's start-up did not end");
 }
 
@@ -33,12 +52,62 @@ TForm1& RunningProgram::form() {
     return m_program->Form1();
 }
 
+TModemDlg& RunningProgram::modemDialog() {
+    return form().modemDialog();
+}
+
+QToolButton* RunningProgram::button(const char* objectName) {
+    return &control<QToolButton>(objectName);
+}
+
+QAction* RunningProgram::menuItem(const char* objectName) {
+    return &control<QAction>(objectName);
+}
+
 GridView& RunningProgram::grid() {
-    return *form().DataGrid;
+    return control<GridView>("DataGrid");
+}
+
+TabStrip& RunningProgram::tabs() {
+    return control<TabStrip>("TabSet");
+}
+
+QMenu* RunningProgram::popupMenu() {
+    return &control<QMenu>("PopupMenu");
+}
+
+SearchDialog& RunningProgram::findDialog() {
+    return control<SearchDialog>("FindDialog");
+}
+
+void RunningProgram::click(const char* buttonName) {
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+}
+
+void RunningProgram::trigger(const char* itemName) {
+    menuItem(itemName)->trigger();
 }
 
 QString RunningProgram::cellText(int col, int row) {
     return cellDisplayText(grid().table().CellText(col, row));
+}
+
+QStringList RunningProgram::rows() {
+    return rowsOf(grid().table());
+}
+
+QStringList RunningProgram::column(int col) {
+    return columnOf(grid().table(), col);
+}
+
+CellEditor* RunningProgram::openEditor() {
+    auto* editor = qobject_cast<CellEditor*>(QApplication::focusWidget());
+    return editor && grid().isAncestorOf(editor) ? editor : nullptr;
+}
+
+void RunningProgram::clickTab(int index) {
+    TabStrip& strip = tabs();
+    QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, strip.tabRect(index).center());
 }
 
 QWidget* RunningProgram::widgetAtCell(int col, int row, QPoint& local) {

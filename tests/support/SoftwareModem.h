@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TempProgramFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <QProcess>
 #include <QString>
@@ -24,7 +24,7 @@ public:
     QString devicePath() const { return m_folder.path() + "/ttyIAX"; }
 
 private:
-    TempProgramFolder m_folder;
+    ScratchFolder m_folder;
     QProcess m_process;
     int m_peerPort;
 };

@@ -1,4 +1,4 @@
-#include "support/TempProgramFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -57,7 +57,7 @@ void TestSettingTool::setsKeysAndKeepsTheRest_data() {
 void TestSettingTool::setsKeysAndKeepsTheRest() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    TempProgramFolder folder;
+    ScratchFolder folder;
     if (!before.isEmpty())
         folder.writeFile(QStringLiteral("dialdex.INI"), before.toStdString());
     const Run run = runTool({folder.settingsPath(), "Ports/COM1=/tmp/dialdex-modem", "Modem/Enabled=1"});
@@ -81,7 +81,7 @@ void TestSettingTool::refusesWhatItCannotDo() {
     QFETCH(bool, readOnly);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    TempProgramFolder folder;
+    ScratchFolder folder;
     const std::string stored = "[Ports]\r\nCOM1=/dev/ttyS0\r\n";
     folder.writeFile(QStringLiteral("dialdex.INI"), stored);
     if (readOnly)
@@ -94,7 +94,7 @@ void TestSettingTool::refusesWhatItCannotDo() {
 
 void TestSettingTool::makesTheFoldersOfANewFile() {
     // Before the first start of an installed Dialdex, its settings folder is not there yet.
-    TempProgramFolder home;
+    ScratchFolder home;
     const Run run = runTool({home.path() + "/.config/dialdex/dialdex.INI", "Modem/Enabled=1"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.errors, QString());

@@ -1,5 +1,5 @@
-#include "support/ScriptedDialogs.h"
 #include "io/CellCodec.h"
+#include "support/ScriptedDialogs.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
@@ -28,7 +28,7 @@ struct ShownGrid {
         for (int row = 0; row <= rows; ++row)
             for (int col = 0; col < 2; ++col)
                 table.SetCellText(col, row, "r" + std::to_string(row) + "c" + std::to_string(col));
-        grid.SetAllColWidths({80, 80});
+        grid.setAllColWidths({80, 80});
         grid.SetDefaultRowHeight(18);
         grid.resize(240, 200);
         grid.show();
@@ -358,7 +358,7 @@ void TestGridView::tabInAnEditorMovesTheCurrentCell() {
     QCOMPARE(table.CellText(next.col, next.row).substr(0, 3), std::string("xyz"));
     QCOMPARE(table.Current(), next);
     QCOMPARE(table.SelectionRect(), (GridRect{next.col, next.row, next.col, next.row}));
-    QCOMPARE(grid.currentIndex(), grid.gridModel()->modelIndex(next.col, next.row));
+    QCOMPARE(grid.currentIndex(), grid.gridModel()->modelIndex(next));
 }
 
 void TestGridView::failedKeyIsReportedNotThrown_data() {

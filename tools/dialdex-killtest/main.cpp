@@ -183,10 +183,13 @@ void killDuringSaves(const Options& options, std::mt19937& random, const fs::pat
         put(folder / "dialdex.csv", versionOf(base, 0));
         ProgramRun run(folder, [](Program& program, const std::function<void(int)>& tell) {
             TForm1& form = program.Form1();
+            // The list is changed behind the window's back, and saved with its button.
+            PhoneTable& list = form.findChild<GridView*>(QStringLiteral("DataGrid"))->table();
+            QToolButton& saveButton = *form.findChild<QToolButton*>(QStringLiteral("SaveBtn"));
             for (int version = 1;; ++version) {
-                form.DataGrid->table().SetCellText(0, 1, "version " + std::to_string(version));
+                list.SetCellText(0, 1, "version " + std::to_string(version));
                 tell(version);
-                form.SaveBtn->click();
+                saveButton.click();
                 tell(-version);
             }
         });
@@ -231,7 +234,7 @@ void killDuringClose(const Options& options, std::mt19937& random, const fs::pat
     const auto closeWithChanges = [](Program& program, const std::function<void(int)>& tell) {
         TForm1& form = program.Form1();
         form.move(123, 45);
-        form.ModemDlg->InitBox->setText(QStringLiteral("changed at close"));
+        form.modemDialog().InitBox->setText(QStringLiteral("changed at close"));
         tell(1);
         form.close();
         tell(2);

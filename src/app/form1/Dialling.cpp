@@ -15,7 +15,7 @@
 using dialdex::PhoneTable;
 
 void TForm1::dialNumber(const std::string& number, bool redial) {
-    const dialdex::ModemSettings modem = ModemDlg->Settings();
+    const dialdex::ModemSettings modem = ModemDlg->settings();
     DialCommand = dialdex::buildDialLine(modem.dialText, modem.prefix, number);
     if (redial)
         ModemDlg->Write2Modem(DialCommand);
@@ -26,7 +26,7 @@ void TForm1::dialNumber(const std::string& number, bool redial) {
 void TForm1::TelBtnClick() {
     if (EditBtn->isChecked())
         return;
-    const dialdex::ModemSettings modem = ModemDlg->Settings();
+    const dialdex::ModemSettings modem = ModemDlg->settings();
     if (!modem.initialiseOnlyAtStart)
         ModemDlg->InitModem();
     // The entry selected at the click is dialled, as the click asked (with redial or not), however long the start-up
@@ -34,8 +34,7 @@ void TForm1::TelBtnClick() {
     const bool redial = RetryBtn->isChecked();
     std::optional<std::string> number;
     if (modem.phoneColumn >= 0) {
-        const PhoneTable& grid = DataGrid->table();
-        number = grid.CellText(modem.phoneColumn, grid.SelectionRect().Bottom);
+        number = m_phoneList.CellText(modem.phoneColumn, m_phoneList.SelectionRect().Bottom);
     }
     ModemDlg->afterInitialisation([this, number, redial] {
         // A failed initialisation has given the port warning, now or earlier.
@@ -57,7 +56,7 @@ void TForm1::dialLink(const std::string& link, bool modemJustInitialised) {
         ModemDlg->warnModemDisabled();
         return;
     }
-    const bool initialiseNow = !modemJustInitialised && !ModemDlg->Settings().initialiseOnlyAtStart;
+    const bool initialiseNow = !modemJustInitialised && !ModemDlg->settings().initialiseOnlyAtStart;
     if (initialiseNow)
         ModemDlg->InitModem();
     // A failed initialisation, now or at the start-up just made, warns about itself.
@@ -76,7 +75,7 @@ void TForm1::dialLink(const std::string& link, bool modemJustInitialised) {
 void TForm1::RetryBtnClick() {
     RetryOn1->setChecked(RetryBtn->isChecked());
     if (!RetryBtn->isChecked() && ModemDlg->PortOpen()) {
-        const dialdex::ModemSettings modem = ModemDlg->Settings();
+        const dialdex::ModemSettings modem = ModemDlg->settings();
         ModemDlg->WriteModem(dialdex::joinCommand({modem.commandModeText, "AT", modem.hangUpText}));
     }
     if (RetryBtn->isChecked())

@@ -26,9 +26,9 @@ constexpr uint16_t EditModeOptions = GridView::goRowMoving | GridView::goColMovi
 void TForm1::EditBtnClick() {
     const BusyCursor busy;
     if (EditBtn->isChecked())
-        EnterEditMode();
+        enterEditMode();
     else
-        LeaveEditMode();
+        leaveEditMode();
 }
 
 void TForm1::EditOnClick() {
@@ -36,7 +36,7 @@ void TForm1::EditOnClick() {
     EditBtnClick();
 }
 
-void TForm1::EnterEditMode() {
+void TForm1::enterEditMode() {
     try {
         TabSet->SetTabIndex(0);
     } catch (...) {
@@ -52,28 +52,27 @@ void TForm1::EnterEditMode() {
     DataGrid->SetSortShow(false);
     SortBtn->setChecked(false);
 
-    PhoneTable& grid = DataGrid->table();
     {
-        const PhoneTable::UpdateHold hold(grid);
-        grid.SetFixedRows(0);
-        grid.InsertRows(0);
-        std::vector<std::string> rowNumbers(static_cast<size_t>(grid.RowCount()));
-        for (int32_t row = 1; row < grid.RowCount(); ++row)
+        const PhoneTable::UpdateHold hold(m_phoneList);
+        m_phoneList.SetFixedRows(0);
+        m_phoneList.InsertRows(0);
+        std::vector<std::string> rowNumbers(static_cast<size_t>(m_phoneList.RowCount()));
+        for (int32_t row = 1; row < m_phoneList.RowCount(); ++row)
             rowNumbers[static_cast<size_t>(row)] = std::to_string(row);
-        grid.InsertCol(0, rowNumbers);
+        m_phoneList.InsertCol(0, rowNumbers);
         // The sort column follows the first data column only.
         if (DataGrid->SortColumn() == 0)
             DataGrid->SetSortColumn(1);
-        grid.SetFixedRows(1);
-        grid.SetFixedCols(1);
-        for (int32_t col = 1; col < grid.ColCount(); ++col)
-            grid.SetCellText(col, 0, std::to_string(col));
+        m_phoneList.SetFixedRows(1);
+        m_phoneList.SetFixedCols(1);
+        for (int32_t col = 1; col < m_phoneList.ColCount(); ++col)
+            m_phoneList.SetCellText(col, 0, std::to_string(col));
     }
     Resize();
     resize(width() + DataGrid->ColWidths(0) + DataGrid->GridLineWidth(), height());
 }
 
-void TForm1::LeaveEditMode() {
+void TForm1::leaveEditMode() {
     EditOn->setChecked(false);
     SortOn->setChecked(SortActive);
     SortBtn->setChecked(SortActive);
@@ -84,17 +83,16 @@ void TForm1::LeaveEditMode() {
     DataGrid->hide();
     DataGrid->SetOptions(DataGrid->Options() & ~EditModeOptions);
 
-    PhoneTable& grid = DataGrid->table();
     {
-        const PhoneTable::UpdateHold hold(grid);
-        grid.SetFixedRows(0);
-        grid.SetFixedCols(0);
-        grid.RemoveRows(0);
-        grid.RemoveCol(0);
+        const PhoneTable::UpdateHold hold(m_phoneList);
+        m_phoneList.SetFixedRows(0);
+        m_phoneList.SetFixedCols(0);
+        m_phoneList.RemoveRows(0);
+        m_phoneList.RemoveCol(0);
         // With every entry deleted, one empty entry row keeps the title row fixed.
-        if (grid.RowCount() < 2)
-            grid.SetRowCount(2);
-        grid.SetFixedRows(1);
+        if (m_phoneList.RowCount() < 2)
+            m_phoneList.SetRowCount(2);
+        m_phoneList.SetFixedRows(1);
     }
     DataGrid->show();
     // Hiding the grid passed the keyboard on to the next control; the user's keys belong to the list.
@@ -102,7 +100,7 @@ void TForm1::LeaveEditMode() {
         DataGrid->setFocus(Qt::OtherFocusReason);
     SaveGrid();
     Resize();
-    RefreshPhoneCol(ModemDlg->PhoneColText());
+    RefreshPhoneCol(ModemDlg->phoneColText());
     RefreshTabs();
 }
 
@@ -120,7 +118,7 @@ void TForm1::DataGridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, in
     if (cell.col < 0 || cell.row < 0)
         return;
     // The selection is set before the menu opens, so the command picked acts on the cell clicked.
-    DataGrid->table().SelectCell(cell.col, cell.row);
+    m_phoneList.SelectCell(cell.col, cell.row);
     const QPoint at = DataGrid->mapToGlobal(QPoint(X, Y));
     PopupMenu->popup(at - QPoint(PopupMenu->sizeHint().width(), 0));
 }

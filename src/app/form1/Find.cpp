@@ -18,12 +18,11 @@ void TForm1::FindBtnClick() {
 void TForm1::FindDialogFind() {
     const uint8_t options = FindDialog->Options();
     const std::string text = FindDialog->FindText();
-    PhoneTable& grid = DataGrid->table();
 
     std::optional<GridCoord> found;
     const auto startNewSearch = [&] {
-        if (grid.RowCount() > 1) {
-            grid.SelectCell(0, 1);
+        if (m_phoneList.RowCount() > 1) {
+            m_phoneList.SelectCell(0, 1);
             DataGrid->SetTopVisibleRow(1);
         }
         FindCount = 0;
@@ -44,7 +43,7 @@ void TForm1::FindDialogFind() {
         return;
     }
     ++FindCount;
-    grid.SelectCell(found->col, found->row);
+    m_phoneList.SelectCell(found->col, found->row);
     DataGrid->SetTopVisibleRow(found->row);
     // The dialog must not hide the row it found.
     const QRect cell = DataGrid->CellRect(found->col, found->row);

@@ -22,8 +22,8 @@ void TForm1::Resize() {
     const QFontMetrics metrics(DataGrid->font(), DataGrid);
     DataGrid->SetDefaultRowHeight(metrics.size(Qt::TextSingleLine, QStringLiteral("Ip!$")).height() + 4);
     CellTextMeasure measure(DataGrid->font(), DataGrid);
-    DataGrid->SetAllColWidths(dialdex::measureColumnWidths(DataGrid->table(), measure.measure()));
-    LastCol = static_cast<int16_t>(DataGrid->table().ColCount() - 1);
+    DataGrid->setAllColWidths(dialdex::measureColumnWidths(m_phoneList, measure.measure()));
+    LastCol = static_cast<int16_t>(m_phoneList.ColCount() - 1);
     LastColWidth = static_cast<int16_t>(DataGrid->ColWidths(LastCol));
     LastColPad = 0;
 
@@ -31,7 +31,7 @@ void TForm1::Resize() {
 }
 
 bool TForm1::TestForScrollBar() const {
-    return dialdex::TestForScrollBar(DataGrid->height(), DataGrid->DefaultRowHeight(), DataGrid->table().RowCount());
+    return dialdex::TestForScrollBar(DataGrid->height(), DataGrid->DefaultRowHeight(), m_phoneList.RowCount());
 }
 
 void TForm1::FormResize() {
@@ -41,10 +41,10 @@ void TForm1::FormResize() {
 
 void TForm1::DataGridTopLeftChanged() {
     FitInput input;
-    const int32_t colCount = DataGrid->table().ColCount();
+    const int32_t colCount = m_phoneList.ColCount();
     for (int32_t col = 0; col < colCount; ++col)
         input.colWidths.push_back(DataGrid->ColWidths(col));
-    input.fixedCols = DataGrid->table().FixedCols();
+    input.fixedCols = m_phoneList.FixedCols();
     input.leftVisibleCol = DataGrid->LeftVisibleCol();
     input.lastCol = LastCol;
     input.lastColWidth = LastColWidth;
@@ -65,6 +65,6 @@ void TForm1::DataGridTopLeftChanged() {
 void TForm1::FontClick() {
     // A cancelled dialog leaves the font as it is; the columns are measured again either way.
     if (const std::optional<QFont> chosen = DialogService::current().chooseFont(this, DataGrid->font()))
-        DataGrid->SetGridFont(fontValueOf(*chosen, DataGrid->GridFont(), screenPixelsPerInch()));
+        DataGrid->setGridFont(fontValueOf(*chosen, DataGrid->gridFont(), screenPixelsPerInch()));
     Resize();
 }

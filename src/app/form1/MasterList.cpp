@@ -17,31 +17,28 @@ using dialdex::PhoneTable;
 using dialdex::TableRow;
 
 void TForm1::SaveGrid() {
-    PhoneTable& grid = DataGrid->table();
-    grid.SetTag(grid.RowCount());
+    m_phoneList.SetTag(m_phoneList.RowCount());
     // The master list shares the grid's rows: nothing is copied until one side changes a row.
-    MasterList = dialdex::MasterCopy(grid);
+    MasterList = dialdex::MasterCopy(m_phoneList);
 }
 
 void TForm1::RefreshTabs() {
-    const PhoneTable& grid = DataGrid->table();
-    TabSet->SetTag(dialdex::tabColumnOf(grid));
+    TabSet->SetTag(dialdex::tabColumnOf(m_phoneList));
     TabSet->ClearTabs();
-    for (const std::string& name : dialdex::tabNames(grid, TabSet->Tag()))
+    for (const std::string& name : dialdex::tabNames(m_phoneList, TabSet->Tag()))
         TabSet->AddTab(name);
     TabSet->SetTabIndex(0);
 }
 
 void TForm1::RefreshPhoneCol(const std::string& title) {
-    const PhoneTable& grid = DataGrid->table();
-    ModemDlg->ClearPhoneColumns();
+    ModemDlg->clearPhoneColumns();
     int selected = -1;
-    for (int32_t c = 0; c < grid.ColCount(); ++c) {
-        ModemDlg->AddPhoneColumn(grid.CellText(c, 0));
-        if (grid.CellText(c, 0) == title)
+    for (int32_t c = 0; c < m_phoneList.ColCount(); ++c) {
+        ModemDlg->addPhoneColumn(m_phoneList.CellText(c, 0));
+        if (m_phoneList.CellText(c, 0) == title)
             selected = c;
     }
-    ModemDlg->SelectPhoneColumn(selected);
+    ModemDlg->selectPhoneColumn(selected);
 }
 
 void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
@@ -54,14 +51,13 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
     if (!AllowChange)
         return;
 
-    PhoneTable& grid = DataGrid->table();
     {
-        const PhoneTable::UpdateHold hold(grid);
+        const PhoneTable::UpdateHold hold(m_phoneList);
         // Keys change only the grid, and a paste may have widened it: the view is built from the master list with
         // the master list's own columns, and what the keys left outside it is forgotten.
-        grid.SetColCount(MasterList.colCount());
+        m_phoneList.SetColCount(MasterList.colCount());
         showMasterRows(NewTab);
-        grid.forgetCellsBeyondCounts();
+        m_phoneList.forgetCellsBeyondCounts();
     }
     // The new view starts at its first row, not where the last one was scrolled to.
     DataGrid->scrollToFirstRow();
@@ -72,28 +68,27 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
 
 // The view of a tab, as whole rows shared with the master list.
 void TForm1::showMasterRows(int NewTab) {
-    PhoneTable& grid = DataGrid->table();
     const std::vector<TableRow>& rows = MasterList.rows();
     if (NewTab == 0) {
-        grid.SetRowCount(grid.Tag());
-        const auto shown = static_cast<size_t>(grid.RowCount());
-        grid.assignRows(0, rows.data(), std::min(shown, rows.size()));
+        m_phoneList.SetRowCount(m_phoneList.Tag());
+        const auto shown = static_cast<size_t>(m_phoneList.RowCount());
+        m_phoneList.assignRows(0, rows.data(), std::min(shown, rows.size()));
         // Rows the master list does not have are emptied, as their texts would be read past its end.
         if (shown > rows.size()) {
             const std::vector<TableRow> none(shown - rows.size());
-            grid.assignRows(static_cast<int32_t>(rows.size()), none.data(), none.size());
+            m_phoneList.assignRows(static_cast<int32_t>(rows.size()), none.data(), none.size());
         }
         return;
     }
-    grid.ClearCells();
+    m_phoneList.ClearCells();
     const std::string& name = TabSet->Tabs()[static_cast<size_t>(NewTab)];
     const auto tabColumn = static_cast<size_t>(TabSet->Tag());
     std::vector<TableRow> view{rows.front()};
     for (size_t r = 1; r < rows.size(); ++r)
         if (rows[r][tabColumn] == name)
             view.push_back(rows[r]);
-    grid.assignRows(0, view.data(), view.size());
-    grid.SetRowCount(static_cast<int32_t>(view.size()));
+    m_phoneList.assignRows(0, view.data(), view.size());
+    m_phoneList.SetRowCount(static_cast<int32_t>(view.size()));
 }
 
 void TForm1::TabsClick() {

@@ -3,8 +3,8 @@
 #include "core/CsvFile.h"
 #include "core/ReadBack.h"
 #include "core/WriteError.h"
-#include "widgets/BusyCursor.h"
 #include "io/CellCodec.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -59,7 +59,7 @@ QString readBackWarning(const std::string& fileName, const dialdex::PhoneTable& 
 
 } // namespace
 
-bool TForm1::LoadPhoneList() {
+bool TForm1::loadPhoneList() {
     // A missing or refused list (the first start, a list too big to hold) is reported, and start-up goes on with the
     // empty table so that a new list can be built; a list that is there but not in the table whole is kept from
     // being saved over.
@@ -67,7 +67,7 @@ bool TForm1::LoadPhoneList() {
     runGuarded([&] {
         const BusyCursor busy;
         try {
-            m_listForm = dialdex::ReadCsvFile(DataGrid->table(), PhoneListFileName());
+            m_listForm = dialdex::ReadCsvFile(m_phoneList, phoneListFileName());
         } catch (const dialdex::ListLoadError& error) {
             m_listLoad.add(error.cause());
             throw;
@@ -79,7 +79,7 @@ bool TForm1::LoadPhoneList() {
 
 void TForm1::SaveBtnClick() {
     // The one check of every save: what the load made of the file.
-    const std::string refusal = m_listLoad.saveRefusal(PhoneListFileName());
+    const std::string refusal = m_listLoad.saveRefusal(phoneListFileName());
     if (!refusal.empty()) {
         showMessage(QStringLiteral("Warning"), QString::fromStdString(refusal), MessageIcon::Warning);
         return;
@@ -89,13 +89,14 @@ void TForm1::SaveBtnClick() {
         EditBtnClick();
     }
     TabSet->SetTabIndex(0);
-    prepareFolderFor(PhoneListFileName());
+    prepareFolderFor(phoneListFileName());
     dialdex::ReadBackReport readBack;
     try {
         const BusyCursor busy;
-        readBack = dialdex::writeAndCheckReadBack(DataGrid->table(), PhoneListFileName(), ReadBackExamples, m_listForm);
+        readBack = dialdex::writeAndCheckReadBack(m_phoneList, phoneListFileName(), ReadBackExamples, m_listForm);
     } catch (const WriteError& error) {
-        // Nothing is lost silently: the list stays changed, so closing asks again.
+        // A list that cannot be written is the save's own answer, given as its "Error" message rather than the error
+        // box of a command gone wrong. Nothing is lost silently: the list stays changed, so closing asks again.
         showMessage(QStringLiteral("Error"), QString::fromStdString(error.what()), MessageIcon::Stop);
         return;
     }
@@ -103,6 +104,6 @@ void TForm1::SaveBtnClick() {
     // The file keeps its old form, which cannot hold every cell; the list on screen is still whole, so the user can
     // mend what would change before it is lost.
     if (!readBack.clean())
-        showMessage(QStringLiteral("Warning"), readBackWarning(PhoneListFileName(), DataGrid->table(), readBack),
+        showMessage(QStringLiteral("Warning"), readBackWarning(phoneListFileName(), m_phoneList, readBack),
                     MessageIcon::Warning);
 }

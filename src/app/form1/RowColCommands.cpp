@@ -40,86 +40,78 @@ void insertLabelledColumn(PhoneTable& grid, int32_t col) {
 } // namespace
 
 void TForm1::InsertRowClick() {
-    PhoneTable& grid = DataGrid->table();
-    const int32_t row = grid.SelectionRect().Top;
+    const int32_t row = m_phoneList.SelectionRect().Top;
     if (row < 1)
         return;
-    insertLabelledRow(grid, row);
+    insertLabelledRow(m_phoneList, row);
     Resize();
 }
 
 void TForm1::InsertColClick() {
-    PhoneTable& grid = DataGrid->table();
-    const int32_t col = grid.SelectionRect().Left;
+    const int32_t col = m_phoneList.SelectionRect().Left;
     if (col < 1)
         return;
-    insertLabelledColumn(grid, col);
+    insertLabelledColumn(m_phoneList, col);
     Resize();
 }
 
 void TForm1::PasteRowClick() {
-    PhoneTable& grid = DataGrid->table();
-    const int32_t row = grid.SelectionRect().Top;
+    const int32_t row = m_phoneList.SelectionRect().Top;
     if (row < 1)
         return;
-    insertLabelledRow(grid, row);
-    grid.SelectCell(1, row);
+    insertLabelledRow(m_phoneList, row);
+    m_phoneList.SelectCell(1, row);
     DataGrid->PasteAtCurrent();
     Resize();
 }
 
 void TForm1::PasteColClick() {
-    PhoneTable& grid = DataGrid->table();
-    const int32_t col = grid.SelectionRect().Left;
+    const int32_t col = m_phoneList.SelectionRect().Left;
     if (col < 1)
         return;
-    insertLabelledColumn(grid, col);
-    grid.SelectCell(col, 1);
+    insertLabelledColumn(m_phoneList, col);
+    m_phoneList.SelectCell(col, 1);
     DataGrid->PasteAtCurrent();
     Resize();
 }
 
 void TForm1::DeleteRowClick() {
-    PhoneTable& grid = DataGrid->table();
-    const int32_t row = grid.SelectionRect().Top;
+    const int32_t row = m_phoneList.SelectionRect().Top;
     if (row < 1)
         return;
-    if (askToDelete("Delete Row ", grid.CellText(0, row), grid.CellText(1, row)))
-        grid.RemoveRows(row);
+    if (askToDelete("Delete Row ", m_phoneList.CellText(0, row), m_phoneList.CellText(1, row)))
+        m_phoneList.RemoveRows(row);
     Resize();
 }
 
 void TForm1::DeleteColClick() {
-    PhoneTable& grid = DataGrid->table();
-    const int32_t col = grid.SelectionRect().Left;
+    const int32_t col = m_phoneList.SelectionRect().Left;
     if (col < 1)
         return;
-    if (!askToDelete("Delete Column ", grid.CellText(col, 0), grid.CellText(col, 1)))
+    if (!askToDelete("Delete Column ", m_phoneList.CellText(col, 0), m_phoneList.CellText(col, 1)))
         return;
-    grid.RemoveCol(col);
+    m_phoneList.RemoveCol(col);
     Resize();
 }
 
 void TForm1::CopyColClick() {
-    PhoneTable& grid = DataGrid->table();
-    const int32_t col = grid.SelectionRect().Left;
+    const int32_t col = m_phoneList.SelectionRect().Left;
     if (col < 1)
         return;
-    grid.SetSelectionRect({col, 1, col, grid.RowCount() - 1});
+    m_phoneList.SetSelectionRect({col, 1, col, m_phoneList.RowCount() - 1});
     DataGrid->CopySelection();
 }
 
 void TForm1::CopyRowClick() {
-    PhoneTable& grid = DataGrid->table();
-    const int32_t row = grid.SelectionRect().Top;
+    const int32_t row = m_phoneList.SelectionRect().Top;
     if (row < 1)
         return;
-    grid.SetSelectionRect({1, row, grid.ColCount() - 1, row});
+    m_phoneList.SetSelectionRect({1, row, m_phoneList.ColCount() - 1, row});
     DataGrid->CopySelection();
 }
 
 void TForm1::DataGridDblClickCell(int32_t Arow, int32_t Acol) {
     if (Arow < 0 || Acol < 0)
         return;
-    QGuiApplication::clipboard()->setText(cellDisplayText(DataGrid->table().CellText(Acol, Arow)));
+    QGuiApplication::clipboard()->setText(cellDisplayText(m_phoneList.CellText(Acol, Arow)));
 }

@@ -33,12 +33,12 @@ void TForm1::readSettings(const TIniFilePlus& ini, SettingRead step) {
         m_frame->placeAt(pos());
 }
 
-void TForm1::WriteSettings() {
-    prepareFolderFor(SettingsFileName());
+void TForm1::writeSettings() {
+    prepareFolderFor(settingsFileName());
     // One replacement of the whole file at the end, and only of values the start read: a start that stopped early
     // never puts designed values over stored ones.
-    TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
-    ini.WriteOnlyKeysIn(m_settingsRead);
+    TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
+    ini.writeOnlyKeysIn(m_settingsRead);
     for (const Setting& s : dialdex::SettingsTable) {
         if (s.read == SettingRead::OnDemand)
             continue;
@@ -56,21 +56,21 @@ void TForm1::WriteSettings() {
 std::optional<SettingValue> TForm1::settingValue(const Setting& s) const {
     switch (s.id) {
     case SettingId::WindowTop:
-        return int32_t{FramePosition().y()};
+        return int32_t{framePosition().y()};
     case SettingId::WindowLeft:
-        return int32_t{FramePosition().x()};
+        return int32_t{framePosition().x()};
     case SettingId::WindowWidth:
         return int32_t{width()};
     case SettingId::WindowHeight:
         return int32_t{height()};
     case SettingId::GridFont:
-        return DataGrid->GridFont();
+        return DataGrid->gridFont();
     case SettingId::PhoneColumn:
         // Without a list there was no column to look the stored title up in: unless one has been chosen since,
         // the stored title stays for the next start.
-        if (!m_listLoaded && ModemDlg->Settings().phoneColumn < 0)
+        if (!m_listLoaded && ModemDlg->settings().phoneColumn < 0)
             return std::nullopt;
-        return ModemDlg->PhoneColText();
+        return ModemDlg->phoneColText();
     case SettingId::SortOn:
         return SortActive;
     case SettingId::SortDown:
@@ -97,7 +97,7 @@ void TForm1::applySetting(const Setting& s, const SettingValue& value) {
         resize(width(), std::get<int32_t>(value));
         return;
     case SettingId::GridFont:
-        DataGrid->SetGridFont(std::get<dialdex::FontValue>(value));
+        DataGrid->setGridFont(std::get<dialdex::FontValue>(value));
         return;
     case SettingId::PhoneColumn:
         // Held for RefreshPhoneCol once the list is loaded.

@@ -62,7 +62,7 @@ std::optional<SettingValue> TModemDlg::settingValue(const Setting& s) const {
     }
     QWidget* control = controlOf(s);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        return TextOf(edit);
+        return textOf(edit);
     if (auto* box = qobject_cast<QCheckBox*>(control))
         return box->isChecked();
     if (auto* list = qobject_cast<QComboBox*>(control))
@@ -91,7 +91,7 @@ void TModemDlg::applySetting(const Setting& s, const SettingValue& value) {
     }
     QWidget* control = controlOf(s);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        SetTextOf(edit, std::get<std::string>(value));
+        setTextOf(edit, std::get<std::string>(value));
     } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
         box->setChecked(std::get<bool>(value));
     } else if (auto* list = qobject_cast<QComboBox*>(control)) {
@@ -103,7 +103,7 @@ void TModemDlg::applySetting(const Setting& s, const SettingValue& value) {
     }
 }
 
-dialdex::ModemSettings TModemDlg::Settings() const {
+dialdex::ModemSettings TModemDlg::settings() const {
     dialdex::ModemSettings settings;
     for (const Setting& s : dialdex::SettingsTable)
         if (!s.control.empty())

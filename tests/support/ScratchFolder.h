@@ -10,9 +10,10 @@
 // The permission bits of a file or folder, -1 when there is none.
 int fileModeOf(const QString& path);
 
-// A fresh folder that plays the folder beside the executable: tests put the .csv and .INI there.
-// The core helper of the same name with the paths as QString, for the widget and window tests.
-class TempProgramFolder {
+// A fresh folder for a widget or window test, gone with everything in it when the object goes: it plays the folder
+// beside the executable (tests put the .csv and .INI there), or holds whatever else a test makes (device links,
+// a home). The core tests' testsupport::TempProgramFolder, with the paths as QString.
+class ScratchFolder {
 public:
     // Construction throws when no folder can be made.
     bool isValid() const { return !m_folder.path().empty(); }

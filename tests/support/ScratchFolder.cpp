@@ -1,4 +1,4 @@
-#include "support/TempProgramFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <sys/stat.h>
 
