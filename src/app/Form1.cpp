@@ -278,6 +278,8 @@ void TForm1::FormCreate() {
     MasterList.clear();
     TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
     ini.RecordReadsIn(m_settingsRead);
+    // A settings file that is not followed is said at once; the start goes on with the defaults.
+    runGuarded([&] { ini.ThrowIfRefused(); });
     readSettings(ini, dialdex::SettingRead::BeforeLoad);
     m_listLoaded = LoadPhoneList();
     SaveGrid();

@@ -1,13 +1,13 @@
 #include "core/AtomicFile.h"
 
 #include "core/ProgramFiles.h"
+#include "core/SymbolicLinks.h"
 #include "core/WriteError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -38,19 +38,6 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
-}
-
-// The file actually replaced: a symbolic link is followed so that the link itself stays in place.
-std::string resolvedTarget(const std::string& fileName) {
-    struct stat linkInfo {};
-    if (::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
-        }
-    }
-    return fileName;
 }
 
 bool hasWritePermission(const struct stat& info) {
@@ -233,10 +220,16 @@ private:
 
 // The one way a file is replaced; writeContent puts the whole content into the new file.
 void replaceWith(const std::string& fileName, const std::function<bool(int fd)>& writeContent) {
-    const std::string target = resolvedTarget(fileName);
+    // The file actually replaced: a symbolic link is followed, so that the link itself stays in place, but only one
+    // that may be followed.
+    const LinkTarget link = followOwnLinks(fileName);
+    if (link.refused)
+        throw WriteError(fileName, refusedLinkReason(fileName, *link.refused));
+    const std::string& target = link.path;
 
     struct stat old {};
-    const bool oldExists = ::stat(target.c_str(), &old) == 0;
+    // Not followed: a link put in the file's place since is no regular file, and so not replaced.
+    const bool oldExists = ::lstat(target.c_str(), &old) == 0;
     // Only a regular file is replaced, and one marked read-only is meant to stay as it is.
     if (oldExists && (!S_ISREG(old.st_mode) || !hasWritePermission(old) || ::access(target.c_str(), W_OK) != 0))
         throw WriteError(fileName);
@@ -282,7 +275,10 @@ void replaceFileStreamed(const std::string& fileName,
 }
 
 void removeStaleTemporaries(const std::string& fileName) {
-    const std::string target = resolvedTarget(fileName);
+    const LinkTarget link = followOwnLinks(fileName);
+    if (link.refused)
+        return;
+    const std::string& target = link.path;
     const std::string base = baseOf(target);
     DIR* folder = ::opendir(folderOf(target).c_str());
     if (!folder)

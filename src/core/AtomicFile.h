@@ -9,8 +9,9 @@ namespace dialdex {
 
 // Gives the file the new content whole, or leaves it exactly as it was. The content goes to a new file beside the
 // old one, which is flushed to the disk and renamed over it, keeping the old file's permission bits; a symbolic
-// link is followed, so the link itself stays. A file without any write permission is not replaced, even where the
-// process could override that. Throws WriteError naming fileName when the file is not replaced.
+// link is followed as followOwnLinks allows, so the link itself stays. A file without any write permission is not
+// replaced, even where the process could override that. Throws WriteError naming fileName when the file is not
+// replaced.
 void replaceFile(const std::string& fileName, std::string_view content);
 
 // A buffer that a piece of the content is made in: bytes[0..used) is the piece.

@@ -4,6 +4,7 @@
 #include "core/DialdexError.h"
 #include "core/FileReading.h"
 #include "core/ShortText.h"
+#include "core/SymbolicLinks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -290,6 +291,8 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName) {
         throw DialdexError(what + " not found");
     case Status::NotRegular:
         throw DialdexError(what + " is not a regular file");
+    case Status::LinkRefused:
+        throw DialdexError(refusedLinkReadMessage(fileName, *result.refusedLink));
     case Status::TooBig:
         throw DialdexError(what + " is too big to load: more than " + withThousands(MaxListFileSize >> 20) + " MiB");
     case Status::ReadError: {

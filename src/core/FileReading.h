@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/SymbolicLinks.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace dialdex {
 
@@ -14,16 +18,24 @@ struct FileReadResult {
         NotRegular, // a pipe, a device or a socket
         TooBig,     // more than the size allowed
         ReadError,  // reading failed part-way; what was read before is kept
+        // A symbolic link on the way is another user's, and is not followed.
+        LinkRefused,
     };
-    Status status = Status::Read;
+    FileReadResult(Status status = Status::Read, int error = 0, std::optional<RefusedLink> refusedLink = {})
+        : status(status), error(error), refusedLink(std::move(refusedLink)) {}
+
+    Status status;
     // The system's error number for a file that is missing or failed to read (ENOENT: there is no such file).
-    int error = 0;
+    int error;
+    // The link that was not followed, for LinkRefused.
+    std::optional<RefusedLink> refusedLink;
 };
 
 // Reads a regular file whole into text, never blocking: a pipe or a device in its place is refused without being
 // read, so it cannot hold up the program or fill its memory. A file beyond maxSize bytes is refused before it is
 // read, and one that grows beyond it while it is read is refused then. When stopAt is a byte, reading ends after
-// the first chunk that holds it (the rest is never needed).
+// the first chunk that holds it (the rest is never needed). Symbolic links are followed only as followOwnLinks
+// allows.
 FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text, int stopAt = -1);
 
 } // namespace dialdex

@@ -227,6 +227,7 @@ bool IniFile::loadLines(std::vector<std::string>& lines) const {
     lines.clear();
     std::string content;
     const FileReadResult result = readRegularFile(m_fileName, MaxFileSize, content);
+    m_refusedLink = result.refusedLink;
     switch (result.status) {
     case FileReadResult::Status::Read:
         lines = splitLines(content);
@@ -243,7 +244,17 @@ void IniFile::store(const std::string& content) const {
     replaceFile(m_fileName, content);
 }
 
+void IniFile::ThrowIfRefused() const {
+    std::vector<std::string> fresh;
+    std::vector<std::string>* lines = &fresh;
+    currentLines(lines);
+    if (m_refusedLink)
+        throw DialdexError(refusedLinkReadMessage(m_fileName, *m_refusedLink));
+}
+
 void IniFile::refuse() const {
+    if (m_refusedLink)
+        throw WriteError(m_fileName, refusedLinkReason(m_fileName, *m_refusedLink));
     throw WriteError(m_fileName);
 }
 

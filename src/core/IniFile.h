@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/SymbolicLinks.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,11 @@ public:
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
+    // Throws DialdexError "File <file name> is not read: <why>" when the file is refused rather than missing or
+    // unreadable (a symbolic link of another user's, see followOwnLinks). Its keys then read as their defaults,
+    // and a write is refused with the same reason.
+    void ThrowIfRefused() const;
+
     // Pass mode: replaces the file with every write made, at once, when any changed it. Throws DialdexError
     // "Unable to write to <file name>" when it cannot, and the old file stays as it was.
     void UpdateFile();
@@ -62,6 +70,7 @@ private:
     mutable std::vector<std::string> m_lines;
     mutable bool m_loaded = false;
     mutable bool m_readable = false;
+    mutable std::optional<RefusedLink> m_refusedLink;
     bool m_changed = false;
     IniKeys* m_readsTo = nullptr;
     const IniKeys* m_writableKeys = nullptr;
