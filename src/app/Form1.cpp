@@ -115,6 +115,12 @@ void TForm1::prepareFolderFor(const std::string& fileName) const {
         dialdex::createFoldersFor(fileName);
 }
 
+void TForm1::warnOfWhatWasNotKept(const std::string& fileName, const dialdex::ReplaceReport& report) const {
+    if (!report.notKept.empty())
+        showMessage(QStringLiteral("Warning"), QString::fromStdString(dialdex::notKeptWarning(fileName, report)),
+                    MessageIcon::Warning);
+}
+
 void TForm1::createMenus() {
     const auto addItem = [](QMenu* menu, const char* name, const QString& caption) {
         QAction* action = menu->addAction(caption);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -17,15 +18,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace dialdex {
 
 namespace {
+
+// "a", "a and b", "a, b and c".
+std::string joinedWithAnd(const std::vector<std::string>& parts) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text;
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -129,6 +140,115 @@ bool processIsGone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+std::string groupName(gid_t gid) {
+    std::vector<char> buffer(1024);
+    for (;;) {
+        group entry{};
+        group* found = nullptr;
+        const int error = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (size_t(1) << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error == 0 && found && found->gr_name && *found->gr_name)
+            return found->gr_name;
+        return std::to_string(gid);
+    }
+}
+
+std::string octal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// The access control list is the extended attribute the kernel keeps it in; copying it whole needs no library.
+constexpr std::string_view AccessListAttribute = "system.posix_acl_access";
+constexpr std::string_view UserAttributes = "user.";
+
+bool keptAttribute(std::string_view name) {
+    return name == AccessListAttribute || name.substr(0, UserAttributes.size()) == UserAttributes;
+}
+
+// The names, or the value, of the old file's extended attributes: list(nullptr, 0) asks for the size.
+template <typename Get> std::optional<std::vector<char>> attributeBytes(const Get& get) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        std::vector<char> bytes(static_cast<size_t>(size));
+        const ssize_t got = size == 0 ? 0 : get(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<size_t>(got));
+            return bytes;
+        }
+        // It grew in between: ask again.
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Gives the new file the old one's access control list and user attributes; the old file is read by its name
+// without following a link, the new one through fd.
+void copyAttributes(const std::string& target, int fd, std::vector<std::string>& notKept) {
+    const auto names = attributeBytes([&](char* out, size_t size) { return ::llistxattr(target.c_str(), out, size); });
+    if (!names) {
+        // A file system without extended attributes has none to keep.
+        if (errno != ENOTSUP)
+            notKept.push_back("its extended attributes");
+        return;
+    }
+    std::vector<std::string> lostUser;
+    bool oldHasAccessList = false;
+    for (size_t start = 0; start < names->size();) {
+        const char* name = names->data() + start;
+        const std::string_view nameView(name);
+        start += nameView.size() + 1;
+        if (!keptAttribute(nameView))
+            continue;
+        oldHasAccessList = oldHasAccessList || nameView == AccessListAttribute;
+        const auto value =
+            attributeBytes([&](char* out, size_t size) { return ::lgetxattr(target.c_str(), name, out, size); });
+        if (value && ::fsetxattr(fd, name, value->data(), value->size(), 0) == 0)
+            continue;
+        if (nameView == AccessListAttribute)
+            notKept.push_back("its access control list");
+        else
+            lostUser.emplace_back(nameView);
+    }
+    // One the new file took from a default list of the folder, which the old file did not have, goes again.
+    if (!oldHasAccessList)
+        (void)::fremovexattr(fd, std::string(AccessListAttribute).c_str());
+    if (lostUser.size() == 1)
+        notKept.push_back("its extended attribute " + lostUser.front());
+    else if (!lostUser.empty())
+        notKept.push_back("its extended attributes " + joinedWithAnd(lostUser));
+}
+
+// Who may use the old file decides who may use the new one. The owner can be given away only with privileges;
+// without them the group alone is set, which a member of the group may do. False when the permission bits cannot
+// be set at all.
+bool keepSharing(int fd, const std::string& target, const struct stat& old, std::vector<std::string>& notKept) {
+    struct stat created {};
+    if (::fstat(fd, &created) == 0 && (created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0 && created.st_gid != old.st_gid) {
+        // Whether it took is seen below, where a group that was not kept is reported.
+        [[maybe_unused]] const int groupSet = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    // After the group, whose change clears the set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        return false;
+    copyAttributes(target, fd, notKept);
+    if (::fstat(fd, &created) != 0)
+        return false;
+    if (created.st_gid != old.st_gid)
+        notKept.insert(notKept.begin(), "its group " + groupName(old.st_gid));
+    if ((created.st_mode & 07777) != (old.st_mode & 07777))
+        notKept.push_back("its permissions " + octal(old.st_mode));
+    return true;
+}
+
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -219,7 +339,7 @@ private:
 };
 
 // The one way a file is replaced; writeContent puts the whole content into the new file.
-void replaceWith(const std::string& fileName, const std::function<bool(int fd)>& writeContent) {
+ReplaceReport replaceWith(const std::string& fileName, const std::function<bool(int fd)>& writeContent) {
     // The file actually replaced: a symbolic link is followed, so that the link itself stays in place, but only one
     // that may be followed.
     const LinkTarget link = followOwnLinks(fileName);
@@ -239,15 +359,8 @@ void replaceWith(const std::string& fileName, const std::function<bool(int fd)>&
     if (fd < 0)
         throw WriteError(fileName);
 
-    bool ok = true;
-    if (oldExists) {
-        struct stat created {};
-        if (::fstat(fd, &created) == 0 && (created.st_uid != old.st_uid || created.st_gid != old.st_gid)) {
-            // Only possible with privileges; the content matters more than who owns it.
-            [[maybe_unused]] const bool ownerKept = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-        }
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    }
+    ReplaceReport report;
+    bool ok = !oldExists || keepSharing(fd, target, old, report.notKept);
     ok = ok && writeContent(fd) && ::fsync(fd) == 0;
     // Renamed while still open, so that the temporary is locked for as long as it has its name.
     ok = ok && std::rename(tempName.c_str(), target.c_str()) == 0;
@@ -257,21 +370,27 @@ void replaceWith(const std::string& fileName, const std::function<bool(int fd)>&
     if (!ok)
         throw WriteError(fileName);
     syncFolder(folderOf(target));
+    return report;
 }
 
 } // namespace
 
-void replaceFile(const std::string& fileName, std::string_view content) {
-    replaceWith(fileName, [content](int fd) { return writeAll(fd, content); });
+ReplaceReport replaceFile(const std::string& fileName, std::string_view content) {
+    return replaceWith(fileName, [content](int fd) { return writeAll(fd, content); });
 }
 
-void replaceFileStreamed(const std::string& fileName,
-                         const std::function<bool(const std::function<bool(FilePiece& piece)>& write)>& produce) {
-    replaceWith(fileName, [&produce](int fd) {
+ReplaceReport
+replaceFileStreamed(const std::string& fileName,
+                    const std::function<bool(const std::function<bool(FilePiece& piece)>& write)>& produce) {
+    return replaceWith(fileName, [&produce](int fd) {
         PieceWriter writer(fd);
         const bool made = produce([&writer](FilePiece& piece) { return writer.write(piece); });
         return writer.finish() && made;
     });
+}
+
+std::string notKeptWarning(const std::string& fileName, const ReplaceReport& report) {
+    return "Saved to " + fileName + ", but without " + joinedWithAnd(report.notKept);
 }
 
 void removeStaleTemporaries(const std::string& fileName) {

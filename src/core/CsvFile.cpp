@@ -425,8 +425,8 @@ std::string csvText(const PhoneTable& table) {
     return out;
 }
 
-void WriteCsvFile(const PhoneTable& table, const std::string& fileName, std::vector<int32_t>* rowsToCheck) {
-    replaceFileStreamed(fileName, [&](const std::function<bool(FilePiece&)>& write) {
+ReplaceReport WriteCsvFile(const PhoneTable& table, const std::string& fileName, std::vector<int32_t>* rowsToCheck) {
+    return replaceFileStreamed(fileName, [&](const std::function<bool(FilePiece&)>& write) {
         return writeCsv(table, FilePieceSize, write, rowsToCheck);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AtomicFile.h"
 #include "core/PhoneTable.h"
 
 #include <cstdint>
@@ -45,10 +46,11 @@ void ReadCsvFile(PhoneTable& table, const std::string& fileName);
 // The whole table, ColCount fields in each of RowCount lines.
 std::string csvText(const PhoneTable& table);
 
-// Replaces the file with csvText(table) by replaceFile: on any failure the old file is left as it was and WriteError
-// ("Unable to write to <fileName>") is thrown.
+// Replaces the file with csvText(table) by replaceFile, and says what of the old file the new one could not keep: on
+// any failure the old file is left as it was and WriteError ("Unable to write to <fileName>") is thrown.
 // When rowsToCheck is given, it gets the rows that hold a quote or a control character (holdsQuoteOrControl), the
 // only rows whose cells can read back differently, found on the way.
-void WriteCsvFile(const PhoneTable& table, const std::string& fileName, std::vector<int32_t>* rowsToCheck = nullptr);
+ReplaceReport WriteCsvFile(const PhoneTable& table, const std::string& fileName,
+                           std::vector<int32_t>* rowsToCheck = nullptr);
 
 } // namespace dialdex

@@ -203,11 +203,12 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
     WriteString(section, key, value ? "1" : "0");
 }
 
-void IniFile::UpdateFile() {
+ReplaceReport IniFile::UpdateFile() {
     if (m_mode != Mode::Pass || !m_changed)
-        return;
-    store(joinLines(m_lines));
+        return {};
+    ReplaceReport report = store(joinLines(m_lines));
     m_changed = false;
+    return report;
 }
 
 bool IniFile::currentLines(std::vector<std::string>*& lines) const {
@@ -240,8 +241,8 @@ bool IniFile::loadLines(std::vector<std::string>& lines) const {
     }
 }
 
-void IniFile::store(const std::string& content) const {
-    replaceFile(m_fileName, content);
+ReplaceReport IniFile::store(const std::string& content) const {
+    return replaceFile(m_fileName, content);
 }
 
 void IniFile::ThrowIfRefused() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AtomicFile.h"
 #include "core/SymbolicLinks.h"
 
 #include <cstdint>
@@ -48,9 +49,10 @@ public:
     // and a write is refused with the same reason.
     void ThrowIfRefused() const;
 
-    // Pass mode: replaces the file with every write made, at once, when any changed it. Throws DialdexError
-    // "Unable to write to <file name>" when it cannot, and the old file stays as it was.
-    void UpdateFile();
+    // Pass mode: replaces the file with every write made, at once, when any changed it, and says what of the old
+    // file the new one could not keep. Throws DialdexError "Unable to write to <file name>" when it cannot, and the
+    // old file stays as it was.
+    ReplaceReport UpdateFile();
 
     // Every key read from now on is added to keys, which must outlive this object.
     void RecordReadsIn(IniKeys& keys) { m_readsTo = &keys; }
@@ -62,7 +64,7 @@ private:
     bool loadLines(std::vector<std::string>& lines) const;
     // The lines to read from: the pass's copy, or the file as it is now. False when the file cannot be read.
     bool currentLines(std::vector<std::string>*& lines) const;
-    void store(const std::string& content) const;
+    ReplaceReport store(const std::string& content) const;
     [[noreturn]] void refuse() const;
 
     std::string m_fileName;

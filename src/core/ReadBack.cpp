@@ -63,8 +63,9 @@ ReadBackReport checkReadBack(const PhoneTable& table, size_t examples) {
 ReadBackReport writeAndCheckReadBack(const PhoneTable& table, const std::string& fileName, size_t examples) {
     // The writer notes the rows worth a closer look as it goes through them.
     std::vector<int32_t> rows;
-    WriteCsvFile(table, fileName, &rows);
+    ReplaceReport replaced = WriteCsvFile(table, fileName, &rows);
     ReadBackReport report = startReport(table);
+    report.replaced = std::move(replaced);
     if (report.beyondLimits.empty())
         for (const int32_t row : rows)
             checkRow(table, row, examples, report);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AtomicFile.h"
 #include "core/PhoneTable.h"
 
 #include <cstddef>
@@ -28,6 +29,9 @@ struct ReadBackReport {
     int32_t endsAtRow = -1;
     // The load limit the table is beyond ("more than 32,766 columns"): it will not load at all. Empty when it fits.
     std::string beyondLimits;
+    // What the saved file could not keep of the old one's (writeAndCheckReadBack only); reading back does not
+    // depend on it.
+    ReplaceReport replaced;
 
     bool clean() const { return changedCells == 0 && !rowsSplit && endsAtRow < 0 && beyondLimits.empty(); }
 };

@@ -1,5 +1,6 @@
 // The list and the settings file in a folder other users of the machine can write: links they plant there are not
-// followed.
+// followed, and a save keeps what the old file had for sharing it.
+#include "core/AtomicFile.h"
 #include "core/CsvFile.h"
 #include "core/DialdexError.h"
 #include "core/IniFile.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace dialdex;
@@ -32,12 +34,13 @@ using testsupport::TempProgramFolder;
 
 namespace {
 
-// A group "team" with two members, ann and bob, made once for all the tests here.
+// A group "team" with two members, ann and bob, and carol, who is not in it, made once for all the tests here.
 struct Team {
     LocalUsers users;
     testsupport::LocalGroup team;
     LocalUser ann;
     LocalUser bob;
+    LocalUser carol;
 };
 
 Team* theTeam = nullptr;
@@ -55,6 +58,7 @@ public:
             made->team = made->users.addGroup("team");
             made->ann = made->users.addUser("ann", {made->team.gid});
             made->bob = made->users.addUser("bob", {made->team.gid});
+            made->carol = made->users.addUser("carol");
         } catch (const std::exception& error) {
             teamUnavailable = error.what();
             return;
@@ -114,7 +118,8 @@ public:
     }
 
 private:
-    TempProgramFolder m_base;
+    // On the disk: a file system in memory may keep no user attributes.
+    TempProgramFolder m_base{"/var/tmp"};
 };
 
 class TeamTest : public testing::Test {
@@ -251,5 +256,130 @@ TEST_P(PlantedLink, IsFollowedOnlyWhenItsOwnerIsTheUserOrRoot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, PlantedLink, testing::ValuesIn(LinkCases), CaseName());
+
+// A POSIX access control list as the kernel keeps it in system.posix_acl_access (version 2, then entries of tag,
+// permissions and id, by tag and id): the owner, the group and the named user may do what `all` allows, the others
+// what `others` does.
+std::string accessListWith(uid_t namedUser, uint16_t all = 6, uint16_t others = 4) {
+    constexpr uint32_t noId = static_cast<uint32_t>(-1);
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    const Entry entries[] = {
+        {0x01, all, noId}, {0x02, all, namedUser}, {0x04, all, noId}, {0x10, all, noId}, {0x20, others, noId}};
+    const uint32_t version = 2;
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const Entry& entry : entries) {
+        bytes.append(reinterpret_cast<const char*>(&entry.tag), sizeof entry.tag);
+        bytes.append(reinterpret_cast<const char*>(&entry.permissions), sizeof entry.permissions);
+        bytes.append(reinterpret_cast<const char*>(&entry.id), sizeof entry.id);
+    }
+    return bytes;
+}
+
+const char* const AccessList = "system.posix_acl_access";
+const char* const Origin = "user.origin";
+
+std::string attribute(const std::string& path, const char* name) {
+    char value[1024];
+    const ssize_t size = ::lgetxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string() : std::string(value, static_cast<size_t>(size));
+}
+
+enum class Kind { List, Settings };
+
+struct SaveCase {
+    const char* name;
+    Kind kind;
+};
+
+const SaveCase SaveCases[] = {
+    {"list", Kind::List},
+    {"settings", Kind::Settings},
+};
+
+class GroupFolderSave : public TeamTest, public testing::WithParamInterface<SaveCase> {};
+
+// A save of the file as the given user: what it could not keep, or what went wrong.
+std::string saveAs(const LocalUser& user, Kind kind, const std::string& path, std::string& warning) {
+    const std::string outcome = testsupport::inChildProcess([&] {
+        if (!testsupport::becomeUser(user))
+            return std::string("cannot become ") + user.name;
+        ReplaceReport report;
+        if (kind == Kind::List) {
+            PhoneTable table;
+            table.SetCellText(0, 0, "Saved by " + user.name);
+            report = WriteCsvFile(table, path);
+        } else {
+            IniFile settings(path, IniFile::Mode::Pass);
+            settings.WriteString("Window", "SavedBy", user.name);
+            report = settings.UpdateFile();
+        }
+        return report.notKept.empty() ? std::string() : "warning: " + notKeptWarning(path, report);
+    });
+    warning.clear();
+    if (outcome.rfind("warning: ", 0) == 0) {
+        warning = outcome.substr(9);
+        return {};
+    }
+    return outcome;
+}
+
+// In a group folder (root:team 0775) a member's save keeps the file the group's, with its permissions (ann:team
+// 0664), its access control list and its user attributes, so the other members can go on saving it; a save that
+// cannot keep the group says so.
+TEST_P(GroupFolderSave, KeepsWhatSharesTheFile) {
+    const SaveCase& c = GetParam();
+    SharedFolder folder;
+    const std::string path = folder.shared(c.kind == Kind::List ? "dialdex.csv" : "dialdex.INI");
+    const std::string old = c.kind == Kind::List ? AnnsList : AnnsShellFile;
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(file);
+        std::fwrite(old.data(), 1, old.size(), file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(::chown(path.c_str(), theTeam->ann.uid, theTeam->team.gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    const std::string accessList = accessListWith(theTeam->carol.uid);
+    if (::lsetxattr(path.c_str(), Origin, "front desk", 10, 0) != 0)
+        GTEST_SKIP() << "the file system of " << folder.shared()
+                     << " keeps no user extended attributes: " << std::strerror(errno);
+    if (::lsetxattr(path.c_str(), AccessList, accessList.data(), accessList.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << folder.shared()
+                     << " keeps no access control lists: " << std::strerror(errno);
+
+    const auto expectShared = [&](const LocalUser& owner, gid_t group) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, owner.uid);
+        EXPECT_EQ(info.st_gid, group);
+        EXPECT_EQ(info.st_mode & 07777, mode_t(0664));
+        EXPECT_EQ(attribute(path, AccessList), accessList);
+        EXPECT_EQ(attribute(path, Origin), "front desk");
+        EXPECT_NE(readText(path).find(owner.name), std::string::npos);
+        EXPECT_EQ(folder.entries("shared").size(), 1u);
+    };
+    std::string warning;
+    // One member saves, then the other, as the issue saw fail.
+    EXPECT_EQ(saveAs(theTeam->bob, c.kind, path, warning), "");
+    EXPECT_EQ(warning, "");
+    expectShared(theTeam->bob, theTeam->team.gid);
+    EXPECT_EQ(saveAs(theTeam->ann, c.kind, path, warning), "");
+    EXPECT_EQ(warning, "");
+    expectShared(theTeam->ann, theTeam->team.gid);
+
+    // Carol may write it and the folder through access control lists, but is not in the group, so her file cannot
+    // be the group's: it is saved all the same, with everything else, and she is told.
+    const std::string folderAccess = accessListWith(theTeam->carol.uid, 7, 5);
+    ASSERT_EQ(::lsetxattr(folder.shared().c_str(), AccessList, folderAccess.data(), folderAccess.size(), 0), 0);
+    EXPECT_EQ(saveAs(theTeam->carol, c.kind, path, warning), "");
+    EXPECT_EQ(warning, "Saved to " + path + ", but without its group " + theTeam->team.name);
+    expectShared(theTeam->carol, theTeam->carol.gid);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GroupFolderSave, testing::ValuesIn(SaveCases), CaseName());
 
 } // namespace

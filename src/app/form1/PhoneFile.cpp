@@ -3,8 +3,8 @@
 #include "core/CsvFile.h"
 #include "core/ReadBack.h"
 #include "core/WriteError.h"
-#include "widgets/BusyCursor.h"
 #include "io/CellCodec.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -86,6 +86,7 @@ void TForm1::SaveBtnClick() {
         return;
     }
     ListChanged = false;
+    warnOfWhatWasNotKept(PhoneListFileName(), readBack.replaced);
     // The file keeps its old form, which cannot hold every cell; the list on screen is still whole, so the user can
     // mend what would change before it is lost.
     if (!readBack.clean())
