@@ -1,7 +1,9 @@
 #include "core/AtomicFile.h"
 
+#include "core/FileMode.h"
 #include "core/ProgramFiles.h"
 #include "core/SymbolicLinks.h"
+#include "core/UserNames.h"
 #include "core/WriteError.h"
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -140,28 +141,6 @@ bool processIsGone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-std::string groupName(gid_t gid) {
-    std::vector<char> buffer(1024);
-    for (;;) {
-        group entry{};
-        group* found = nullptr;
-        const int error = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (size_t(1) << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error == 0 && found && found->gr_name && *found->gr_name)
-            return found->gr_name;
-        return std::to_string(gid);
-    }
-}
-
-std::string octal(mode_t mode) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-    return text;
-}
-
 // The access control list is the extended attribute the kernel keeps it in; copying it whole needs no library.
 constexpr std::string_view AccessListAttribute = "system.posix_acl_access";
 constexpr std::string_view UserAttributes = "user.";
@@ -245,7 +224,7 @@ bool keepSharing(int fd, const std::string& target, const struct stat& old, std:
     if (created.st_gid != old.st_gid)
         notKept.insert(notKept.begin(), "its group " + groupName(old.st_gid));
     if ((created.st_mode & 07777) != (old.st_mode & 07777))
-        notKept.push_back("its permissions " + octal(old.st_mode));
+        notKept.push_back("its permissions " + octalMode(old.st_mode));
     return true;
 }
 

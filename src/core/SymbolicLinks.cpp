@@ -1,11 +1,11 @@
 #include "core/SymbolicLinks.h"
 
 #include "core/ProgramFiles.h"
+#include "core/UserNames.h"
 
 #include <cerrno>
 #include <vector>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,22 +62,6 @@ std::string refusedLinkReason(const std::string& fileName, const RefusedLink& re
 
 std::string refusedLinkReadMessage(const std::string& fileName, const RefusedLink& refused) {
     return "File " + fileName + " is not read: " + refusedLinkReason(fileName, refused);
-}
-
-std::string userName(uint32_t uid) {
-    std::vector<char> buffer(1024);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int error = ::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (size_t(1) << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error == 0 && found && found->pw_name && *found->pw_name)
-            return found->pw_name;
-        return "user " + std::to_string(uid);
-    }
 }
 
 } // namespace dialdex

@@ -36,7 +36,4 @@ std::string refusedLinkReason(const std::string& fileName, const RefusedLink& re
 // The message of a read that was refused for the link: "File <fileName> is not read: <reason>".
 std::string refusedLinkReadMessage(const std::string& fileName, const RefusedLink& refused);
 
-// A user's login name, or "user <number>" when the system has none for it.
-std::string userName(uint32_t uid);
-
 } // namespace dialdex
