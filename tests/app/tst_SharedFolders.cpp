@@ -1,12 +1,17 @@
 // The program in a folder that other users of the machine can write.
 #include "app/Form1.h"
+#include "app/SingleInstance.h"
+#include "core/UserNames.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/core/LocalUsers.h"
 #include "widgets/GridView.h"
 
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -25,6 +30,7 @@ class TestSharedFolders : public QObject {
 
 private slots:
     void linksOfAnotherUserAreNotFollowed();
+    void takenRuntimeFolderIsSaidAtStart();
 };
 
 // Another user put links under the names of the list and the settings, to two of this user's own files: the start,
@@ -75,6 +81,43 @@ void TestSharedFolders::linksOfAnotherUserAreNotFollowed() {
     QCOMPARE(folder.entries("own"), (std::vector<std::string>{".bashrc_test", "phones.csv"}));
     QVERIFY(QFileInfo(list).isSymLink());
     QVERIFY(QFileInfo(settings).isSymLink());
+}
+
+// Without XDG_RUNTIME_DIR, another user has made the folder the starts would meet in: the start says so once, in
+// a warning, and goes on with a private one.
+void TestSharedFolders::takenRuntimeFolderIsSaidAtStart() {
+    LocalUsers users;
+    if (!users.unavailable().empty())
+        QSKIP(users.unavailable().c_str());
+    const LocalUser mallory = users.addUser("mallory");
+    TempProgramFolder machine;
+    QVERIFY(machine.makeFolder("tmp"));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", (machine.path() + "/tmp").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (machine.path() + "/cache").toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("TMPDIR");
+        qunsetenv("XDG_CACHE_HOME");
+        if (!oldRuntime.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    });
+    const QString taken = machine.path() + "/tmp/runtime-" + QString::fromStdString(dialdex::userName(::geteuid()));
+    QCOMPARE(::mkdir(qPrintable(taken), 0700), 0);
+    QCOMPARE(::chown(qPrintable(taken), mallory.uid, mallory.gid), 0);
+
+    ScriptedDialogs dialogs;
+    TempProgramFolder folder;
+    for (int start = 0; start < 2; ++start) {
+        SingleInstance instance(folder.executablePath(), {folder.executablePath()});
+        QVERIFY(!instance.finished());
+    }
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Warning"));
+    QVERIFY2(dialogs.texts().first().startsWith("Another user, " + QString::fromStdString(mallory.name) +
+                                                ", had taken the usual runtime folder " + taken +
+                                                ", so Dialdex uses the private folder " + taken + "-"),
+             qPrintable(dialogs.texts().first()));
 }
 
 QTEST_MAIN(TestSharedFolders)
