@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/DialdexError.h"
 #include "core/FileReading.h"
+#include "core/NumberText.h"
 #include "core/ShortText.h"
 #include "core/SymbolicLinks.h"
 
@@ -213,13 +214,6 @@ private:
 // At least as many rows and columns as reading gives, found in one quick pass.
 CsvShape shapeBound(std::string_view text) {
     return ShapeCounter(text).count();
-}
-
-std::string withThousands(int64_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, 1, ',');
-    return digits;
 }
 
 // The reason a table of this shape (grown from the table's counts) cannot be held, or nothing.
