@@ -26,9 +26,7 @@ void TForm1::SaveGrid() {
 void TForm1::RefreshTabs() {
     const PhoneTable& grid = DataGrid->table();
     TabSet->SetTag(dialdex::tabColumnOf(grid));
-    TabSet->ClearTabs();
-    for (const std::string& name : dialdex::tabNames(grid, TabSet->Tag()))
-        TabSet->AddTab(name);
+    TabSet->SetTabs(dialdex::tabNames(grid, TabSet->Tag()));
     TabSet->SetTabIndex(0);
 }
 
