@@ -1,17 +1,14 @@
 // The program in a folder that other users of the machine can write.
 #include "app/Form1.h"
 #include "app/SingleInstance.h"
-#include "core/UserNames.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/core/LocalUsers.h"
+#include "support/core/TakenRuntimeFolder.h"
 #include "widgets/GridView.h"
 
-#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -86,25 +83,10 @@ void TestSharedFolders::linksOfAnotherUserAreNotFollowed() {
 // Without XDG_RUNTIME_DIR, another user has made the folder the starts would meet in: the start says so once, in
 // a warning, and goes on with a private one.
 void TestSharedFolders::takenRuntimeFolderIsSaidAtStart() {
-    LocalUsers users;
-    if (!users.unavailable().empty())
-        QSKIP(users.unavailable().c_str());
-    const LocalUser mallory = users.addUser("mallory");
-    TempProgramFolder machine;
-    QVERIFY(machine.makeFolder("tmp"));
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", (machine.path() + "/tmp").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (machine.path() + "/cache").toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        qunsetenv("TMPDIR");
-        qunsetenv("XDG_CACHE_HOME");
-        if (!oldRuntime.isEmpty())
-            qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    });
-    const QString taken = machine.path() + "/tmp/runtime-" + QString::fromStdString(dialdex::userName(::geteuid()));
-    QCOMPARE(::mkdir(qPrintable(taken), 0700), 0);
-    QCOMPARE(::chown(qPrintable(taken), mallory.uid, mallory.gid), 0);
+    testsupport::TakenRuntimeFolder machine;
+    if (!machine.unavailable().empty())
+        QSKIP(machine.unavailable().c_str());
+    const QString taken = QString::fromStdString(machine.taken());
 
     ScriptedDialogs dialogs;
     TempProgramFolder folder;
@@ -114,7 +96,7 @@ void TestSharedFolders::takenRuntimeFolderIsSaidAtStart() {
     }
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().first().caption, QStringLiteral("Warning"));
-    QVERIFY2(dialogs.texts().first().startsWith("Another user, " + QString::fromStdString(mallory.name) +
+    QVERIFY2(dialogs.texts().first().startsWith("Another user, " + QString::fromStdString(machine.owner().name) +
                                                 ", had taken the usual runtime folder " + taken +
                                                 ", so Dialdex uses the private folder " + taken + "-"),
              qPrintable(dialogs.texts().first()));

@@ -36,6 +36,12 @@ public:
         places.hostName = "desk";
     }
     std::string usual() const { return places.tempFolder + "/runtime-ann"; }
+    // Another user makes the usual folder first.
+    ::testing::AssertionResult giveUsualTo(const LocalUser& other) const {
+        if (::mkdir(usual().c_str(), 0700) != 0 || ::chown(usual().c_str(), other.uid, other.gid) != 0)
+            return ::testing::AssertionFailure() << "cannot give " << usual() << " to " << other.name;
+        return ::testing::AssertionSuccess();
+    }
     std::string path(const std::string& name) const { return m_folder.filePath(name); }
 
     RuntimePlaces places;
@@ -103,8 +109,7 @@ TEST_P(RuntimeFolderFor, UsualName) {
         ASSERT_EQ(::mkdir(usual.c_str(), 0700), 0);
         break;
     case Usual::OthersFolder:
-        ASSERT_EQ(::mkdir(usual.c_str(), 0700), 0);
-        ASSERT_EQ(::chown(usual.c_str(), other.uid, other.gid), 0);
+        ASSERT_TRUE(machine.giveUsualTo(other));
         break;
     case Usual::OpenToOthers:
         ASSERT_EQ(::mkdir(usual.c_str(), 0700), 0);
@@ -178,8 +183,7 @@ TEST(RuntimeFolder, WithoutAHomeNoPrivateFolderIsMade) {
         GTEST_SKIP() << users.unavailable();
     const LocalUser other = users.addUser("mallory");
     Machine machine;
-    ASSERT_EQ(::mkdir(machine.usual().c_str(), 0700), 0);
-    ASSERT_EQ(::chown(machine.usual().c_str(), other.uid, other.gid), 0);
+    ASSERT_TRUE(machine.giveUsualTo(other));
     machine.places.keepFolder.clear();
     const RuntimeFolder folder = runtimeFolder(machine.places);
     EXPECT_EQ(folder.path, "");
@@ -192,10 +196,8 @@ TEST(RuntimeFolder, StartsAtOnceShareOnePrivateFolder) {
     LocalUsers users;
     if (!users.unavailable().empty())
         GTEST_SKIP() << users.unavailable();
-    const LocalUser other = users.addUser("mallory");
     Machine machine;
-    ASSERT_EQ(::mkdir(machine.usual().c_str(), 0700), 0);
-    ASSERT_EQ(::chown(machine.usual().c_str(), other.uid, other.gid), 0);
+    ASSERT_TRUE(machine.giveUsualTo(users.addUser("mallory")));
 
     constexpr int Starts = 8;
     int go[2];

@@ -1,14 +1,12 @@
-#include "core/UserNames.h"
 #include "io/InstanceChannel.h"
 #include "support/TempProgramFolder.h"
-#include "support/core/LocalUsers.h"
+#include "support/core/TakenRuntimeFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -17,7 +15,6 @@
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -335,31 +332,15 @@ void TestInstanceChannel::socketInTheRuntimeFolder() {
 // a private one and says so, and a later start hands its request over to it there, so that no second copy opens
 // the list.
 void TestInstanceChannel::laterStartFindsTheFirstWhenTheUsualFolderIsTaken() {
-    testsupport::LocalUsers users;
-    if (!users.unavailable().empty())
-        QSKIP(users.unavailable().c_str());
-    const testsupport::LocalUser mallory = users.addUser("mallory");
-    TempProgramFolder machine;
-    QVERIFY(machine.makeFolder("tmp"));
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", (machine.path() + "/tmp").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (machine.path() + "/cache").toLocal8Bit());
-    const auto restore = qScopeGuard([&] {
-        qunsetenv("TMPDIR");
-        qunsetenv("XDG_CACHE_HOME");
-        if (!oldRuntime.isEmpty())
-            qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    });
-    const QString userName = QString::fromStdString(dialdex::userName(::geteuid()));
-    const QString taken = machine.path() + "/tmp/runtime-" + userName;
-    QCOMPARE(::mkdir(qPrintable(taken), 0700), 0);
-    QCOMPARE(::chown(qPrintable(taken), mallory.uid, mallory.gid), 0);
+    testsupport::TakenRuntimeFolder machine;
+    if (!machine.unavailable().empty())
+        QSKIP(machine.unavailable().c_str());
+    const QString taken = QString::fromStdString(machine.taken());
 
     QString note;
     const QString socket = InstanceChannel::socketPathFor("dialdex-x", &note);
     QVERIFY2(socket.startsWith(taken + "-"), qPrintable(socket));
-    QVERIFY2(note.startsWith("Another user, " + QString::fromStdString(mallory.name) +
+    QVERIFY2(note.startsWith("Another user, " + QString::fromStdString(machine.owner().name) +
                              ", had taken the usual runtime folder " + taken),
              qPrintable(note));
     InstanceChannel first(socket);
