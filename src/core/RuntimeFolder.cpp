@@ -71,25 +71,26 @@ private:
     bool m_locked = false;
 };
 
-constexpr const char* OnItsOwn = ", and no private one could be made: each start of Dialdex runs on its own";
+constexpr const char* OnItsOwn = ": each start of Dialdex runs on its own";
+constexpr const char* NoPrivateFolder = ", and no private one could be made";
 
 RuntimeFolder privateFolder(const RuntimePlaces& places, const std::string& usual, const std::string& why) {
     if (places.keepFolder.empty())
-        return {{}, why + OnItsOwn};
+        return {{}, why + NoPrivateFolder + OnItsOwn};
     const std::string keptName = places.keepFolder + "/runtime-" + places.hostName;
     createFoldersFor(keptName);
     const KeepLock lock(keptName + ".lock");
     if (!lock.locked())
-        return {{}, why + OnItsOwn};
+        return {{}, why + NoPrivateFolder + OnItsOwn};
     // Another start may have made one while this one waited.
     if (std::string kept = keptFolder(keptName); !kept.empty())
         return {kept, {}};
     std::string made = usual + "-XXXXXX";
     if (!::mkdtemp(made.data()))
-        return {{}, why + OnItsOwn};
+        return {{}, why + NoPrivateFolder + OnItsOwn};
     if ((::unlink(keptName.c_str()) != 0 && errno != ENOENT) || ::symlink(made.c_str(), keptName.c_str()) != 0) {
         ::rmdir(made.c_str());
-        return {{}, why + OnItsOwn};
+        return {{}, why + NoPrivateFolder + OnItsOwn};
     }
     return {made, why + ", so Dialdex uses the private folder " + made + " instead"};
 }
