@@ -20,8 +20,8 @@ struct Run {
 Run runTool(const QStringList& arguments, const testsupport::LocalUser* user = nullptr) {
     QProcess tool;
     if (user)
-        tool.setChildProcessModifier([user] {
-            if (!testsupport::becomeUser(*user))
+        tool.setChildProcessModifier([runAs = *user] {
+            if (!testsupport::becomeUser(runAs))
                 ::_exit(126);
         });
     tool.start(QStringLiteral(DIALDEX_SETTING_TOOL), arguments);

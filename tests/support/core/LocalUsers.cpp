@@ -113,11 +113,19 @@ LocalUser LocalUsers::addUser(const std::string& stem, const std::vector<gid_t>&
     const passwd* entry = ::getpwnam(name.c_str());
     if (!entry)
         throw std::runtime_error("user " + name + " was made but is not found");
-    return {name, entry->pw_uid, entry->pw_gid};
+    LocalUser user{name, entry->pw_uid, entry->pw_gid, {}};
+    // Asked for now, since the child that becomes the user may not ask the system anything.
+    int count = 16;
+    do
+        user.groups.resize(static_cast<size_t>(count));
+    while (::getgrouplist(name.c_str(), user.gid, user.groups.data(), &count) < 0);
+    user.groups.resize(static_cast<size_t>(count));
+    return user;
 }
 
 bool becomeUser(const LocalUser& user) {
-    return ::initgroups(user.name.c_str(), user.gid) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0;
+    return ::setgroups(user.groups.size(), user.groups.data()) == 0 && ::setgid(user.gid) == 0 &&
+           ::setuid(user.uid) == 0;
 }
 
 } // namespace testsupport

@@ -13,6 +13,8 @@ struct LocalUser {
     uid_t uid = 0;
     // The user's own group, of the same name.
     gid_t gid = 0;
+    // Every group the user is in, its own included.
+    std::vector<gid_t> groups;
 };
 
 // A group of this machine made for a test.
@@ -47,6 +49,8 @@ private:
 };
 
 // In a child process running as root: becomes the user, with its own and its other groups. False when that fails.
+// It asks the system nothing, so it may run where a child of a threaded program may do little (QProcess's child
+// process modifier).
 bool becomeUser(const LocalUser& user);
 
 } // namespace testsupport
