@@ -34,13 +34,14 @@ TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
         if (barIndex == barIndexOf(m_tabIndex))
             return;
         showSelection();
-        if (barTab(barIndex).standing == Standing::Tab) {
-            picked(barIndex);
+        const BarTab tab = barTab(barIndex);
+        if (tab.standing == Standing::Tab) {
+            picked(tab);
             return;
         }
         // The bar is still at work on its own change: the run moves once it is done.
         QMetaObject::invokeMethod(
-            this, [this, barIndex] { picked(barIndex); }, Qt::QueuedConnection);
+            this, [this, standing = tab.standing] { moveRun(standing); }, Qt::QueuedConnection);
     });
 }
 
@@ -87,19 +88,18 @@ int TabStrip::barIndexOf(int index) const {
     return runStart + std::min(index, m_last) - m_first;
 }
 
-void TabStrip::picked(int barIndex) {
-    const BarTab tab = barTab(barIndex);
-    switch (tab.standing) {
-    case Standing::Tab:
+void TabStrip::picked(const BarTab& tab) {
+    if (tab.standing == Standing::Tab)
         requestChange(tab.index);
-        return;
-    case Standing::Earlier:
+    else
+        moveRun(tab.standing);
+}
+
+void TabStrip::moveRun(Standing towards) {
+    if (towards == Standing::Earlier)
         showRun(m_first - ShownTabs);
-        return;
-    case Standing::Later:
+    else if (towards == Standing::Later)
         showRun(m_last);
-        return;
-    }
 }
 
 void TabStrip::showRun(int first) {
@@ -133,7 +133,7 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
     }
     const int barIndex = tabAt(event->position().toPoint());
     if (barIndex >= 0)
-        picked(barIndex);
+        picked(barTab(barIndex));
     event->accept();
 }
 

@@ -53,8 +53,9 @@ private:
     BarTab barTab(int barIndex) const;
     // The bar's tab that shows the strip's tab: itself, or the one that stands for it.
     int barIndexOf(int index) const;
-    // A tab of the bar was picked, whichever way: a tab of the strip is asked for, the others move the run.
-    void picked(int barIndex);
+    // A tab of the bar was picked: a tab of the strip is asked for, the others move the run on.
+    void picked(const BarTab& tab);
+    void moveRun(Standing towards);
     // A change the user asked for; the handler may refuse it.
     void requestChange(int index);
     void showRun(int first);
