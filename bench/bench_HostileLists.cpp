@@ -51,6 +51,14 @@ std::string repeated(const std::string& unit, size_t bytes) {
     return text;
 }
 
+// A list whose every entry names a tab of its own: a "Tab" column of that many distinct names.
+std::string distinctTabs(size_t tabs) {
+    std::string text = "Name,Tab\r\n";
+    for (size_t n = 0; n < tabs; ++n)
+        text += "a,t" + std::to_string(n) + "\r\n";
+    return text;
+}
+
 // A made-up list of about that many bytes, the way people keep them.
 std::string realList(size_t bytes) {
     const int32_t entries = static_cast<int32_t>(std::max<size_t>(1, bytes / 130));
@@ -77,6 +85,9 @@ const Shape Shapes[] = {
     {"huge quoted fields", [](size_t n) { return repeated("\"" + repeated("y", n / 4) + "\",", n); }},
     {"NULs", [](size_t n) { return std::string(n, '\0'); }},
     {"NULs and commas", [](size_t n) { return repeated(std::string("\0,", 2), n); }},
+    // About ten bytes a tab.
+    {"distinct tabs", [](size_t n) { return distinctTabs(n / 10); }},
+    {"16k distinct tabs", [](size_t) { return distinctTabs(16384); }, false},
     {"real list", realList},
 };
 

@@ -119,6 +119,12 @@ void TForm1::prepareFolderFor(const std::string& fileName) const {
         dialdex::createFoldersFor(fileName);
 }
 
+void TForm1::warnOfWhatWasNotKept(const std::string& fileName, const dialdex::ReplaceReport& report) const {
+    if (!report.notKept.empty())
+        showMessage(QStringLiteral("Warning"), QString::fromStdString(dialdex::notKeptWarning(fileName, report)),
+                    MessageIcon::Warning);
+}
+
 void TForm1::createMenus() {
     const auto addItem = [](QMenu* menu, const char* name, const QString& caption) {
         QAction* action = menu->addAction(caption);
@@ -283,6 +289,8 @@ void TForm1::FormCreate() {
     MasterList.clear();
     TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
     ini.recordReadsIn(m_settingsRead);
+    // A settings file that is not followed is said at once; the start goes on with the defaults.
+    runGuarded([&] { ini.throwIfRefused(); });
     readSettings(ini, dialdex::SettingRead::BeforeLoad);
     m_listLoaded = loadPhoneList();
     SaveGrid();

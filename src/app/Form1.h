@@ -31,7 +31,8 @@ class HelpViewer;
 class WindowFrame;
 namespace dialdex {
 class TIniFilePlus;
-}
+struct ReplaceReport;
+} // namespace dialdex
 
 // The main window: menus, tool buttons, the phone list grid and the tab strip. Form1.cpp builds the window and
 // holds the start-up, the close and the plain menu commands; the other handlers are in app/form1/, a file per area.
@@ -154,6 +155,9 @@ private:
     QPoint framePosition() const;
     // A file in the user's folders may be the first there: its folders are made before it is written.
     void prepareFolderFor(const std::string& fileName) const;
+    // A file written in place of another that could not take all of the old one's group, permissions, access
+    // control list and attributes is saved all the same, and the user is told what it lost.
+    void warnOfWhatWasNotKept(const std::string& fileName, const dialdex::ReplaceReport& report) const;
 
     // Dialling (form1/Dialling.cpp).
     void TelBtnClick();

@@ -3,9 +3,9 @@
 #include "app/Form1.h"
 #include "core/DialdexError.h"
 #include "core/ProgramFiles.h"
+#include "io/InstanceChannel.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
-#include "io/InstanceChannel.h"
 
 #include <QCryptographicHash>
 #include <QTimer>
@@ -42,7 +42,8 @@ QList<QByteArray> argumentsOf(const QByteArray& request) {
 SingleInstance::SingleInstance(const QString& executablePath, const QStringList& arguments)
     : m_ownRequest(requestOf(arguments)) {
     const std::string list = dialdex::programFileNames(executablePath.toStdString()).phoneList;
-    m_channel = new InstanceChannel(InstanceChannel::socketPathFor(socketName(list)), this);
+    QString runtimeNote;
+    m_channel = new InstanceChannel(InstanceChannel::socketPathFor(socketName(list), &runtimeNote), this);
     connect(m_channel, &InstanceChannel::requested, this, [this](const QByteArray& request) {
         if (m_form)
             carryOut(request, false);
@@ -65,6 +66,11 @@ SingleInstance::SingleInstance(const QString& executablePath, const QStringList&
     }
     case InstanceChannel::Outcome::Listening:
     case InstanceChannel::Outcome::Alone:
+        // Said before the windows are made: requests that come in meanwhile wait for serve().
+        if (!runtimeNote.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(runtimeNote));
+            showMessage(QStringLiteral("Warning"), runtimeNote, MessageIcon::Warning);
+        }
         break;
     }
 }

@@ -1,15 +1,18 @@
 #include "core/AtomicFile.h"
 
+#include "core/FileMode.h"
 #include "core/ProgramFiles.h"
+#include "core/SymbolicLinks.h"
+#include "core/UserNames.h"
 #include "core/WriteError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -21,11 +24,20 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace dialdex {
 
 namespace {
+
+// "a", "a and b", "a, b and c".
+std::string joinedWithAnd(const std::vector<std::string>& parts) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text;
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -38,19 +50,6 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
-}
-
-// The file actually replaced: a symbolic link is followed so that the link itself stays in place.
-std::string resolvedTarget(const std::string& fileName) {
-    struct stat linkInfo {};
-    if (::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
-        }
-    }
-    return fileName;
 }
 
 bool hasWritePermission(const struct stat& info) {
@@ -140,6 +139,93 @@ pid_t temporaryWriter(std::string_view name, const std::string& base) {
 
 bool processIsGone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The access control list is the extended attribute the kernel keeps it in; copying it whole needs no library.
+constexpr std::string_view AccessListAttribute = "system.posix_acl_access";
+constexpr std::string_view UserAttributes = "user.";
+
+bool keptAttribute(std::string_view name) {
+    return name == AccessListAttribute || name.substr(0, UserAttributes.size()) == UserAttributes;
+}
+
+// The names, or the value, of the old file's extended attributes: list(nullptr, 0) asks for the size.
+template <typename Get> std::optional<std::vector<char>> attributeBytes(const Get& get) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        std::vector<char> bytes(static_cast<size_t>(size));
+        const ssize_t got = size == 0 ? 0 : get(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<size_t>(got));
+            return bytes;
+        }
+        // It grew in between: ask again.
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Gives the new file the old one's access control list and user attributes; the old file is read by its name
+// without following a link, the new one through fd.
+void copyAttributes(const std::string& target, int fd, std::vector<std::string>& notKept) {
+    const auto names = attributeBytes([&](char* out, size_t size) { return ::llistxattr(target.c_str(), out, size); });
+    if (!names) {
+        // A file system without extended attributes has none to keep.
+        if (errno != ENOTSUP)
+            notKept.push_back("its extended attributes");
+        return;
+    }
+    std::vector<std::string> lostUser;
+    bool oldHasAccessList = false;
+    for (size_t start = 0; start < names->size();) {
+        const char* name = names->data() + start;
+        const std::string_view nameView(name);
+        start += nameView.size() + 1;
+        if (!keptAttribute(nameView))
+            continue;
+        oldHasAccessList = oldHasAccessList || nameView == AccessListAttribute;
+        const auto value =
+            attributeBytes([&](char* out, size_t size) { return ::lgetxattr(target.c_str(), name, out, size); });
+        if (value && ::fsetxattr(fd, name, value->data(), value->size(), 0) == 0)
+            continue;
+        if (nameView == AccessListAttribute)
+            notKept.push_back("its access control list");
+        else
+            lostUser.emplace_back(nameView);
+    }
+    // One the new file took from a default list of the folder, which the old file did not have, goes again.
+    if (!oldHasAccessList)
+        (void)::fremovexattr(fd, std::string(AccessListAttribute).c_str());
+    if (lostUser.size() == 1)
+        notKept.push_back("its extended attribute " + lostUser.front());
+    else if (!lostUser.empty())
+        notKept.push_back("its extended attributes " + joinedWithAnd(lostUser));
+}
+
+// Who may use the old file decides who may use the new one. The owner can be given away only with privileges;
+// without them the group alone is set, which a member of the group may do. False when the permission bits cannot
+// be set at all.
+bool keepSharing(int fd, const std::string& target, const struct stat& old, std::vector<std::string>& notKept) {
+    struct stat created {};
+    if (::fstat(fd, &created) == 0 && (created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0 && created.st_gid != old.st_gid) {
+        // Whether it took is seen below, where a group that was not kept is reported.
+        [[maybe_unused]] const int groupSet = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    // After the group, whose change clears the set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        return false;
+    copyAttributes(target, fd, notKept);
+    if (::fstat(fd, &created) != 0)
+        return false;
+    if (created.st_gid != old.st_gid)
+        notKept.insert(notKept.begin(), "its group " + groupName(old.st_gid));
+    if ((created.st_mode & 07777) != (old.st_mode & 07777))
+        notKept.push_back("its permissions " + octalMode(old.st_mode));
+    return true;
 }
 
 void syncFolder(const std::string& folder) {
@@ -232,11 +318,17 @@ private:
 };
 
 // The one way a file is replaced; writeContent puts the whole content into the new file.
-void replaceWith(const std::string& fileName, const std::function<bool(int fd)>& writeContent) {
-    const std::string target = resolvedTarget(fileName);
+ReplaceReport replaceWith(const std::string& fileName, const std::function<bool(int fd)>& writeContent) {
+    // The file actually replaced: a symbolic link is followed, so that the link itself stays in place, but only one
+    // that may be followed.
+    const LinkTarget link = followOwnLinks(fileName);
+    if (link.refused)
+        throw WriteError(fileName, refusedLinkReason(fileName, *link.refused));
+    const std::string& target = link.path;
 
     struct stat old {};
-    const bool oldExists = ::stat(target.c_str(), &old) == 0;
+    // Not followed: a link put in the file's place since is no regular file, and so not replaced.
+    const bool oldExists = ::lstat(target.c_str(), &old) == 0;
     // Only a regular file is replaced, and one marked read-only is meant to stay as it is.
     if (oldExists && (!S_ISREG(old.st_mode) || !hasWritePermission(old) || ::access(target.c_str(), W_OK) != 0))
         throw WriteError(fileName);
@@ -246,15 +338,8 @@ void replaceWith(const std::string& fileName, const std::function<bool(int fd)>&
     if (fd < 0)
         throw WriteError(fileName);
 
-    bool ok = true;
-    if (oldExists) {
-        struct stat created {};
-        if (::fstat(fd, &created) == 0 && (created.st_uid != old.st_uid || created.st_gid != old.st_gid)) {
-            // Only possible with privileges; the content matters more than who owns it.
-            [[maybe_unused]] const bool ownerKept = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-        }
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    }
+    ReplaceReport report;
+    bool ok = !oldExists || keepSharing(fd, target, old, report.notKept);
     ok = ok && writeContent(fd) && ::fsync(fd) == 0;
     // Renamed while still open, so that the temporary is locked for as long as it has its name.
     ok = ok && std::rename(tempName.c_str(), target.c_str()) == 0;
@@ -264,25 +349,34 @@ void replaceWith(const std::string& fileName, const std::function<bool(int fd)>&
     if (!ok)
         throw WriteError(fileName);
     syncFolder(folderOf(target));
+    return report;
 }
 
 } // namespace
 
-void replaceFile(const std::string& fileName, std::string_view content) {
-    replaceWith(fileName, [content](int fd) { return writeAll(fd, content); });
+ReplaceReport replaceFile(const std::string& fileName, std::string_view content) {
+    return replaceWith(fileName, [content](int fd) { return writeAll(fd, content); });
 }
 
-void replaceFileStreamed(const std::string& fileName,
-                         const std::function<bool(const std::function<bool(FilePiece& piece)>& write)>& produce) {
-    replaceWith(fileName, [&produce](int fd) {
+ReplaceReport
+replaceFileStreamed(const std::string& fileName,
+                    const std::function<bool(const std::function<bool(FilePiece& piece)>& write)>& produce) {
+    return replaceWith(fileName, [&produce](int fd) {
         PieceWriter writer(fd);
         const bool made = produce([&writer](FilePiece& piece) { return writer.write(piece); });
         return writer.finish() && made;
     });
 }
 
+std::string notKeptWarning(const std::string& fileName, const ReplaceReport& report) {
+    return "Saved to " + fileName + ", but without " + joinedWithAnd(report.notKept);
+}
+
 void removeStaleTemporaries(const std::string& fileName) {
-    const std::string target = resolvedTarget(fileName);
+    const LinkTarget link = followOwnLinks(fileName);
+    if (link.refused)
+        return;
+    const std::string& target = link.path;
     const std::string base = baseOf(target);
     DIR* folder = ::opendir(folderOf(target).c_str());
     if (!folder)

@@ -208,7 +208,7 @@ ContactList readContactFile(const std::string& fileName) {
     const std::string what = "File " + fileName;
     std::string bytes;
     const FileReadResult result = readRegularFile(fileName, MaxImportFileSize, bytes);
-    const std::string failure = fileReadFailure(result, what, "import", MaxImportFileSize);
+    const std::string failure = fileReadFailure(result, fileName, "import", MaxImportFileSize);
     if (!failure.empty())
         throw DialdexError(failure);
     return readContactText(bytes, what, namedAsVCard(fileName));

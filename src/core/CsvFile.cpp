@@ -4,7 +4,9 @@
 #include "core/DialdexError.h"
 #include "core/FileReading.h"
 #include "core/ListLoadState.h"
+#include "core/NumberText.h"
 #include "core/ShortText.h"
+#include "core/SymbolicLinks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -326,13 +328,6 @@ bool looksLikeUtf16(std::string_view text) {
 
 } // namespace
 
-std::string withThousands(int64_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, 1, ',');
-    return digits;
-}
-
 std::string listLimitExceeded(int64_t rows, int64_t cols) {
     if (cols > MaxListColumns)
         return "more than " + withThousands(MaxListColumns) + " columns";
@@ -366,7 +361,7 @@ CsvFileForm ReadCsvFile(PhoneTable& table, const std::string& fileName) {
     std::string text;
     const FileReadResult result = readRegularFile(fileName, MaxListFileSize, text);
     if (result.status != Status::Read && result.status != Status::ReadError) {
-        const std::string failure = fileReadFailure(result, what, "load", MaxListFileSize);
+        const std::string failure = fileReadFailure(result, fileName, "load", MaxListFileSize);
         // Only a list that is not there is new; one that is there but cannot be read must not be written over.
         if (fileIsAbsent(result))
             throw DialdexError(failure);
@@ -531,9 +526,9 @@ std::string_view csvFilePrefix(const CsvFileForm& form) {
     return form.byteOrderMark ? utf8ByteOrderMark : std::string_view();
 }
 
-void WriteCsvFile(const PhoneTable& table, const std::string& fileName, const CsvFileForm& form,
-                  std::vector<int32_t>* rowsToCheck) {
-    replaceFileStreamed(fileName, [&](const std::function<bool(FilePiece&)>& write) {
+ReplaceReport WriteCsvFile(const PhoneTable& table, const std::string& fileName, const CsvFileForm& form,
+                           std::vector<int32_t>* rowsToCheck) {
+    return replaceFileStreamed(fileName, [&](const std::function<bool(FilePiece&)>& write) {
         return writeCsv(table, 0, table.RowCount(), csvFilePrefix(form), FilePieceSize, write, rowsToCheck);
     });
 }

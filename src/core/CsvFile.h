@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AtomicFile.h"
+#include "core/NumberText.h"
 #include "core/PhoneTable.h"
 
 #include <cstddef>
@@ -21,9 +23,6 @@ namespace dialdex {
 constexpr int64_t MaxListColumns = 32766;
 constexpr int64_t MaxListCells = 16777216;
 constexpr int64_t MaxListFileSize = int64_t(512) << 20;
-
-// The number written with a comma between each three digits, as the limits are told ("32,766").
-std::string withThousands(int64_t n);
 
 // Which limit a table of rows by cols goes beyond ("more than 32,766 columns"), or nothing when it fits.
 std::string listLimitExceeded(int64_t rows, int64_t cols);
@@ -76,11 +75,12 @@ std::string csvLines(const PhoneTable& table, int32_t first, int32_t count);
 // What a file of the form holds before its first line.
 std::string_view csvFilePrefix(const CsvFileForm& form);
 
-// Replaces the file with csvFilePrefix(form) and csvText(table) by replaceFile: on any failure the old file is left
-// as it was and WriteError ("Unable to write to <fileName>") is thrown.
+// Replaces the file with csvFilePrefix(form) and csvText(table) by replaceFile, and says what of the old file the
+// new one could not keep: on any failure the old file is left as it was and WriteError ("Unable to write to
+// <fileName>") is thrown.
 // When rowsToCheck is given, it gets the rows that hold a quote or a control character (holdsQuoteOrControl), the
 // only rows whose cells can read back differently, found on the way.
-void WriteCsvFile(const PhoneTable& table, const std::string& fileName, const CsvFileForm& form = {},
-                  std::vector<int32_t>* rowsToCheck = nullptr);
+ReplaceReport WriteCsvFile(const PhoneTable& table, const std::string& fileName, const CsvFileForm& form = {},
+                           std::vector<int32_t>* rowsToCheck = nullptr);
 
 } // namespace dialdex

@@ -22,17 +22,36 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
+    void reset(int fd) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
 
 private:
     int m_fd;
 };
+
+// Attempts at opening the end of a file's links: a link put in place of that file after the links were checked is
+// checked in turn.
+constexpr int OpenAttempts = 2;
 
 } // namespace
 
 FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text) {
     using Status = FileReadResult::Status;
     text.clear();
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(-1);
+    for (int attempt = 0; attempt < OpenAttempts && file.get() < 0; ++attempt) {
+        const LinkTarget target = followOwnLinks(fileName);
+        if (target.refused)
+            return {Status::LinkRefused, 0, target.refused};
+        if (target.error != 0)
+            return {Status::Missing, target.error};
+        file.reset(::open(target.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+        if (file.get() < 0 && errno != ELOOP)
+            break;
+    }
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
         return {Status::Missing, errno};
@@ -76,14 +95,17 @@ std::string systemReason(int error) {
     return reason;
 }
 
-std::string fileReadFailure(const FileReadResult& result, const std::string& what, const std::string& purpose,
+std::string fileReadFailure(const FileReadResult& result, const std::string& fileName, const std::string& purpose,
                             int64_t maxSize) {
     using Status = FileReadResult::Status;
+    const std::string what = "File " + fileName;
     if (fileIsAbsent(result))
         return what + " not found";
     switch (result.status) {
     case Status::NotRegular:
         return what + " is not a regular file";
+    case Status::LinkRefused:
+        return refusedLinkReadMessage(fileName, *result.refusedLink);
     case Status::TooBig:
         return what + " is too big to " + purpose + ": more than " + std::to_string(maxSize >> 20) + " MiB";
     case Status::Missing:

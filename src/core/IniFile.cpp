@@ -193,11 +193,12 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
     WriteString(section, key, value ? "1" : "0");
 }
 
-void IniFile::UpdateFile() {
+ReplaceReport IniFile::UpdateFile() {
     if (m_mode != Mode::Pass || !m_changed)
-        return;
-    store(joinLines(m_lines));
+        return {};
+    ReplaceReport report = store(joinLines(m_lines));
     m_changed = false;
+    return report;
 }
 
 bool IniFile::currentLines(std::vector<std::string>*& lines) const {
@@ -217,6 +218,7 @@ bool IniFile::loadLines(std::vector<std::string>& lines) const {
     lines.clear();
     std::string content;
     const FileReadResult result = readRegularFile(m_fileName, MaxFileSize, content);
+    m_refusedLink = result.refusedLink;
     switch (result.status) {
     case FileReadResult::Status::Read:
         lines = splitLines(content);
@@ -229,11 +231,21 @@ bool IniFile::loadLines(std::vector<std::string>& lines) const {
     }
 }
 
-void IniFile::store(const std::string& content) const {
-    replaceFile(m_fileName, content);
+ReplaceReport IniFile::store(const std::string& content) const {
+    return replaceFile(m_fileName, content);
+}
+
+void IniFile::throwIfRefused() const {
+    std::vector<std::string> fresh;
+    std::vector<std::string>* lines = &fresh;
+    currentLines(lines);
+    if (m_refusedLink)
+        throw DialdexError(refusedLinkReadMessage(m_fileName, *m_refusedLink));
 }
 
 void IniFile::refuse() const {
+    if (m_refusedLink)
+        throw WriteError(m_fileName, refusedLinkReason(m_fileName, *m_refusedLink));
     throw WriteError(m_fileName);
 }
 

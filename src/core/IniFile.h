@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/AtomicFile.h"
+#include "core/SymbolicLinks.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +44,15 @@ public:
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
-    // Pass mode: replaces the file with every write made, at once, when any changed it. Throws DialdexError
-    // "Unable to write to <file name>" when it cannot, and the old file stays as it was.
-    void UpdateFile();
+    // Throws DialdexError "File <file name> is not read: <why>" when the file is refused rather than missing or
+    // unreadable (a symbolic link of another user's, see followOwnLinks). Its keys then read as their defaults,
+    // and a write is refused with the same reason.
+    void throwIfRefused() const;
+
+    // Pass mode: replaces the file with every write made, at once, when any changed it, and says what of the old
+    // file the new one could not keep. Throws DialdexError "Unable to write to <file name>" when it cannot, and the
+    // old file stays as it was.
+    ReplaceReport UpdateFile();
 
     // Every key read from now on is added to keys, which must outlive this object.
     void recordReadsIn(IniKeys& keys) { m_readsTo = &keys; }
@@ -54,7 +64,7 @@ private:
     bool loadLines(std::vector<std::string>& lines) const;
     // The lines to read from: the pass's copy, or the file as it is now. False when the file cannot be read.
     bool currentLines(std::vector<std::string>*& lines) const;
-    void store(const std::string& content) const;
+    ReplaceReport store(const std::string& content) const;
     [[noreturn]] void refuse() const;
 
     std::string m_fileName;
@@ -62,6 +72,7 @@ private:
     mutable std::vector<std::string> m_lines;
     mutable bool m_loaded = false;
     mutable bool m_readable = false;
+    mutable std::optional<RefusedLink> m_refusedLink;
     bool m_changed = false;
     IniKeys* m_readsTo = nullptr;
     const IniKeys* m_writableKeys = nullptr;

@@ -23,6 +23,8 @@ std::string variable(const char* name) {
     return value ? value : "";
 }
 
+} // namespace
+
 std::string homeFolder() {
     const std::string home = variable("HOME");
     if (!home.empty())
@@ -32,13 +34,11 @@ std::string homeFolder() {
 }
 
 // An XDG variable counts only when it holds an absolute path.
-std::string baseFolder(const std::string& value, const std::string& home, std::string_view fallback) {
+std::string xdgBaseFolder(const std::string& value, const std::string& home, std::string_view fallback) {
     if (!value.empty() && value.front() == '/')
         return value;
     return home.empty() ? std::string() : home + std::string(fallback);
 }
-
-} // namespace
 
 std::string fileBesideExecutable(const std::string& executablePath, const std::string& extension) {
     const size_t found = executablePath.find_last_of(".:\\/");
@@ -56,8 +56,8 @@ ProgramFileNames programFileNames(const std::string& executablePath, const Progr
                                   fileBesideExecutable(executablePath, ".INI"), false};
     if (folder.writable && !folder.installed)
         return beside;
-    const std::string data = baseFolder(folders.dataHome, folders.home, "/.local/share");
-    const std::string config = baseFolder(folders.configHome, folders.home, "/.config");
+    const std::string data = xdgBaseFolder(folders.dataHome, folders.home, "/.local/share");
+    const std::string config = xdgBaseFolder(folders.configHome, folders.home, "/.config");
     if (data.empty() || config.empty())
         return beside;
     return {data + std::string(UserFileStem) + ".csv", config + std::string(UserFileStem) + ".INI", true};

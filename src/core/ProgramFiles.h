@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dialdex {
 
@@ -43,6 +44,13 @@ ProgramFileNames programFileNames(const std::string& executablePath, const Progr
 
 // The same for this process: the executable's folder is tested and the environment read.
 ProgramFileNames programFileNames(const std::string& executablePath);
+
+// The user's home folder: $HOME, else the one the system has for the user; empty when there is none.
+std::string homeFolder();
+
+// An XDG base folder: the variable's value when it is an absolute path, else the fallback under home
+// ("/.cache"); empty when neither can be had.
+std::string xdgBaseFolder(const std::string& value, const std::string& home, std::string_view fallback);
 
 // Whether the executable lies in a folder named bin whose parent holds the folder share/dialdex, as a package and
 // an install into any prefix (/usr, /usr/local, ~/.local) lay it out. Even root, who may write to /usr/bin, then

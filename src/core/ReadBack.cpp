@@ -92,8 +92,10 @@ ReadBackReport writeAndCheckReadBack(const PhoneTable& table, const std::string&
                                      const CsvFileForm& form) {
     // The writer notes the rows worth a closer look as it goes through them.
     std::vector<int32_t> rows;
-    WriteCsvFile(table, fileName, form, &rows);
-    return checkRows(table, form, examples, rows);
+    ReplaceReport replaced = WriteCsvFile(table, fileName, form, &rows);
+    ReadBackReport report = checkRows(table, form, examples, rows);
+    report.replaced = std::move(replaced);
+    return report;
 }
 
 } // namespace dialdex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AtomicFile.h"
 #include "core/CsvFile.h"
 #include "core/PhoneTable.h"
 
@@ -31,6 +32,9 @@ struct ReadBackReport {
     std::string beyondLimits;
     // The file begins the way UTF-16 text does (its first cells hold NUL bytes), so it will be refused as such.
     bool readsAsUtf16 = false;
+    // What the saved file could not keep of the old one's (writeAndCheckReadBack only); reading back does not
+    // depend on it.
+    ReplaceReport replaced;
 
     bool clean() const {
         return changedCells == 0 && !rowsSplit && endsAtRow < 0 && beyondLimits.empty() && !readsAsUtf16;

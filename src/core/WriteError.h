@@ -10,6 +10,9 @@ namespace dialdex {
 class WriteError : public DialdexError {
 public:
     explicit WriteError(const std::string& fileName) : DialdexError("Unable to write to " + fileName) {}
+    // The same, saying why: "Unable to write to <fileName>: <reason>".
+    WriteError(const std::string& fileName, const std::string& reason)
+        : DialdexError("Unable to write to " + fileName + ": " + reason) {}
 };
 
 } // namespace dialdex

@@ -1,11 +1,12 @@
 #include "io/InstanceChannel.h"
 
-#include <QDir>
+#include "core/RuntimeFolder.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTimer>
+#include <QVariant>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,12 +63,14 @@ QByteArray InstanceChannel::framed(const QByteArray& request) {
     return frame + payload;
 }
 
-QString InstanceChannel::socketPathFor(const QString& name) {
-    // Qt makes the folder for the user alone when it has to, and gives nothing when it is someone else's.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
+QString InstanceChannel::socketPathFor(const QString& name, QString* note) {
+    // Not Qt's runtime folder, which is nothing at all when another user has taken its name.
+    const RuntimeFolder folder = runtimeFolder(runtimePlaces());
+    if (note)
+        *note = QString::fromStdString(folder.note);
+    if (folder.path.empty())
         return {};
-    return folder + QLatin1Char('/') + name;
+    return QString::fromStdString(folder.path) + QLatin1Char('/') + name;
 }
 
 InstanceChannel::Outcome InstanceChannel::handOverOrListen(const QByteArray& request) {

@@ -31,9 +31,10 @@ public:
     explicit InstanceChannel(QString socketPath, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
-    // The socket of the given name in the user's runtime folder ($XDG_RUNTIME_DIR, else Qt's private folder
-    // under the temporary folder), or empty when there is no such folder for this user.
-    static QString socketPathFor(const QString& name);
+    // The socket of the given name in the user's runtime folder (see dialdex::runtimeFolder: $XDG_RUNTIME_DIR, else
+    // /tmp/runtime-<user> as Qt has it, else a private folder the starts share), or empty when there is no such
+    // folder for this user. What the user must hear about the folder goes to note.
+    static QString socketPathFor(const QString& name, QString* note = nullptr);
 
     // Hands the request to the copy listening on the socket, or takes the socket when none does (a socket left
     // by a copy that crashed is replaced). A lock file beside the socket keeps two starts from both taking it.

@@ -1,5 +1,6 @@
 #include "io/InstanceChannel.h"
 #include "support/ScratchFolder.h"
+#include "support/core/TakenRuntimeFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,11 +59,12 @@ const char* sendRaw(const QString& socketPath, const QByteArray& request) {
 
 // Another start of a program, played by this test program run again: "--hand-over SOCKET HEX" hands the request
 // over and says what came of it; "--send SOCKET HEX" sends it the way any program could, without the checks;
+// "--hand-over-named NAME HEX" does the same with the socket of that name in its runtime folder;
 // "--listen SOCKET" listens as any program could, says "Listening", then the bytes of each connection, answering
 // every one as taken, until its input ends. "--as-nobody" after any of them runs it as another user.
 bool isOtherStart(int argc, char** argv) {
     return argc >= 3 && (qstrcmp(argv[1], "--hand-over") == 0 || qstrcmp(argv[1], "--send") == 0 ||
-                         qstrcmp(argv[1], "--listen") == 0);
+                         qstrcmp(argv[1], "--listen") == 0 || qstrcmp(argv[1], "--hand-over-named") == 0);
 }
 
 int runOtherStart(int argc, char** argv) {
@@ -71,6 +73,12 @@ int runOtherStart(int argc, char** argv) {
     if (args.contains("--as-nobody") && !becomeNobody())
         return 2;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (args[1] == "--hand-over-named") {
+        // As the program finds its socket: by name, in the runtime folder its environment leads to.
+        InstanceChannel named(InstanceChannel::socketPathFor(args[2]));
+        std::puts(outcomeName(named.handOverOrListen(QByteArray::fromHex(args[3].toLatin1()))));
+        return 0;
+    }
     InstanceChannel channel(args[2]);
     if (args[1] == "--send") {
         std::puts(sendRaw(args[2], QByteArray::fromHex(args[3].toLatin1())));
@@ -107,6 +115,9 @@ public:
 
     void handOver(const QString& socket, const QByteArray& request, bool asNobody = false) {
         run("--hand-over", socket, request, asNobody);
+    }
+    void handOverByName(const QString& name, const QByteArray& request) {
+        run("--hand-over-named", name, request, false);
     }
     void send(const QString& socket, const QByteArray& request, bool asNobody) {
         run("--send", socket, request, asNobody);
@@ -171,6 +182,7 @@ private slots:
     void otherUsersStartIsRefused();
     void otherUsersCopyIsNotHandedAnything();
     void socketInTheRuntimeFolder();
+    void laterStartFindsTheFirstWhenTheUsualFolderIsTaken();
 
 private:
     QString socketIn(const ScratchFolder& folder) const { return folder.path() + "/dialdex-test"; }
@@ -314,6 +326,35 @@ void TestInstanceChannel::socketInTheRuntimeFolder() {
 
     InstanceChannel nowhere{QString()};
     QCOMPARE(nowhere.handOverOrListen("tel:1"), InstanceChannel::Outcome::Alone);
+}
+
+// Without XDG_RUNTIME_DIR another user has made the folder Qt would use (/tmp/runtime-<user>): the first start makes
+// a private one and says so, and a later start hands its request over to it there, so that no second copy opens
+// the list.
+void TestInstanceChannel::laterStartFindsTheFirstWhenTheUsualFolderIsTaken() {
+    testsupport::TakenRuntimeFolder machine;
+    if (!machine.unavailable().empty())
+        QSKIP(machine.unavailable().c_str());
+    const QString taken = QString::fromStdString(machine.taken());
+
+    QString note;
+    const QString socket = InstanceChannel::socketPathFor("dialdex-x", &note);
+    QVERIFY2(socket.startsWith(taken + "-"), qPrintable(socket));
+    QVERIFY2(note.startsWith("Another user, " + QString::fromStdString(machine.owner().name) +
+                             ", had taken the usual runtime folder " + taken),
+             qPrintable(note));
+    InstanceChannel first(socket);
+    QCOMPARE(first.handOverOrListen({}), InstanceChannel::Outcome::Listening);
+    QSignalSpy requests(&first, &InstanceChannel::requested);
+
+    OtherStart later;
+    later.handOverByName("dialdex-x", "tel:1");
+    QCOMPARE(later.nextLine(), QByteArray("HandedOver"));
+    QTRY_COMPARE(requests.size(), 1);
+    // Said once: the later start has nothing to tell.
+    QString laterNote;
+    QCOMPARE(InstanceChannel::socketPathFor("dialdex-x", &laterNote), socket);
+    QCOMPARE(laterNote, QString());
 }
 
 int main(int argc, char** argv) {

@@ -1,8 +1,12 @@
 #include "support/ScratchFolder.h"
+#include "support/core/LocalUsers.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,8 +16,14 @@ struct Run {
     QString errors;
 };
 
-Run runTool(const QStringList& arguments) {
+// Runs the tool, as the user given when there is one.
+Run runTool(const QStringList& arguments, const testsupport::LocalUser* user = nullptr) {
     QProcess tool;
+    if (user)
+        tool.setChildProcessModifier([runAs = *user] {
+            if (!testsupport::becomeUser(runAs))
+                ::_exit(126);
+        });
     tool.start(QStringLiteral(DIALDEX_SETTING_TOOL), arguments);
     Run run;
     if (!tool.waitForFinished(10000))
@@ -35,6 +45,7 @@ private slots:
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
     void makesTheFoldersOfANewFile();
+    void saysWhatASharedFileLost();
     void helpGoesToTheOutput();
 };
 
@@ -100,6 +111,27 @@ void TestSettingTool::makesTheFoldersOfANewFile() {
     QCOMPARE(run.errors, QString());
     QCOMPARE(home.readFile(QStringLiteral(".config/dialdex/dialdex.INI")), std::string("[Modem]\r\nEnabled=1\r\n"));
     QCOMPARE(fileModeOf(home.path() + "/.config/dialdex"), 0700);
+}
+
+// A settings file of a group's, which everyone may write, replaced by a user outside the group: the new file cannot
+// be the group's, and the tool says so.
+void TestSettingTool::saysWhatASharedFileLost() {
+    testsupport::LocalUsers users;
+    if (!users.unavailable().empty())
+        QSKIP(users.unavailable().c_str());
+    const testsupport::LocalGroup team = users.addGroup("team");
+    const testsupport::LocalUser carol = users.addUser("carol");
+    ScratchFolder folder;
+    QCOMPARE(::chmod(qPrintable(folder.path()), 0777), 0);
+    folder.writeFile(QStringLiteral("dialdex.INI"), "[Modem]\r\nEnabled=0\r\n");
+    QCOMPARE(::chown(qPrintable(folder.settingsPath()), 0, team.gid), 0);
+    QCOMPARE(::chmod(qPrintable(folder.settingsPath()), 0666), 0);
+
+    const Run run = runTool({folder.settingsPath(), "Modem/Enabled=1"}, &carol);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors, "dialdex-setting: Saved to " + folder.settingsPath() + ", but without its group " +
+                             QString::fromStdString(team.name) + "\n");
+    QCOMPARE(folder.readFile(QStringLiteral("dialdex.INI")), std::string("[Modem]\r\nEnabled=1\r\n"));
 }
 
 void TestSettingTool::helpGoesToTheOutput() {

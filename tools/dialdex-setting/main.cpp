@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
         dialdex::IniFile ini(argv[1], dialdex::IniFile::Mode::Pass);
         for (const Setting& setting : settings)
             ini.WriteString(setting.section, setting.key, setting.value);
-        ini.UpdateFile();
+        const dialdex::ReplaceReport replaced = ini.UpdateFile();
+        if (!replaced.notKept.empty())
+            std::fprintf(stderr, "dialdex-setting: %s\n", dialdex::notKeptWarning(argv[1], replaced).c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "dialdex-setting: %s\n", error.what());
         return 1;

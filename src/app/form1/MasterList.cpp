@@ -24,9 +24,7 @@ void TForm1::SaveGrid() {
 
 void TForm1::RefreshTabs() {
     TabSet->SetTag(dialdex::tabColumnOf(m_phoneList));
-    TabSet->ClearTabs();
-    for (const std::string& name : dialdex::tabNames(m_phoneList, TabSet->Tag()))
-        TabSet->AddTab(name);
+    TabSet->SetTabs(dialdex::tabNames(m_phoneList, TabSet->Tag()));
     TabSet->SetTabIndex(0);
 }
 

@@ -101,6 +101,7 @@ void TForm1::SaveBtnClick() {
         return;
     }
     ListChanged = false;
+    warnOfWhatWasNotKept(phoneListFileName(), readBack.replaced);
     // The file keeps its old form, which cannot hold every cell; the list on screen is still whole, so the user can
     // mend what would change before it is lost.
     if (!readBack.clean())

@@ -2,6 +2,7 @@
 // the window's, the grid's and the sort's values, the modem setup the rest.
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
+#include "core/AtomicFile.h"
 #include "core/IniFilePlus.h"
 #include "core/SettingsTable.h"
 #include "widgets/GridFont.h"
@@ -50,7 +51,7 @@ void TForm1::writeSettings() {
         if (const std::optional<SettingValue> value = settingValue(s))
             dialdex::writeSetting(ini, s, *value, screenPixelsPerInch());
     }
-    ini.UpdateFile();
+    warnOfWhatWasNotKept(settingsFileName(), ini.UpdateFile());
 }
 
 std::optional<SettingValue> TForm1::settingValue(const Setting& s) const {

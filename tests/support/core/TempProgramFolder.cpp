@@ -27,9 +27,9 @@ void unlockFolders(const fs::path& folder) {
 
 } // namespace
 
-TempProgramFolder::TempProgramFolder() {
+TempProgramFolder::TempProgramFolder(const std::string& in) {
     std::error_code error;
-    fs::path base = fs::temp_directory_path(error);
+    fs::path base = in.empty() ? fs::temp_directory_path(error) : fs::path(in);
     if (error)
         base = "/tmp";
     std::string pattern = (base / "dialdex-test-XXXXXX").string();

@@ -9,8 +9,9 @@ namespace testsupport {
 // everything in it, when the object does.
 class TempProgramFolder {
 public:
-    // Throws std::runtime_error when no folder can be made.
-    TempProgramFolder();
+    // In the system's temporary folder, or in base when one is given. Throws std::runtime_error when no folder can
+    // be made.
+    explicit TempProgramFolder(const std::string& base = {});
     ~TempProgramFolder();
     TempProgramFolder(const TempProgramFolder&) = delete;
     TempProgramFolder& operator=(const TempProgramFolder&) = delete;
