@@ -7,6 +7,7 @@
 #include "core/AtomicFile.h"
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
+#include "widgets/CellTextMeasure.h"
 #include "widgets/CommPort.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"

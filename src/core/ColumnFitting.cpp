@@ -132,11 +132,11 @@ std::optional<int64_t> WidthBounds::operator()(std::string_view text) {
     return m_otherBound ? m_otherBound(text) : std::nullopt;
 }
 
-std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure& measure) {
-    const auto colCount = static_cast<size_t>(table.ColCount());
-    std::vector<int64_t> widest(colCount, 0);
+std::vector<ColumnWidest> widestTexts(const PhoneTable& table, const TextMeasure& measure, WidthBounds& bounds,
+                                      const std::vector<bool>& which) {
+    const size_t colCount = std::min(static_cast<size_t>(table.ColCount()), which.size());
+    std::vector<ColumnWidest> widest(colCount);
     std::unordered_map<std::string_view, int> measured;
-    WidthBounds bounds(measure);
     const auto widthOf = [&](std::string_view text) {
         const auto [place, added] = measured.try_emplace(text, 0);
         if (added)
@@ -148,18 +148,35 @@ std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure&
         size_t c = 0;
         cells.forEachCell(std::min(cells.size(), colCount), [&](std::string_view text) {
             const size_t col = c++;
-            if (text.empty())
+            if (text.empty() || !which[col])
                 return;
+            ColumnWidest& column = widest[col];
             // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
             const std::optional<int64_t> bound = bounds(text);
-            if (bound && ((*bound + 32) >> 6) <= widest[col])
+            if (bound && ((*bound + 32) >> 6) <= column.width)
                 return;
-            widest[col] = std::max<int64_t>(widest[col], widthOf(text));
+            const int width = widthOf(text);
+            if (width > column.width)
+                column = {width, 1};
+            else if (width == column.width)
+                ++column.reaching;
         });
     }
-    std::vector<int> widths(colCount);
-    for (size_t c = 0; c < colCount; ++c)
-        widths[c] = saturated(widest[c] + 10);
+    return widest;
+}
+
+int columnWidthOf(int64_t widest) {
+    return saturated(widest + 10);
+}
+
+std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure& measure) {
+    WidthBounds bounds(measure);
+    const std::vector<ColumnWidest> widest =
+        widestTexts(table, measure, bounds, std::vector<bool>(static_cast<size_t>(table.ColCount()), true));
+    std::vector<int> widths;
+    widths.reserve(widest.size());
+    for (const ColumnWidest& column : widest)
+        widths.push_back(columnWidthOf(column.width));
     return widths;
 }
 

@@ -63,6 +63,20 @@ private:
     std::function<std::optional<int64_t>(std::string_view)> m_otherBound;
 };
 
+// The widest width of a column's texts (an empty cell counts 0), and how many of its cells were found to reach it:
+// at least one when it is above 0, but cells whose bound showed they could not beat it are not counted.
+struct ColumnWidest {
+    int64_t width = 0;
+    int64_t reaching = 0;
+};
+
+// ColumnWidest of each column c with which[c] set (the others are left at 0), pruned as measureColumnWidths is.
+std::vector<ColumnWidest> widestTexts(const PhoneTable& table, const TextMeasure& measure, WidthBounds& bounds,
+                                      const std::vector<bool>& which);
+
+// A column's width from its widest text: that width plus 10.
+int columnWidthOf(int64_t widest);
+
 // For every column 0..ColCount-1: the widest width of its cells in rows 0..RowCount-1 (an empty cell counts 0)
 // plus 10, exactly as if every text were measured. A text is measured only when its bound could beat the widest
 // so far, and each distinct text at most once.

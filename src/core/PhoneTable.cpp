@@ -92,6 +92,9 @@ void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
     text = shortText(text);
     if (text.empty() && CellText(col, row).empty())
         return;
+    if (m_updateDepth == 0)
+        for (TableObserver* observer : m_observers)
+            observer->cellAboutToChange(col, row);
     ensureRowStored(row);
     m_rows[static_cast<size_t>(row)].setCell(static_cast<size_t>(col), text);
     notifyCell(col, row);
@@ -150,7 +153,7 @@ void PhoneTable::InsertRows(int32_t index, int32_t count) {
     index = clampIndex(index, 0, m_rowCount);
     // Rows inserted among the fixed ones change what the fixed rows show.
     const TableChange notice =
-        index < m_fixedRows ? TableChange{Kind::Reset} : TableChange{Kind::InsertRows, index, count};
+        index < m_fixedRows ? TableChange{Kind::Reset} : TableChange{Kind::InsertRows, index, count, 0, true};
     reshape(notice, [&] {
         if (static_cast<size_t>(index) < m_rows.size())
             m_rows.insert(m_rows.begin() + index, static_cast<size_t>(count), TableRow());
@@ -164,7 +167,8 @@ void PhoneTable::InsertCol(int32_t index) {
 
 void PhoneTable::InsertCol(int32_t index, const std::vector<std::string>& texts) {
     index = clampIndex(index, 0, m_colCount);
-    const TableChange notice = index < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, index, 1};
+    const TableChange notice =
+        index < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, index, 1, 0, texts.empty()};
     reshape(notice, [&] {
         const size_t shown = std::min(texts.size(), static_cast<size_t>(m_rowCount));
         for (size_t r = shown; r-- > m_rows.size();)

@@ -13,12 +13,16 @@ struct TableChange {
     int32_t first = 0; // the first row or column inserted, removed, changed or moved
     int32_t count = 0; // how many rows or columns (1 for a move)
     int32_t to = 0;    // where a moved row or column ends up
+    // Inserted rows or columns that hold no text (not cells beyond the counts that a larger count shows again).
+    bool emptyCells = false;
 };
 
 // Follows a table so that a view can show it; every notice has an empty default.
 class TableObserver {
 public:
     virtual ~TableObserver() = default;
+    // A cell's text is about to be replaced, and has been.
+    virtual void cellAboutToChange(int32_t /*col*/, int32_t /*row*/) {}
     virtual void cellChanged(int32_t /*col*/, int32_t /*row*/) {}
     virtual void tableAboutToChange(const TableChange& /*change*/) {}
     virtual void tableChanged(const TableChange& /*change*/) {}

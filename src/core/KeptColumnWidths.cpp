@@ -1,0 +1,169 @@
+#include "core/KeptColumnWidths.h"
+
+#include "core/MoveItem.h"
+
+#include <algorithm>
+
+namespace dialdex {
+
+namespace {
+
+using Kind = TableChange::Kind;
+
+// Rows changed at once beyond which measuring every column again costs less than following each cell.
+constexpr int32_t FewRowsAtLeast = 64;
+
+} // namespace
+
+KeptColumnWidths::KeptColumnWidths(PhoneTable& table) : m_table(table) {
+    m_table.addObserver(this);
+}
+
+KeptColumnWidths::~KeptColumnWidths() {
+    m_table.removeObserver(this);
+}
+
+void KeptColumnWidths::setMeasure(const TextMeasure& measure) {
+    m_measure = measure;
+    m_bounds.emplace(m_measure);
+    forget();
+}
+
+std::vector<int> KeptColumnWidths::widths() {
+    const auto colCount = static_cast<size_t>(m_table.ColCount());
+    if (m_columns.size() != colCount) {
+        m_columns.assign(colCount, Column());
+    }
+    std::vector<bool> unknown(colCount);
+    bool any = false;
+    for (size_t c = 0; c < colCount; ++c)
+        any |= unknown[c] = !m_columns[c].known;
+    if (any && m_bounds) {
+        const std::vector<ColumnWidest> measured = widestTexts(m_table, m_measure, *m_bounds, unknown);
+        for (size_t c = 0; c < colCount; ++c)
+            if (unknown[c])
+                m_columns[c] = {measured[c], true};
+    }
+    std::vector<int> result(colCount);
+    for (size_t c = 0; c < colCount; ++c)
+        result[c] = columnWidthOf(m_columns[c].widest.width);
+    return result;
+}
+
+void KeptColumnWidths::forget() {
+    for (Column& column : m_columns)
+        column.known = false;
+}
+
+bool KeptColumnWidths::fewRows(int32_t count) const {
+    return count <= std::max(FewRowsAtLeast, m_table.RowCount() / 64);
+}
+
+std::optional<int> KeptColumnWidths::widthIfReaching(std::string_view text, int64_t width) {
+    if (text.empty() || !m_bounds)
+        return std::nullopt;
+    const std::optional<int64_t> bound = (*m_bounds)(text);
+    if (bound && ((*bound + 32) >> 6) < width)
+        return std::nullopt;
+    return m_measure.width(text);
+}
+
+void KeptColumnWidths::takeOut(size_t col, std::string_view text) {
+    if (col >= m_columns.size() || !m_columns[col].known)
+        return;
+    ColumnWidest& widest = m_columns[col].widest;
+    if (widest.width == 0)
+        return;
+    const std::optional<int> width = widthIfReaching(text, widest.width);
+    // Only the cells found to reach the widest are counted, so a count at 0 means no reaching cell is known.
+    if (width && *width >= widest.width && --widest.reaching <= 0)
+        m_columns[col].known = false;
+}
+
+void KeptColumnWidths::putIn(size_t col, std::string_view text) {
+    if (col >= m_columns.size() || !m_columns[col].known)
+        return;
+    ColumnWidest& widest = m_columns[col].widest;
+    const std::optional<int> width = widthIfReaching(text, widest.width + 1);
+    if (width && *width > widest.width)
+        widest = {*width, 1};
+}
+
+void KeptColumnWidths::takeOutRows(int32_t first, int32_t count) {
+    const int32_t last = std::min(first + count, m_table.RowCount());
+    for (int32_t r = std::max(first, 0); r < last; ++r) {
+        size_t c = 0;
+        m_table.RowCells(r).forEachCell(m_columns.size(), [&](std::string_view text) { takeOut(c++, text); });
+    }
+}
+
+void KeptColumnWidths::putInRows(int32_t first, int32_t count) {
+    const int32_t last = std::min(first + count, m_table.RowCount());
+    for (int32_t r = std::max(first, 0); r < last; ++r) {
+        size_t c = 0;
+        m_table.RowCells(r).forEachCell(m_columns.size(), [&](std::string_view text) { putIn(c++, text); });
+    }
+}
+
+void KeptColumnWidths::cellAboutToChange(int32_t col, int32_t row) {
+    if (row < m_table.RowCount() && col < m_table.ColCount())
+        takeOut(static_cast<size_t>(col), m_table.CellText(col, row));
+}
+
+void KeptColumnWidths::cellChanged(int32_t col, int32_t row) {
+    if (row < m_table.RowCount() && col < m_table.ColCount())
+        putIn(static_cast<size_t>(col), m_table.CellText(col, row));
+}
+
+void KeptColumnWidths::tableAboutToChange(const TableChange& change) {
+    switch (change.kind) {
+    case Kind::RemoveRows:
+    case Kind::RowsChanged:
+        if (fewRows(change.count))
+            takeOutRows(change.first, change.count);
+        else
+            forget();
+        break;
+    case Kind::Reset:
+        forget();
+        break;
+    default:
+        break;
+    }
+}
+
+void KeptColumnWidths::tableChanged(const TableChange& change) {
+    const auto first = static_cast<size_t>(std::max(change.first, 0));
+    switch (change.kind) {
+    case Kind::InsertRows:
+    case Kind::RowsChanged:
+        if (fewRows(change.count))
+            putInRows(change.first, change.count);
+        else
+            forget();
+        break;
+    case Kind::InsertCols:
+        // Columns the table inserts empty are known to be; columns a wider count shows may hold texts.
+        if (first <= m_columns.size())
+            m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(first), static_cast<size_t>(change.count),
+                             Column{{}, change.emptyCells});
+        break;
+    case Kind::RemoveCols:
+        if (first < m_columns.size())
+            m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(first),
+                            m_columns.begin() +
+                                static_cast<std::ptrdiff_t>(std::min(m_columns.size(), first + change.count)));
+        break;
+    case Kind::MoveCol:
+        if (first < m_columns.size() && static_cast<size_t>(change.to) < m_columns.size())
+            MoveItem(m_columns, first, static_cast<size_t>(change.to));
+        break;
+    case Kind::Reset:
+        forget();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace dialdex
