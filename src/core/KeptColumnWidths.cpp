@@ -3,6 +3,7 @@
 #include "core/MoveItem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dialdex {
 
@@ -42,7 +43,7 @@ std::vector<int> KeptColumnWidths::widths() {
         const std::vector<ColumnWidest> measured = widestTexts(m_table, m_measure, *m_bounds, unknown);
         for (size_t c = 0; c < colCount; ++c)
             if (unknown[c])
-                m_columns[c] = {measured[c], true};
+                m_columns[c] = {measured[c], {}, true};
     }
     std::vector<int> result(colCount);
     for (size_t c = 0; c < colCount; ++c)
@@ -59,34 +60,53 @@ bool KeptColumnWidths::fewRows(int32_t count) const {
     return count <= std::max(FewRowsAtLeast, m_table.RowCount() / 64);
 }
 
-std::optional<int> KeptColumnWidths::widthIfReaching(std::string_view text, int64_t width) {
-    if (text.empty() || !m_bounds)
+std::optional<int64_t> KeptColumnWidths::boundOf(std::string_view text) {
+    if (!m_bounds)
         return std::nullopt;
     const std::optional<int64_t> bound = (*m_bounds)(text);
-    if (bound && ((*bound + 32) >> 6) < width)
-        return std::nullopt;
-    return m_measure.width(text);
+    // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
+    return bound ? std::optional<int64_t>((*bound + 32) >> 6) : std::nullopt;
 }
 
 void KeptColumnWidths::takeOut(size_t col, std::string_view text) {
-    if (col >= m_columns.size() || !m_columns[col].known)
+    if (col >= m_columns.size() || !m_columns[col].known || text.empty())
         return;
-    ColumnWidest& widest = m_columns[col].widest;
-    if (widest.width == 0)
+    Column& column = m_columns[col];
+    const std::optional<int64_t> bound = boundOf(text);
+    const auto mayReach = [&bound](int64_t width) { return !bound || *bound >= width; };
+    const bool widest = mayReach(column.widest.width);
+    // A text that may have been as wide as the earlier widest but not as the widest leaves the earlier widest
+    // unsure, rather than being measured.
+    if (column.before.reaching > 0 && mayReach(column.before.width) && !widest)
+        column.before.reaching = 0;
+    if (!widest)
         return;
-    const std::optional<int> width = widthIfReaching(text, widest.width);
-    // Only the cells found to reach the widest are counted, so a count at 0 means no reaching cell is known.
-    if (width && *width >= widest.width && --widest.reaching <= 0)
-        m_columns[col].known = false;
+    // The text that widened the column past the earlier widest is not among the cells counted at it.
+    const int width = m_measure.width(text);
+    if (width == column.before.width)
+        --column.before.reaching;
+    // Only the cells found to reach a width are counted, so a count at 0 means no reaching cell is known.
+    if (width >= column.widest.width && --column.widest.reaching <= 0) {
+        column.widest = std::exchange(column.before, ColumnWidest());
+        column.known = column.widest.reaching > 0;
+    }
 }
 
 void KeptColumnWidths::putIn(size_t col, std::string_view text) {
-    if (col >= m_columns.size() || !m_columns[col].known)
+    if (col >= m_columns.size() || !m_columns[col].known || text.empty())
         return;
-    ColumnWidest& widest = m_columns[col].widest;
-    const std::optional<int> width = widthIfReaching(text, widest.width + 1);
-    if (width && *width > widest.width)
-        widest = {*width, 1};
+    Column& column = m_columns[col];
+    const std::optional<int64_t> bound = boundOf(text);
+    std::optional<int> width;
+    if (!bound || *bound > column.widest.width)
+        width = m_measure.width(text);
+    if (width && *width > column.widest.width) {
+        column.before = std::exchange(column.widest, ColumnWidest{*width, 1});
+        return;
+    }
+    // A text wider than the earlier widest would make it wrong again once the widest is taken out.
+    if (width ? *width > column.before.width : !bound || *bound > column.before.width)
+        column.before.reaching = 0;
 }
 
 void KeptColumnWidths::takeOutRows(int32_t first, int32_t count) {

@@ -15,7 +15,8 @@ namespace dialdex {
 // costs what the change touched: a text put in can only widen its column and is measured only when its bound could
 // beat the widest; a text taken out matters only when it was as wide as the widest, and a column left without any
 // text known to reach its width is measured again, alone. A change of many rows at once, and any change the table
-// tells as a reset, has every column measured again. The widths are always those of measuring every text.
+// tells as a reset, has every column measured again. The widths are always those of measuring every text. The widest
+// before the last widening is kept too, so that a text put in and taken out again costs no measuring.
 class KeptColumnWidths : public TableObserver {
 public:
     explicit KeptColumnWidths(PhoneTable& table);
@@ -36,6 +37,9 @@ public:
 private:
     struct Column {
         ColumnWidest widest;
+        // What the widest was before the last text that widened the column, while it is still known to hold:
+        // taking that text out again (an inserted row deleted) then needs no measuring.
+        ColumnWidest before;
         bool known = false;
     };
 
@@ -45,8 +49,8 @@ private:
     void putIn(size_t col, std::string_view text);
     void takeOutRows(int32_t first, int32_t count);
     void putInRows(int32_t first, int32_t count);
-    // The text's width when its bound shows it may reach at least the given width.
-    std::optional<int> widthIfReaching(std::string_view text, int64_t width);
+    // The text's bound in whole pixels, as a measured width is rounded; none where it must be measured.
+    std::optional<int64_t> boundOf(std::string_view text);
 
     PhoneTable& m_table;
     TextMeasure m_measure;

@@ -66,8 +66,16 @@ TEST(KeptColumnWidths, EqualMeasuringEveryTextAfterEveryChange) {
     KeptColumnWidths kept(table);
     CountingMeasure measure;
     kept.setMeasure(measure.measure());
+    int32_t lastRow = 1;
     const std::vector<std::function<void()>> changes = {
         [&] { table.SetCellText(random() % 4, random() % (table.RowCount() + 1), randomText(random)); },
+        // A text put in and soon taken out again, as an inserted row that is deleted.
+        [&] {
+            lastRow = 1 + static_cast<int32_t>(random() % table.RowCount());
+            table.InsertRows(lastRow);
+            table.SetCellText(random() % 3, lastRow, randomText(random) + randomText(random));
+        },
+        [&] { table.RemoveRows(lastRow); },
         [&] { table.SetCellText(random() % 3, random() % table.RowCount(), ""); },
         [&] { table.InsertRows(1 + random() % table.RowCount(), 1 + random() % 3); },
         [&] { table.RemoveRows(1 + random() % table.RowCount()); },
@@ -125,6 +133,13 @@ TEST(KeptColumnWidths, AChangeCostsWhatItTouched) {
     EXPECT_EQ(measuredBy([&] { table.InsertRows(2500); }), 0);
     EXPECT_LE(measuredBy([&] { table.SetCellText(1, 2500, "A town wider than any other"); }), 1);
     EXPECT_LE(measuredBy([&] { table.RemoveRows(100); }), 3);
+    // A row inserted with a new widest name and deleted again: the widest before it is still known.
+    EXPECT_LE(measuredBy([&] {
+                  table.InsertRows(10);
+                  table.SetCellText(0, 10, "A name wider than the widest name of all");
+              }),
+              1);
+    EXPECT_LE(measuredBy([&] { table.RemoveRows(10); }), 3);
     EXPECT_LE(measuredBy([&] { table.InsertCol(2); }), 0);
     EXPECT_LE(measuredBy([&] { table.RemoveCol(2); }), 0);
     // The widest cell of its column deleted: that column alone is measured again.
