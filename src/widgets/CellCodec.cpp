@@ -1,13 +1,10 @@
 #include "widgets/CellCodec.h"
 
+#include "core/Windows1252.h"
+
 #include <QStringDecoder>
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; undefined bytes map to themselves like Windows does.
-const char16_t cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool isAscii(std::string_view bytes) {
     for (const char c : bytes)
@@ -17,10 +14,6 @@ bool isAscii(std::string_view bytes) {
 }
 
 } // namespace
-
-QChar windows1252Char(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? QChar(cp1252High[byte - 0x80]) : QChar(byte);
-}
 
 QString cellDisplayText(std::string_view bytes) {
     if (isAscii(bytes))
@@ -32,7 +25,7 @@ QString cellDisplayText(std::string_view bytes) {
     text.clear();
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (const char c : bytes)
-        text.append(windows1252Char(static_cast<unsigned char>(c)));
+        text.append(QChar(dialdex::windows1252Char(static_cast<unsigned char>(c))));
     return text;
 }
 

@@ -11,9 +11,6 @@
 // Windows-1252 otherwise (lists written by the old program); typed text is stored as UTF-8.
 QString cellDisplayText(std::string_view bytes);
 
-// The character Windows-1252 shows for a byte.
-QChar windows1252Char(unsigned char byte);
-
 // What the cell shows, as UTF-8: a UTF-8 cell as it is, any other decoded from Windows-1252.
 std::string cellShownAsUtf8(std::string_view bytes);
 

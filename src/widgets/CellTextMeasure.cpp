@@ -2,6 +2,8 @@
 
 #include "widgets/CellCodec.h"
 
+#include "core/Windows1252.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -417,7 +419,7 @@ TextMeasure CellTextMeasure::measure() {
     result.learnByte = [this](unsigned char byte) {
         AsciiWidthBounds& ascii = m_tables->ascii;
         ascii.windows1252[byte - 0x80u] =
-            otherAdvance(*m_tables, m_metricsF, m_font, m_device, windows1252Char(byte).unicode());
+            otherAdvance(*m_tables, m_metricsF, m_font, m_device, dialdex::windows1252Char(byte));
         ascii.windows1252Slack = m_tables->pairSlack;
     };
     return result;

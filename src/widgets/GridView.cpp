@@ -63,7 +63,7 @@ GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_t
 
     m_colWidths = {737};
     // A typed search finds what the cells show, an old list's Windows-1252 cells included.
-    m_finder.setShownText(cellShownAsUtf8);
+    m_finder.setShownAsUtf8OrWindows1252();
     SetGridFont(DesignedGridFont);
     m_colHeader->setSortMarkProvider([this](int section) {
         if (!m_sort.SortShow || section + m_table.FixedCols() != m_sort.SortColumn)
