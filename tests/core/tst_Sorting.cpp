@@ -231,11 +231,10 @@ private:
     int32_t m_current;
 };
 
-// Random rows with few distinct values, so most comparisons tie; the last column numbers the rows and never breaks a
-// tie, so the order the sort leaves equal rows in shows in it.
-TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
+// Random rows from a few values, so most comparisons tie; the last column numbers the rows and never breaks a tie,
+// so the order the sort leaves equal rows in shows in it. The first `few` values are used in every other round.
+void expectTheGridsQuicksortOrder(const std::vector<std::string>& values, size_t few) {
     std::mt19937 random(7);
-    const char* values[] = {"", "a", "A", "ab", "b", "\xC3\xA9", "Smith", "Smith "};
     for (int round = 0; round < 40; ++round) {
         const int32_t cols = 2 + static_cast<int32_t>(random() % 4);
         const int32_t rows = 2 + static_cast<int32_t>(random() % 300);
@@ -246,7 +245,7 @@ TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
         for (int32_t r = 0; r < rows; ++r) {
             Texts row;
             for (int32_t c = 0; c + 1 < cols; ++c)
-                row.push_back(values[random() % (round % 2 ? 3 : 8)]);
+                row.push_back(values[random() % (round % 2 ? few : values.size())]);
             row.push_back(std::to_string(r));
             for (int32_t c = 0; c < cols; ++c)
                 t.SetCellText(c, r, row[static_cast<size_t>(c)]);
@@ -270,6 +269,20 @@ TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
         EXPECT_EQ(testsupport::columnOf(t, cols - 1), expectedOrder) << "round " << round;
         EXPECT_EQ(t.Current().row, reference.current()) << "round " << round;
     }
+}
+
+TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
+    expectTheGridsQuicksortOrder({"", "a", "A", "ab", "b", "\xC3\xA9", "Smith", "Smith "}, 3);
+}
+
+// Texts that run past the bytes a sort key holds of them, that differ only there, and that hold the bytes 0 and 1
+// which the keys write in their own way.
+TEST(Sorting, SameOrderAsTheGridsQuicksortWhereKeysRunOut) {
+    const std::string longText(30, 'x');
+    expectTheGridsQuicksortOrder({longText + "a", longText + "b", longText, "", std::string("a\0", 2),
+                                  std::string("a\0\0", 3), "a\x01", "a", std::string("\0", 1), "\xFF",
+                                  std::string(11, 'y') + std::string(1, '\0') + "z"},
+                                 3);
 }
 
 TEST(Sorting, CurrentRecordStaysCurrent) {
