@@ -143,23 +143,38 @@ std::vector<ColumnWidest> widestTexts(const PhoneTable& table, const TextMeasure
             place->second = measure.width(text);
         return place->second;
     };
+    const auto consider = [&](size_t col, std::string_view text) {
+        if (text.empty())
+            return;
+        ColumnWidest& column = widest[col];
+        // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
+        const std::optional<int64_t> bound = bounds(text);
+        if (bound && ((*bound + 32) >> 6) <= column.width)
+            return;
+        const int width = widthOf(text);
+        if (width > column.width)
+            column = {width, 1};
+        else if (width == column.width)
+            ++column.reaching;
+    };
+    std::vector<size_t> chosen;
+    for (size_t c = 0; c < colCount; ++c)
+        if (which[c])
+            chosen.push_back(c);
+    // A few columns are read cell by cell; more, by reading each row's cells in one go.
+    const bool few = chosen.size() * 4 <= colCount;
     for (int32_t r = 0; r < table.RowCount(); ++r) {
         const TableRow& cells = table.RowCells(r);
+        if (few) {
+            for (const size_t c : chosen)
+                consider(c, cells[c]);
+            continue;
+        }
         size_t c = 0;
         cells.forEachCell(std::min(cells.size(), colCount), [&](std::string_view text) {
             const size_t col = c++;
-            if (text.empty() || !which[col])
-                return;
-            ColumnWidest& column = widest[col];
-            // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
-            const std::optional<int64_t> bound = bounds(text);
-            if (bound && ((*bound + 32) >> 6) <= column.width)
-                return;
-            const int width = widthOf(text);
-            if (width > column.width)
-                column = {width, 1};
-            else if (width == column.width)
-                ++column.reaching;
+            if (which[col])
+                consider(col, text);
         });
     }
     return widest;

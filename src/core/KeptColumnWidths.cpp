@@ -136,6 +136,8 @@ void KeptColumnWidths::cellChanged(int32_t col, int32_t row) {
 }
 
 void KeptColumnWidths::tableAboutToChange(const TableChange& change) {
+    if (change.cellsKept || change.reordered)
+        return;
     switch (change.kind) {
     case Kind::RemoveRows:
     case Kind::RowsChanged:
@@ -153,6 +155,8 @@ void KeptColumnWidths::tableAboutToChange(const TableChange& change) {
 }
 
 void KeptColumnWidths::tableChanged(const TableChange& change) {
+    if (change.cellsKept || change.reordered)
+        return;
     const auto first = static_cast<size_t>(std::max(change.first, 0));
     switch (change.kind) {
     case Kind::InsertRows:

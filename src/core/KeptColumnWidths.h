@@ -14,9 +14,10 @@ namespace dialdex {
 // The widest text of each column of a table, kept as the table changes, so that fitting the columns after a change
 // costs what the change touched: a text put in can only widen its column and is measured only when its bound could
 // beat the widest; a text taken out matters only when it was as wide as the widest, and a column left without any
-// text known to reach its width is measured again, alone. A change of many rows at once, and any change the table
-// tells as a reset, has every column measured again. The widths are always those of measuring every text. The widest
-// before the last widening is kept too, so that a text put in and taken out again costs no measuring.
+// text known to reach its width is measured again, alone. Rows that change places, and fixed counts, change no
+// column's texts. A change of many rows at once, and any other reset, has every column measured again. Changes
+// made while the table holds its notices are followed one by one. The widths are always those of measuring every text.
+// The widest before the last widening is kept too, so that a text put in and taken out again costs no measuring.
 class KeptColumnWidths : public TableObserver {
 public:
     explicit KeptColumnWidths(PhoneTable& table);
@@ -33,6 +34,7 @@ public:
     void cellChanged(int32_t col, int32_t row) override;
     void tableAboutToChange(const TableChange& change) override;
     void tableChanged(const TableChange& change) override;
+    bool followsHeldChanges() const override { return true; }
 
 private:
     struct Column {

@@ -15,6 +15,10 @@ struct TableChange {
     int32_t to = 0;    // where a moved row or column ends up
     // Inserted rows or columns that hold no text (not cells beyond the counts that a larger count shows again).
     bool emptyCells = false;
+    // A reset that leaves every shown text in its column: only the fixed counts changed.
+    bool cellsKept = false;
+    // Rows that only changed places among themselves (a sort, an exchange).
+    bool reordered = false;
 };
 
 // Follows a table so that a view can show it; every notice has an empty default.
@@ -27,6 +31,9 @@ public:
     virtual void tableAboutToChange(const TableChange& /*change*/) {}
     virtual void tableChanged(const TableChange& /*change*/) {}
     virtual void selectionChanged() {}
+    // An observer that answers true is told every change as it happens even while an update is held, instead of
+    // the one reset the others are told when it ends.
+    virtual bool followsHeldChanges() const { return false; }
 };
 
 } // namespace dialdex

@@ -1,6 +1,7 @@
 #include "core/ColumnFitting.h"
 #include "core/KeptColumnWidths.h"
 #include "core/PhoneTable.h"
+#include "core/Sorting.h"
 #include "support/core/TableRows.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,27 @@ TEST(KeptColumnWidths, EqualMeasuringEveryTextAfterEveryChange) {
             const PhoneTable::UpdateHold hold(table);
             table.SetCellText(0, 1, randomText(random));
             table.InsertRows(1);
+            table.ExchangeRows(random() % table.RowCount(), random() % table.RowCount());
+            table.RemoveCol(random() % table.ColCount());
+        },
+        [&] {
+            GridSortState sort;
+            sort.SortColumn = static_cast<int16_t>(random() % 3);
+            SortRows(table, sort);
+        },
+        [&] {
+            table.SetFixedRows(static_cast<int32_t>(random() % table.RowCount()));
+            table.SetFixedCols(static_cast<int32_t>(random() % table.ColCount()));
+        },
+        [&] {
+            // The rows shown again, as a view is rebuilt, one of them changed.
+            std::vector<TableRow> rows;
+            for (int32_t r = 0; r < table.RowCount(); ++r)
+                rows.push_back(table.RowCells(r));
+            const std::string text = randomText(random);
+            const std::string_view texts[] = {text, "x"};
+            rows[random() % rows.size()] = TableRow(texts, 2);
+            table.assignRows(0, rows.data(), rows.size());
         },
     };
     for (int step = 0; step < 3000; ++step) {
@@ -144,6 +166,17 @@ TEST(KeptColumnWidths, AChangeCostsWhatItTouched) {
     EXPECT_LE(measuredBy([&] { table.RemoveCol(2); }), 0);
     // The widest cell of its column deleted: that column alone is measured again.
     EXPECT_LT(measuredBy([&] { table.RemoveRows(table.RowCount() - 1); }), 5000);
+    // Sorting, fixed rows and columns, and a view given back the rows it already shows change no column's texts.
+    EXPECT_EQ(measuredBy([&] { SortRows(table, GridSortState()); }), 0);
+    EXPECT_EQ(measuredBy([&] {
+                  table.SetFixedCols(1);
+                  table.SetFixedCols(0);
+              }),
+              0);
+    std::vector<TableRow> shown;
+    for (int32_t r = 0; r < table.RowCount(); ++r)
+        shown.push_back(table.RowCells(r));
+    EXPECT_EQ(measuredBy([&] { table.assignRows(0, shown.data(), shown.size()); }), 0);
     kept.setMeasure(measure.measure());
     EXPECT_GT(measuredBy([] {}), 0);
 }
