@@ -56,6 +56,11 @@ public:
 
     // Never less than the text's width; none where the text has to be measured.
     std::optional<int64_t> operator()(std::string_view text);
+    // The same from what is known already, learning nothing, so that it may be asked on several threads at once;
+    // none also where a byte is not learned yet or only the other bound would know.
+    std::optional<int64_t> known(std::string_view text) const;
+    // Learns the Windows-1252 bytes set in the mask (bit b of word b / 64) that are not known yet.
+    void learnBytes(const std::array<uint64_t, 4>& bytes);
 
 private:
     class Steps;
