@@ -61,15 +61,13 @@ bool KeptColumnWidths::fewRows(int32_t count) const {
 }
 
 std::optional<int64_t> KeptColumnWidths::boundOf(std::string_view text) {
-    if (!m_bounds)
-        return std::nullopt;
     const std::optional<int64_t> bound = (*m_bounds)(text);
     // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
     return bound ? std::optional<int64_t>((*bound + 32) >> 6) : std::nullopt;
 }
 
 void KeptColumnWidths::takeOut(size_t col, std::string_view text) {
-    if (col >= m_columns.size() || !m_columns[col].known || text.empty())
+    if (!m_bounds || col >= m_columns.size() || !m_columns[col].known || text.empty())
         return;
     Column& column = m_columns[col];
     const std::optional<int64_t> bound = boundOf(text);
@@ -93,7 +91,7 @@ void KeptColumnWidths::takeOut(size_t col, std::string_view text) {
 }
 
 void KeptColumnWidths::putIn(size_t col, std::string_view text) {
-    if (col >= m_columns.size() || !m_columns[col].known || text.empty())
+    if (!m_bounds || col >= m_columns.size() || !m_columns[col].known || text.empty())
         return;
     Column& column = m_columns[col];
     const std::optional<int64_t> bound = boundOf(text);
@@ -170,7 +168,7 @@ void KeptColumnWidths::tableChanged(const TableChange& change) {
         // Columns the table inserts empty are known to be; columns a wider count shows may hold texts.
         if (first <= m_columns.size())
             m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(first), static_cast<size_t>(change.count),
-                             Column{{}, change.emptyCells});
+                             Column{{}, {}, change.emptyCells});
         break;
     case Kind::RemoveCols:
         if (first < m_columns.size())
