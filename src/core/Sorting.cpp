@@ -144,6 +144,15 @@ void SortRows(PhoneTable& table, const GridSortState& state) {
     if (lo < hi) {
         SortKeys sortKeys(table, state);
         std::vector<SortKeys::Key>& keys = sortKeys.keys();
+        // Rows that already stand in strictly rising order make the quicksort exchange nothing: every pivot is met
+        // by both scans where it stands. So they stay as they are, and only the selection changes.
+        bool rising = true;
+        for (size_t i = 1; i < keys.size() && rising; ++i)
+            rising = sortKeys.compare(keys[i - 1], keys[i]) < 0;
+        if (rising) {
+            table.SelectCell(current.col, currentRow);
+            return;
+        }
         KeySorter(sortKeys).sort(keys, 0, hi - lo);
         std::vector<int32_t> from(keys.size());
         for (size_t i = 0; i < keys.size(); ++i) {

@@ -294,6 +294,28 @@ TEST(Sorting, CurrentRecordStaysCurrent) {
     EXPECT_EQ(t.SelectionRect(), (GridRect{1, 3, 1, 3}));
 }
 
+// A list already in strictly rising order is one the quicksort exchanges nothing in, so sorting it again changes no
+// row; the selection still becomes the current cell alone. Rows that compare equal are exchanged, so they are sorted.
+TEST(Sorting, RowsAlreadyInRisingOrderStay) {
+    PhoneTable t = tableFromRows({"N|T|X", "a|1|p", "b|1|q", "c|2|r", "c|3|s"});
+    testsupport::CountingObserver observer;
+    t.addObserver(&observer);
+    t.SetSelectionRect({0, 1, 1, 3});
+    observer.selections = 0;
+    SortRows(t, GridSortState{});
+    EXPECT_EQ(observer.structures, 0);
+    EXPECT_EQ(observer.selections, 1);
+    EXPECT_EQ(t.SelectionRect(), (GridRect{1, 3, 1, 3}));
+    // By a column beyond the list every row is equal, and the quicksort exchanges three rows end for end.
+    PhoneTable equal = tableFromRows({"N", "a", "b", "c"});
+    equal.addObserver(&observer);
+    GridSortState beyond;
+    beyond.SortColumn = 5;
+    SortRows(equal, beyond);
+    EXPECT_EQ(testsupport::columnOf(equal, 0), (Texts{"N", "c", "b", "a"}));
+    EXPECT_EQ(observer.structures, 1);
+}
+
 TEST(Sorting, OneRedrawForTheWholeSort) {
     PhoneTable t = tableFromRows({"N", "d", "c", "b", "a", "e", "f"});
     testsupport::CountingObserver observer;
