@@ -4,7 +4,7 @@
 // itself, on the same rows in the same run, and prints its time (reference_ms) and the ratio of the two:
 //   insert / delete row   a std::vector of the rows' handles: one inserted or erased in the middle
 //   edit mode on and off  a numbering text inserted before every row's cells, then removed
-//   Sort On, back to All  std::sort of the same rows by the same keys in the same order
+//   Sort On, back to All  std::sort of the same rows on the same keys (SortKeys) in the same order
 //   find with no hit      a scan of every cell in row order with the same match
 //   font change           measuring every cell, estimated from every hundredth row
 //   save                  a plain buffered write of the same bytes, then fsync
@@ -132,41 +132,24 @@ std::vector<std::vector<std::string>> rowsAsStrings(const PhoneTable& table) {
     return rows;
 }
 
-// std::sort of the rows below the title by the grid's order, on keys made once: each row's sort text and its first
-// eight bytes as a number; rows whose texts are equal are told apart by the columns to the right.
+// std::sort of the rows below the title in the grid's order, on the same keys as the sort, made once.
 class SortReference {
 public:
-    SortReference(const PhoneTable& table, int sortColumn) : m_table(table), m_column(sortColumn) {
-        for (int32_t r = 1; r < table.RowCount(); ++r) {
-            const std::string_view text = table.CellText(sortColumn, r);
-            uint64_t head = 0;
-            for (size_t i = 0; i < 8; ++i)
-                head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-            m_keys.push_back({head, text, r});
-        }
-    }
+    SortReference(const PhoneTable& table, int16_t sortColumn) : m_keys(table, stateFor(sortColumn)) {}
     void run() {
-        std::vector<Key> keys = m_keys;
-        std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
-            if (a.head != b.head)
-                return a.head < b.head;
-            const int result = a.text.compare(b.text);
-            if (result != 0)
-                return result < 0;
-            return compareRows(m_table, a.row, b.row, m_column + 1, SortDirection::sdAscending) < 0;
-        });
+        std::vector<SortKeys::Key> keys = m_keys.keys();
+        std::sort(keys.begin(), keys.end(),
+                  [this](const SortKeys::Key& a, const SortKeys::Key& b) { return m_keys.compare(a, b) < 0; });
         benchmark::DoNotOptimize(keys.data());
     }
 
 private:
-    struct Key {
-        uint64_t head;
-        std::string_view text;
-        int32_t row;
-    };
-    const PhoneTable& m_table;
-    int m_column;
-    std::vector<Key> m_keys;
+    static GridSortState stateFor(int16_t sortColumn) {
+        GridSortState state;
+        state.SortColumn = sortColumn;
+        return state;
+    }
+    SortKeys m_keys;
 };
 
 // The column with 20 values (Tab), whose ties the columns to its right break.

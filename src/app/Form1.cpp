@@ -8,6 +8,7 @@
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
 #include "io/CommPort.h"
+#include "widgets/CellTextMeasure.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"

@@ -2,6 +2,7 @@
 
 #include "core/CsvFile.h"
 #include "core/IniKeys.h"
+#include "core/KeptColumnWidths.h"
 #include "core/ListLoadState.h"
 #include "core/MasterCopy.h"
 #include "core/ModemAnswer.h"
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class CellTextMeasure;
 class GridView;
 class TabStrip;
 class QAction;
@@ -237,6 +239,10 @@ private:
     dialdex::ProgramFileNames m_files;
     // The phone list itself: the window owns it, the grid shows it.
     dialdex::PhoneTable m_phoneList;
+    // The widest text of each column in the grid font, kept as the list changes; Resize measures what changed.
+    dialdex::KeptColumnWidths m_columnWidths{m_phoneList};
+    std::unique_ptr<CellTextMeasure> m_textMeasure;
+    QString m_textMeasureFont;
     TForm2* m_aboutBox = nullptr;
     TKeyPad* m_keyPad = nullptr;
     HelpViewer* m_helpViewer = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/ShortText.h"
+#include "core/TextEncoding.h"
 
 #include <algorithm>
 
@@ -10,21 +11,19 @@ namespace dialdex {
 namespace {
 
 // Whether search occurs in text with a-z and A-Z counted equal: only places that start with the first letter in
-// either case are compared further.
+// either case and go on with the second are compared further.
 bool containsFolded(std::string_view text, std::string_view search) {
     const char upper = upperAscii(search.front());
     const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+    const char second = search.size() > 1 ? upperAscii(search[1]) : 0;
     const std::string_view rest = search.substr(1);
     for (size_t i = 0; i + search.size() <= text.size(); ++i) {
         const char c = text[i];
-        if ((c == upper || c == lower) && equalIgnoringAsciiCase(text.substr(i + 1, rest.size()), rest))
+        if ((c == upper || c == lower) && (rest.empty() || upperAscii(text[i + 1]) == second) &&
+            equalIgnoringAsciiCase(text.substr(i + 1, rest.size()), rest))
             return true;
     }
     return false;
-}
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 } // namespace
@@ -60,25 +59,57 @@ std::optional<GridCoord> CellFinder::FindNextCell(const PhoneTable& table) {
     return scanFrom(table, col, std::max(row, table.FixedRows()));
 }
 
+// The cells to search are column col from row on, and every later column from the first non-fixed row; the first
+// of them in column order is the hit. Row by row, a hit in some column leaves only the columns before it to look
+// at in the rows below, and a hit in column col itself is the first of all.
 std::optional<GridCoord> CellFinder::scanFrom(const PhoneTable& table, int32_t col, int32_t row) {
     m_lastHit.reset();
     if (m_text.empty())
         return std::nullopt;
-    for (int32_t c = col; c < table.ColCount(); ++c) {
-        for (int32_t r = (c == col ? row : table.FixedRows()); r < table.RowCount(); ++r) {
-            if (matches(table.CellText(c, r))) {
-                m_lastHit = GridCoord{c, r};
-                return m_lastHit;
+    m_windows1252Text = m_utf8OrWindows1252 ? windows1252Of(m_text) : std::nullopt;
+    m_asciiText = isAscii(m_text) && !m_shownText;
+    m_shortestMatch = m_shownText ? 0 : std::min(m_text.size(), m_windows1252Text.value_or(m_text).size());
+    int32_t hitCol = table.ColCount();
+    int32_t hitRow = 0;
+    for (int32_t r = table.FixedRows(); r < table.RowCount() && hitCol > col; ++r) {
+        const TableRow& cells = table.RowCells(r);
+        const auto stored = static_cast<int32_t>(cells.size());
+        const TableRow::Packed packed = cells.packed();
+        const auto cellAt = [&](int32_t c) -> std::string_view {
+            if (c >= stored)
+                return {};
+            const auto at = static_cast<size_t>(c);
+            if (packed.ends16)
+                return std::string_view(packed.bytes + (at ? packed.ends16[at - 1] : 0),
+                                        packed.ends16[at] - (at ? packed.ends16[at - 1] : 0));
+            if (packed.ends32)
+                return std::string_view(packed.bytes + (at ? packed.ends32[at - 1] : 0),
+                                        packed.ends32[at] - (at ? packed.ends32[at - 1] : 0));
+            return cells[at];
+        };
+        // Cells beyond those stored are empty, and an empty cell matches nothing.
+        const int32_t last = std::min(hitCol, stored);
+        for (int32_t c = r >= row ? col : col + 1; c < last; ++c)
+            if (const std::string_view cell = cellAt(c); cell.size() >= m_shortestMatch && matches(cell)) {
+                hitCol = c;
+                hitRow = r;
+                break;
             }
-        }
     }
-    return std::nullopt;
+    if (hitCol < table.ColCount())
+        m_lastHit = GridCoord{hitCol, hitRow};
+    return m_lastHit;
 }
 
 bool CellFinder::matches(std::string_view cell) const {
-    if (!m_shownText || isAscii(cell))
+    if (m_asciiText || isAscii(cell))
         return cellMatches(cell, m_text, m_options);
-    return cellMatches(m_shownText(cell), m_text, m_options);
+    if (m_utf8OrWindows1252) {
+        if (isValidUtf8(cell))
+            return cellMatches(cell, m_text, m_options);
+        return m_windows1252Text && cellMatches(cell, *m_windows1252Text, m_options);
+    }
+    return cellMatches(m_shownText ? std::string_view(m_shownText(cell)) : cell, m_text, m_options);
 }
 
 } // namespace dialdex

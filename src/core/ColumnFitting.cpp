@@ -1,6 +1,9 @@
 #include "core/ColumnFitting.h"
 
+#include "core/ParallelFor.h"
+
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -41,6 +44,20 @@ public:
         if (sum < 0 && learnBytesOf(text))
             sum = sumOf(text);
         return sum < 0 ? NoBound : sum;
+    }
+
+    // The same, learning nothing.
+    int64_t known(std::string_view text) const {
+        const int64_t sum = sumOf(text);
+        return sum < 0 ? NoBound : sum;
+    }
+
+    void learn(const std::array<uint64_t, 4>& bytes) {
+        std::string unknown;
+        for (unsigned c = 0x80; c < 0x100; ++c)
+            if ((bytes[c / 64] >> (c % 64) & 1) != 0 && windows1252(c) == AsciiWidthBounds::NotLearned)
+                unknown += static_cast<char>(c);
+        learnBytesOf(unknown);
     }
 
 private:
@@ -132,34 +149,180 @@ std::optional<int64_t> WidthBounds::operator()(std::string_view text) {
     return m_otherBound ? m_otherBound(text) : std::nullopt;
 }
 
-std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure& measure) {
-    const auto colCount = static_cast<size_t>(table.ColCount());
-    std::vector<int64_t> widest(colCount, 0);
+std::optional<int64_t> WidthBounds::known(std::string_view text) const {
+    const int64_t bound = m_steps ? m_steps->known(text) : NoBound;
+    return bound == NoBound ? std::nullopt : std::optional<int64_t>(bound);
+}
+
+void WidthBounds::learnBytes(const std::array<uint64_t, 4>& bytes) {
+    if (m_steps)
+        m_steps->learn(bytes);
+}
+
+namespace {
+
+// Texts of one column in one part of the rows that may be the widest: those with the highest bounds (in whole
+// pixels), at most Kept of them, and every text without a known bound.
+struct Candidates {
+    static constexpr size_t Kept = 48;
+    // A heap with the lowest bound on top.
+    std::vector<std::pair<int64_t, std::string_view>> highest;
+    std::vector<std::string_view> unbounded;
+    // The highest bound a text was let go with, or -1.
+    int64_t dropped = -1;
+
+    void add(int64_t bound, std::string_view text) {
+        const auto lowestFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
+        if (highest.size() == Kept) {
+            if (bound <= highest.front().first) {
+                dropped = std::max(dropped, bound);
+                return;
+            }
+            std::pop_heap(highest.begin(), highest.end(), lowestFirst);
+            dropped = std::max(dropped, highest.back().first);
+            highest.pop_back();
+        }
+        highest.emplace_back(bound, text);
+        std::push_heap(highest.begin(), highest.end(), lowestFirst);
+    }
+};
+
+// Lists on which to measure columns in parts of the rows, side by side on the machine's cores.
+constexpr int32_t RowsPerPart = 50000;
+
+} // namespace
+
+std::vector<ColumnWidest> widestTexts(const PhoneTable& table, const TextMeasure& measure, WidthBounds& bounds,
+                                      const std::vector<bool>& which) {
+    const size_t colCount = std::min(static_cast<size_t>(table.ColCount()), which.size());
+    std::vector<ColumnWidest> widest(colCount);
     std::unordered_map<std::string_view, int> measured;
-    WidthBounds bounds(measure);
     const auto widthOf = [&](std::string_view text) {
         const auto [place, added] = measured.try_emplace(text, 0);
         if (added)
             place->second = measure.width(text);
         return place->second;
     };
-    for (int32_t r = 0; r < table.RowCount(); ++r) {
-        const TableRow& cells = table.RowCells(r);
-        size_t c = 0;
-        cells.forEachCell(std::min(cells.size(), colCount), [&](std::string_view text) {
-            const size_t col = c++;
-            if (text.empty())
-                return;
-            // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
-            const std::optional<int64_t> bound = bounds(text);
-            if (bound && ((*bound + 32) >> 6) <= widest[col])
-                return;
-            widest[col] = std::max<int64_t>(widest[col], widthOf(text));
-        });
-    }
-    std::vector<int> widths(colCount);
+    const auto consider = [&](size_t col, std::string_view text) {
+        if (text.empty())
+            return;
+        ColumnWidest& column = widest[col];
+        // A measured width is the exact advance rounded to whole pixels, so the bound is rounded the same way.
+        const std::optional<int64_t> bound = bounds(text);
+        if (bound && ((*bound + 32) >> 6) <= column.width)
+            return;
+        const int width = widthOf(text);
+        if (width > column.width)
+            column = {width, 1};
+        else if (width == column.width)
+            ++column.reaching;
+    };
+    std::vector<size_t> chosen;
     for (size_t c = 0; c < colCount; ++c)
-        widths[c] = saturated(widest[c] + 10);
+        if (which[c])
+            chosen.push_back(c);
+    // A few columns are read cell by cell; more, by reading each row's cells in one go.
+    const bool few = chosen.size() * 4 <= colCount;
+    const auto forEachChosen = [&](int32_t first, int32_t end, auto&& visit) {
+        for (int32_t r = first; r < end; ++r) {
+            const TableRow& cells = table.RowCells(r);
+            if (few) {
+                for (const size_t c : chosen)
+                    visit(c, cells[c]);
+                continue;
+            }
+            size_t c = 0;
+            cells.forEachCell(std::min(cells.size(), colCount), [&](std::string_view text) {
+                const size_t col = c++;
+                if (which[col])
+                    visit(col, text);
+            });
+        }
+    };
+    const int32_t rows = table.RowCount();
+    if (rows < 2 * RowsPerPart || chosen.empty()) {
+        forEachChosen(0, rows, consider);
+        return widest;
+    }
+
+    // On the cores: first the Windows-1252 bytes the texts hold, learned here before any bound is asked; then, in
+    // each part of the rows, the texts that may be the widest of their column, kept by their bounds. Here again,
+    // each column's texts are measured from the highest bound down until no other can beat the widest.
+    const auto partCount = static_cast<size_t>((rows + RowsPerPart - 1) / RowsPerPart);
+    std::vector<std::array<uint64_t, 4>> bytesSeen(partCount, std::array<uint64_t, 4>{});
+    parallelFor(partCount, 1, [&](size_t begin, size_t end) {
+        for (size_t part = begin; part < end; ++part)
+            forEachChosen(static_cast<int32_t>(part) * RowsPerPart,
+                          std::min(rows, static_cast<int32_t>(part + 1) * RowsPerPart),
+                          [&](size_t, std::string_view text) {
+                              for (const char byte : text) {
+                                  const auto b = static_cast<unsigned char>(byte);
+                                  bytesSeen[part][b / 64] |= uint64_t{1} << (b % 64);
+                              }
+                          });
+    });
+    std::array<uint64_t, 4> allBytes{};
+    for (const auto& seen : bytesSeen)
+        for (size_t i = 0; i < allBytes.size(); ++i)
+            allBytes[i] |= seen[i];
+    bounds.learnBytes(allBytes);
+
+    std::vector<std::vector<Candidates>> parts(partCount, std::vector<Candidates>(colCount));
+    parallelFor(partCount, 1, [&](size_t begin, size_t end) {
+        for (size_t part = begin; part < end; ++part)
+            forEachChosen(static_cast<int32_t>(part) * RowsPerPart,
+                          std::min(rows, static_cast<int32_t>(part + 1) * RowsPerPart),
+                          [&](size_t col, std::string_view text) {
+                              if (text.empty())
+                                  return;
+                              const std::optional<int64_t> bound = bounds.known(text);
+                              if (bound)
+                                  parts[part][col].add((*bound + 32) >> 6, text);
+                              else
+                                  parts[part][col].unbounded.push_back(text);
+                          });
+    });
+    for (const size_t col : chosen) {
+        std::vector<std::pair<int64_t, std::string_view>> candidates;
+        for (const std::vector<Candidates>& part : parts) {
+            for (const std::string_view text : part[col].unbounded)
+                candidates.emplace_back(std::numeric_limits<int64_t>::max(), text);
+            candidates.insert(candidates.end(), part[col].highest.begin(), part[col].highest.end());
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [bound, text] : candidates) {
+            if (bound <= widest[col].width)
+                break;
+            consider(col, text);
+        }
+        // A part that let go of a text which could still beat the widest has the column measured here, whole.
+        const bool partsShort = std::any_of(parts.begin(), parts.end(), [&](const std::vector<Candidates>& part) {
+            return part[col].dropped > widest[col].width;
+        });
+        if (partsShort) {
+            widest[col] = ColumnWidest();
+            forEachChosen(0, rows, [&](size_t c, std::string_view text) {
+                if (c == col)
+                    consider(c, text);
+            });
+        }
+    }
+    return widest;
+}
+
+int columnWidthOf(int64_t widest) {
+    return saturated(widest + 10);
+}
+
+std::vector<int> measureColumnWidths(const PhoneTable& table, const TextMeasure& measure) {
+    WidthBounds bounds(measure);
+    const std::vector<ColumnWidest> widest =
+        widestTexts(table, measure, bounds, std::vector<bool>(static_cast<size_t>(table.ColCount()), true));
+    std::vector<int> widths;
+    widths.reserve(widest.size());
+    for (const ColumnWidest& column : widest)
+        widths.push_back(columnWidthOf(column.width));
     return widths;
 }
 

@@ -56,12 +56,31 @@ public:
 
     // Never less than the text's width; none where the text has to be measured.
     std::optional<int64_t> operator()(std::string_view text);
+    // The same from what is known already, learning nothing, so that it may be asked on several threads at once;
+    // none also where a byte is not learned yet or only the other bound would know.
+    std::optional<int64_t> known(std::string_view text) const;
+    // Learns the Windows-1252 bytes set in the mask (bit b of word b / 64) that are not known yet.
+    void learnBytes(const std::array<uint64_t, 4>& bytes);
 
 private:
     class Steps;
     std::unique_ptr<Steps> m_steps;
     std::function<std::optional<int64_t>(std::string_view)> m_otherBound;
 };
+
+// The widest width of a column's texts (an empty cell counts 0), and how many of its cells were found to reach it:
+// at least one when it is above 0, but cells whose bound showed they could not beat it are not counted.
+struct ColumnWidest {
+    int64_t width = 0;
+    int64_t reaching = 0;
+};
+
+// ColumnWidest of each column c with which[c] set (the others are left at 0), pruned as measureColumnWidths is.
+std::vector<ColumnWidest> widestTexts(const PhoneTable& table, const TextMeasure& measure, WidthBounds& bounds,
+                                      const std::vector<bool>& which);
+
+// A column's width from its widest text: that width plus 10.
+int columnWidthOf(int64_t widest);
 
 // For every column 0..ColCount-1: the widest width of its cells in rows 0..RowCount-1 (an empty cell counts 0)
 // plus 10, exactly as if every text were measured. A text is measured only when its bound could beat the widest

@@ -62,7 +62,7 @@ void PhoneTable::SetFixedCols(int32_t n) {
         throw DialdexError("Grid index out of range");
     if (n >= m_colCount)
         throw DialdexError("Fixed column count must be less then column count");
-    reshape(TableChange{Kind::Reset}, [&] {
+    reshape(keptCellsReset(), [&] {
         m_fixedCols = n;
         m_anchor.col = std::max(m_anchor.col, n);
         m_current.col = std::max(m_current.col, n);
@@ -74,7 +74,7 @@ void PhoneTable::SetFixedRows(int32_t n) {
         throw DialdexError("Grid index out of range");
     if (n >= m_rowCount)
         throw DialdexError("Fixed row count must be less then row count");
-    reshape(TableChange{Kind::Reset}, [&] {
+    reshape(keptCellsReset(), [&] {
         m_fixedRows = n;
         m_anchor.row = std::max(m_anchor.row, n);
         m_current.row = std::max(m_current.row, n);
@@ -93,6 +93,9 @@ void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
     text = shortText(text);
     if (text.empty() && CellText(col, row).empty())
         return;
+    for (TableObserver* observer : m_observers)
+        if (m_updateDepth == 0 || observer->followsHeldChanges())
+            observer->cellAboutToChange(col, row);
     ensureRowStored(row);
     m_rows[static_cast<size_t>(row)].setCell(static_cast<size_t>(col), text);
     m_cellsBeyondCols = m_cellsBeyondCols || col >= m_colCount;
@@ -166,7 +169,7 @@ void PhoneTable::InsertRows(int32_t index, int32_t count) {
     index = clampIndex(index, 0, m_rowCount);
     // Rows inserted among the fixed ones change what the fixed rows show.
     const TableChange notice =
-        index < m_fixedRows ? TableChange{Kind::Reset} : TableChange{Kind::InsertRows, index, count};
+        index < m_fixedRows ? TableChange{Kind::Reset} : TableChange{Kind::InsertRows, index, count, 0, true};
     reshape(notice, [&] {
         if (static_cast<size_t>(index) < m_rows.size())
             m_rows.insert(m_rows.begin() + index, static_cast<size_t>(count), TableRow());
@@ -180,7 +183,8 @@ void PhoneTable::InsertCol(int32_t index) {
 
 void PhoneTable::InsertCol(int32_t index, const std::vector<std::string>& texts) {
     index = clampIndex(index, 0, m_colCount);
-    const TableChange notice = index < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, index, 1};
+    const TableChange notice =
+        index < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, index, 1, 0, texts.empty()};
     reshape(notice, [&] {
         const size_t shown = std::min(texts.size(), static_cast<size_t>(m_rowCount));
         for (size_t r = shown; r-- > m_rows.size();)
@@ -252,25 +256,26 @@ void PhoneTable::ExchangeRows(int32_t a, int32_t b) {
     if (a == b || a < 0 || b < 0)
         return;
     ensureRowStored(std::max(a, b));
+    const auto exchanged = [](int32_t row) { return TableChange{Kind::RowsChanged, row, 1, 0, false, false, true}; };
     if (m_updateDepth > 0) {
-        reshape(TableChange{Kind::Reset},
+        reshape(exchanged(std::min(a, b)),
                 [&] { std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]); });
         return;
     }
     for (const int32_t row : {a, b})
         for (TableObserver* observer : m_observers)
-            observer->tableAboutToChange(TableChange{Kind::RowsChanged, row, 1});
+            observer->tableAboutToChange(exchanged(row));
     std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
     for (const int32_t row : {a, b})
         for (TableObserver* observer : m_observers)
-            observer->tableChanged(TableChange{Kind::RowsChanged, row, 1});
+            observer->tableChanged(exchanged(row));
 }
 
 void PhoneTable::reorderRows(int32_t first, const std::vector<int32_t>& from) {
     if (from.empty() || first < 0)
         return;
     ensureRowStored(first + static_cast<int32_t>(from.size()) - 1);
-    reshape(TableChange{Kind::RowsChanged, first, static_cast<int32_t>(from.size())}, [&] {
+    reshape(TableChange{Kind::RowsChanged, first, static_cast<int32_t>(from.size()), 0, false, false, true}, [&] {
         std::vector<TableRow> taken(from.size());
         for (size_t i = 0; i < from.size(); ++i)
             taken[i] = std::move(m_rows[static_cast<size_t>(first) + static_cast<size_t>(from[i])]);
@@ -288,9 +293,20 @@ void PhoneTable::assignRows(int32_t first, const TableRow* rows, size_t count) {
     if (count == 0 || first < 0)
         return;
     const auto cols = static_cast<size_t>(m_colCount);
-    reshape(TableChange{Kind::RowsChanged, first, static_cast<int32_t>(count)}, [&] {
+    // Only the rows that are not already the ones given change, and only they are told.
+    size_t firstChanged = count;
+    size_t lastChanged = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (!RowCells(first + static_cast<int32_t>(i)).sameAs(rows[i])) {
+            firstChanged = std::min(firstChanged, i);
+            lastChanged = i;
+        }
+    if (firstChanged == count)
+        return;
+    const auto changedFirst = first + static_cast<int32_t>(firstChanged);
+    reshape(TableChange{Kind::RowsChanged, changedFirst, static_cast<int32_t>(lastChanged - firstChanged + 1)}, [&] {
         ensureRowStored(first + static_cast<int32_t>(count) - 1);
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = firstChanged; i <= lastChanged; ++i) {
             TableRow& mine = m_rows[static_cast<size_t>(first) + i];
             const TableRow& given = rows[i];
             if (mine.sameAs(given))
@@ -326,20 +342,24 @@ void PhoneTable::EndUpdate() {
         return;
     const bool reset = std::exchange(m_resetWhileHeld, false);
     const bool selection = std::exchange(m_selectionWhileHeld, false);
-    if (reset)
+    if (reset) {
         for (TableObserver* observer : m_observers)
-            observer->tableChanged(TableChange{Kind::Reset});
-    else if (selection)
+            if (!observer->followsHeldChanges())
+                observer->tableChanged(TableChange{Kind::Reset});
+    } else if (selection)
         notifySelection();
 }
 
 template <typename Change> void PhoneTable::reshape(const TableChange& notice, Change&& change) {
     if (m_updateDepth > 0) {
-        // The first change under a hold announces the reset that EndUpdate completes.
-        if (!std::exchange(m_resetWhileHeld, true))
-            for (TableObserver* observer : m_observers)
-                observer->tableAboutToChange(TableChange{Kind::Reset});
+        announceHeldReset();
+        for (TableObserver* observer : m_observers)
+            if (observer->followsHeldChanges())
+                observer->tableAboutToChange(notice);
         change();
+        for (TableObserver* observer : m_observers)
+            if (observer->followsHeldChanges())
+                observer->tableChanged(notice);
         return;
     }
     for (TableObserver* observer : m_observers)
@@ -361,12 +381,25 @@ void PhoneTable::ensureRowStored(int32_t row) {
 }
 
 void PhoneTable::notifyCell(int32_t col, int32_t row) {
-    if (m_updateDepth > 0) {
-        reshape(TableChange{Kind::Reset}, [] {});
-        return;
-    }
+    if (m_updateDepth > 0)
+        announceHeldReset();
     for (TableObserver* observer : m_observers)
-        observer->cellChanged(col, row);
+        if (m_updateDepth == 0 || observer->followsHeldChanges())
+            observer->cellChanged(col, row);
+}
+
+// The first change under a hold announces the reset that EndUpdate completes, to the observers that wait for it.
+void PhoneTable::announceHeldReset() {
+    if (!std::exchange(m_resetWhileHeld, true))
+        for (TableObserver* observer : m_observers)
+            if (!observer->followsHeldChanges())
+                observer->tableAboutToChange(TableChange{Kind::Reset});
+}
+
+TableChange PhoneTable::keptCellsReset() {
+    TableChange reset{Kind::Reset};
+    reset.cellsKept = true;
+    return reset;
 }
 
 void PhoneTable::notifySelection() {

@@ -89,7 +89,8 @@ public:
     // Observers are not owned; one that goes away removes itself first.
     void addObserver(TableObserver* observer);
     void removeObserver(TableObserver* observer);
-    // Holds change notices until the matching EndUpdate: any change made meanwhile is told as one Reset.
+    // Holds change notices until the matching EndUpdate: any change made meanwhile is told as one Reset, except to
+    // observers that follow held changes.
     void BeginUpdate() { ++m_updateDepth; }
     void EndUpdate();
 
@@ -110,6 +111,8 @@ private:
     void clampSelection();
     void ensureRowStored(int32_t row);
     void notifyCell(int32_t col, int32_t row);
+    void announceHeldReset();
+    static TableChange keptCellsReset();
     void notifySelection();
 
     std::vector<TableRow> m_rows;

@@ -1,5 +1,7 @@
 #include "core/Sorting.h"
 
+#include "core/ParallelFor.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -23,41 +25,23 @@ int compareCells(const TableRow& a, const TableRow& b, int sortColumn, int32_t c
     }
 }
 
-// One row of the range being sorted: its place before the sort and its sort-column text, with the first eight
-// bytes of that text as a number that orders like the bytes, so most comparisons touch no row at all.
-struct SortKey {
-    uint64_t head;
-    const char* text;
-    uint32_t length;
-    int32_t from;
-};
-
-uint64_t headOf(std::string_view text) {
-    uint64_t head = 0;
-    for (size_t i = 0; i < 8; ++i)
-        head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-    return head;
-}
-
 // The grid's quicksort over keys instead of rows: the same pivots, the same scans and the same exchanges, so
 // equal rows end where the row-by-row sort puts them. The rows themselves move once, at the end.
 class KeySorter {
 public:
-    KeySorter(const PhoneTable& table, const GridSortState& state, int32_t lo)
-        : m_table(table), m_column(state.SortColumn), m_colCount(table.ColCount()),
-          m_descending(state.direction == SortDirection::sdDescending), m_lo(lo) {}
+    explicit KeySorter(const SortKeys& keys) : m_keys(keys) {}
 
     // Recurses into the smaller part and loops over the larger one, so the depth stays logarithmic; the two parts
     // are disjoint, so the order in which they are sorted does not change the result.
-    void sort(std::vector<SortKey>& keys, int32_t lo, int32_t hi) const {
+    void sort(std::vector<SortKeys::Key>& keys, int32_t lo, int32_t hi) const {
         while (lo < hi) {
-            const SortKey pivot = keys[static_cast<size_t>(lo + (hi - lo) / 2)];
+            const SortKeys::Key pivot = keys[static_cast<size_t>(lo + (hi - lo) / 2)];
             int32_t i = lo;
             int32_t j = hi;
             do {
-                while (compare(keys[static_cast<size_t>(i)], pivot) < 0)
+                while (m_keys.compare(keys[static_cast<size_t>(i)], pivot) < 0)
                     ++i;
-                while (compare(keys[static_cast<size_t>(j)], pivot) > 0)
+                while (m_keys.compare(keys[static_cast<size_t>(j)], pivot) > 0)
                     --j;
                 if (i <= j) {
                     if (i != j)
@@ -79,33 +63,76 @@ public:
     }
 
 private:
-    int compare(const SortKey& a, const SortKey& b) const {
-        if (!m_sortable)
-            return 0;
-        int result = a.head < b.head ? -1 : a.head > b.head ? 1 : 0;
-        if (result == 0)
-            result = std::string_view(a.text, a.length).compare(std::string_view(b.text, b.length));
-        if (result == 0) {
-            if (m_column >= m_colCount - 2)
-                return 0;
-            return compareCells(m_table.RowCells(m_lo + a.from), m_table.RowCells(m_lo + b.from), m_column + 1,
-                                m_colCount, m_descending ? SortDirection::sdDescending : SortDirection::sdAscending);
+    const SortKeys& m_keys;
+};
+
+// Lays a row's compared texts into a key's head: each byte as it is, a 0 byte as 0 1, and each text ended by 0 0,
+// so that the bytes order as the texts do one after the other (a text that is the start of another is less); the
+// rest of the head stays 0.
+class HeadWriter {
+public:
+    explicit HeadWriter(std::array<uint64_t, 5>& head) : m_head(head) { m_head.fill(0); }
+    bool full() const { return m_at >= Bytes; }
+    void text(std::string_view text) {
+        for (const char c : text) {
+            put(static_cast<unsigned char>(c));
+            if (c == 0)
+                put(1);
+            if (full())
+                return;
         }
-        return m_descending ? -result : result;
+        put(0);
+        put(0);
     }
 
-    const PhoneTable& m_table;
-    int m_column;
-    int32_t m_colCount;
-    bool m_descending;
-    int32_t m_lo;
-    bool m_sortable = m_column >= 0 && m_column < m_colCount;
+private:
+    static constexpr size_t Bytes = 5 * 8;
+    void put(unsigned byte) {
+        if (full())
+            return;
+        m_head[m_at / 8] |= uint64_t{byte} << (8 * (7 - m_at % 8));
+        ++m_at;
+    }
+    std::array<uint64_t, 5>& m_head;
+    size_t m_at = 0;
 };
 
 } // namespace
 
 int compareRows(const PhoneTable& table, int32_t rowA, int32_t rowB, int sortColumn, SortDirection direction) {
     return compareCells(table.RowCells(rowA), table.RowCells(rowB), sortColumn, table.ColCount(), direction);
+}
+
+SortKeys::SortKeys(const PhoneTable& table, const GridSortState& state)
+    : m_table(table), m_column(state.SortColumn), m_direction(state.direction),
+      m_descending(state.direction == SortDirection::sdDescending),
+      m_sortable(m_column >= 0 && m_column < table.ColCount()) {
+    const int32_t lo = table.FixedRows();
+    const int32_t hi = table.RowCount() - 1;
+    m_keys.resize(static_cast<size_t>(std::max(hi - lo + 1, 0)));
+    // The columns a tie moves on to: from the sort column to the last but one.
+    const auto first = static_cast<size_t>(std::max(m_column, 0));
+    const size_t last = std::max<size_t>(first, static_cast<size_t>(std::max(table.ColCount() - 2, 0)));
+    // Each part reads its own rows and writes its own keys.
+    parallelFor(m_keys.size(), 50000, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            Key& key = m_keys[i];
+            key.from = static_cast<int32_t>(i);
+            HeadWriter head(key.head);
+            if (!m_sortable)
+                continue;
+            size_t c = 0;
+            table.RowCells(lo + static_cast<int32_t>(i)).forEachCell(last + 1, [&](std::string_view text) {
+                if (c++ >= first)
+                    head.text(text);
+            });
+        }
+    });
+}
+
+int SortKeys::compareCells(const Key& a, const Key& b) const {
+    const int32_t lo = m_table.FixedRows();
+    return dialdex::compareRows(m_table, lo + a.from, lo + b.from, m_column, m_direction);
 }
 
 void SortRows(PhoneTable& table, const GridSortState& state) {
@@ -115,13 +142,18 @@ void SortRows(PhoneTable& table, const GridSortState& state) {
     const int32_t hi = table.RowCount() - 1;
     int32_t currentRow = current.row;
     if (lo < hi) {
-        std::vector<SortKey> keys(static_cast<size_t>(hi - lo + 1));
-        const auto column = static_cast<size_t>(std::max<int>(state.SortColumn, 0));
-        for (int32_t r = lo; r <= hi; ++r) {
-            const std::string_view text = table.RowCells(r)[column];
-            keys[static_cast<size_t>(r - lo)] = {headOf(text), text.data(), static_cast<uint32_t>(text.size()), r - lo};
+        SortKeys sortKeys(table, state);
+        std::vector<SortKeys::Key>& keys = sortKeys.keys();
+        // Rows that already stand in strictly rising order make the quicksort exchange nothing: every pivot is met
+        // by both scans where it stands. So they stay as they are, and only the selection changes.
+        bool rising = true;
+        for (size_t i = 1; i < keys.size() && rising; ++i)
+            rising = sortKeys.compare(keys[i - 1], keys[i]) < 0;
+        if (rising) {
+            table.SelectCell(current.col, currentRow);
+            return;
         }
-        KeySorter(table, state, lo).sort(keys, 0, hi - lo);
+        KeySorter(sortKeys).sort(keys, 0, hi - lo);
         std::vector<int32_t> from(keys.size());
         for (size_t i = 0; i < keys.size(); ++i) {
             from[i] = keys[i].from;

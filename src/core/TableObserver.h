@@ -13,16 +13,27 @@ struct TableChange {
     int32_t first = 0; // the first row or column inserted, removed, changed or moved
     int32_t count = 0; // how many rows or columns (1 for a move)
     int32_t to = 0;    // where a moved row or column ends up
+    // Inserted rows or columns that hold no text (not cells beyond the counts that a larger count shows again).
+    bool emptyCells = false;
+    // A reset that leaves every shown text in its column: only the fixed counts changed.
+    bool cellsKept = false;
+    // Rows that only changed places among themselves (a sort, an exchange).
+    bool reordered = false;
 };
 
 // Follows a table so that a view can show it; every notice has an empty default.
 class TableObserver {
 public:
     virtual ~TableObserver() = default;
+    // A cell's text is about to be replaced, and has been.
+    virtual void cellAboutToChange(int32_t /*col*/, int32_t /*row*/) {}
     virtual void cellChanged(int32_t /*col*/, int32_t /*row*/) {}
     virtual void tableAboutToChange(const TableChange& /*change*/) {}
     virtual void tableChanged(const TableChange& /*change*/) {}
     virtual void selectionChanged() {}
+    // An observer that answers true is told every change as it happens even while an update is held, instead of
+    // the one reset the others are told when it ends.
+    virtual bool followsHeldChanges() const { return false; }
 };
 
 } // namespace dialdex

@@ -1,7 +1,9 @@
 #include "core/TextEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace dialdex {
 
@@ -123,6 +125,30 @@ bool isValidUtf8(std::string_view bytes) {
 
 char32_t windows1252CodePoint(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : byte;
+}
+
+std::optional<std::string> windows1252Of(std::string_view utf8) {
+    if (!isValidUtf8(utf8))
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            bytes += static_cast<char>(code);
+            continue;
+        }
+        const auto found = std::find(std::begin(cp1252High), std::end(cp1252High), code);
+        if (found == std::end(cp1252High))
+            return std::nullopt;
+        bytes += static_cast<char>(0x80 + (found - std::begin(cp1252High)));
+    }
+    return bytes;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ bool isAscii(std::string_view bytes);
 // The character a Windows-1252 byte stands for. Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five
 // bytes it leaves undefined stand for themselves, as Windows maps them.
 char32_t windows1252CodePoint(unsigned char byte);
+
+// The Windows-1252 bytes of a UTF-8 text, or none when the text is not UTF-8 or holds a character that
+// Windows-1252 has no byte for.
+std::optional<std::string> windows1252Of(std::string_view utf8);
 
 void appendUtf8(std::string& out, char32_t codePoint);
 

@@ -2,6 +2,8 @@
 
 #include "io/CellCodec.h"
 
+#include "core/TextEncoding.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -17,7 +19,6 @@
 #include <vector>
 
 using dialdex::cellDisplayText;
-using dialdex::windows1252Char;
 
 using dialdex::AsciiWidthBounds;
 using dialdex::TextMeasure;
@@ -419,8 +420,8 @@ TextMeasure CellTextMeasure::measure() {
     result.otherBound = [this](std::string_view text) { return otherBound(text); };
     result.learnByte = [this](unsigned char byte) {
         AsciiWidthBounds& ascii = m_tables->ascii;
-        ascii.windows1252[byte - 0x80u] =
-            otherAdvance(*m_tables, m_metricsF, m_font, m_device, windows1252Char(byte).unicode());
+        ascii.windows1252[byte - 0x80u] = otherAdvance(*m_tables, m_metricsF, m_font, m_device,
+                                                       static_cast<char16_t>(dialdex::windows1252CodePoint(byte)));
         ascii.windows1252Slack = m_tables->pairSlack;
     };
     return result;

@@ -67,7 +67,7 @@ GridView::GridView(PhoneTable& table, QWidget* parent) : QTableView(parent), m_t
 
     m_colWidths = {737};
     // A typed search finds what the cells show, an old list's Windows-1252 cells included.
-    m_finder.setShownText(cellShownAsUtf8);
+    m_finder.setShownAsUtf8OrWindows1252();
     setGridFont(DesignedGridFont);
     m_colHeader->setSortMarkProvider([this](int section) {
         if (!m_sort.SortShow || section + m_table.FixedCols() != m_sort.SortColumn)
@@ -534,8 +534,11 @@ void GridView::applySizes() {
     m_colHeader->setVisible(m_table.FixedRows() > 0);
     m_rowHeader->setVisible(fixedCols > 0);
     m_colHeader->setFixedHeight(m_defaultRowHeight + line);
-    m_rowHeader->setDefaultSectionSize(m_defaultRowHeight + line);
-    m_colHeader->setDefaultSectionSize(DefaultColWidth() + line);
+    // Setting a header's default size walks all its sections, a million rows' worth, even when it stays the same.
+    if (m_rowHeader->defaultSectionSize() != m_defaultRowHeight + line)
+        m_rowHeader->setDefaultSectionSize(m_defaultRowHeight + line);
+    if (m_colHeader->defaultSectionSize() != DefaultColWidth() + line)
+        m_colHeader->setDefaultSectionSize(DefaultColWidth() + line);
     if (fixedCols > 0)
         m_rowHeader->setFixedWidth(sectionWidth(0));
     // A header that is not updating takes a new section size without walking all its sections, so setting every

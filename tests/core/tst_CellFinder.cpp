@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,46 @@ TEST_P(CellFinderShownText, MatchesWhatTheCellShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, CellFinderShownText, testing::ValuesIn(ShownTextCases), CaseName());
+
+// The grid's own rule, without decoding a cell: a cell that is not UTF-8 shows as Windows-1252, so the typed text
+// finds it by its Windows-1252 bytes, punctuation of 0x80..0x9F included; a character Windows-1252 lacks finds only
+// UTF-8 cells.
+TEST(CellFinder, ShownAsUtf8OrWindows1252) {
+    const PhoneTable t = tableFromRows({"Name|Note", "M\xfcller|\x93quoted\x94", "M\xc3\xbcller|\xe2\x80\x9cquoted",
+                                        "M\xc3\x9cLLER|\xe2\x82\xac 5", "\x80 5|\xc3\xbc\xfc"});
+    CellFinder finder;
+    finder.setShownAsUtf8OrWindows1252();
+    for (const ShownTextCase& c : ShownTextCases)
+        EXPECT_EQ(allHits(finder, t, c.search, static_cast<uint8_t>(c.options)), c.hits) << c.name;
+    EXPECT_EQ(allHits(finder, t, "\xe2\x80\x9cquoted", 0), (std::vector<std::string>{"1,1", "1,2"}));
+    EXPECT_EQ(allHits(finder, t, "\xe2\x82\xac 5", 0), (std::vector<std::string>{"0,4", "1,3"}));
+    // Not UTF-8 as a whole, so both bytes show as Windows-1252.
+    EXPECT_EQ(allHits(finder, t, "\xc3\x83\xc2\xbc\xc3\xbc", 0), std::vector<std::string>{"1,4"});
+    EXPECT_EQ(allHits(finder, t, "\xe6\xbc\xa2", 0), std::vector<std::string>{});
+}
+
+// Read row by row, the hits still come column by column, whatever rows are stored short, hold cells beyond the
+// column count, or lie behind fixed rows and columns; a search goes on from any cell the table may have changed to.
+TEST(CellFinder, HitsInColumnOrderFromRowsReadOnce) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        PhoneTable t;
+        t.SetColCount(1 + static_cast<int32_t>(random() % 6));
+        t.SetRowCount(2 + static_cast<int32_t>(random() % 30));
+        for (int cells = static_cast<int>(random() % 60); cells > 0; --cells)
+            t.SetCellText(static_cast<int32_t>(random() % 8), static_cast<int32_t>(random() % 34),
+                          random() % 2 ? "ab" : "xaby");
+        t.SetFixedCols(static_cast<int32_t>(random() % t.ColCount()));
+        t.SetFixedRows(static_cast<int32_t>(random() % t.RowCount()));
+        std::vector<std::string> expected;
+        for (int32_t c = t.FixedCols(); c < t.ColCount(); ++c)
+            for (int32_t r = t.FixedRows(); r < t.RowCount(); ++r)
+                if (t.CellText(c, r).find("ab") != std::string::npos)
+                    expected.push_back(std::to_string(c) + "," + std::to_string(r));
+        CellFinder finder;
+        ASSERT_EQ(allHits(finder, t, "AB", 0), expected) << "round " << round;
+    }
+}
 
 TEST(CellFinder, WithoutShownTextMatchesTheStoredBytes) {
     const PhoneTable t = tableFromRows({"Name", "M\xfcller", "M\xc3\xbcller"});

@@ -112,6 +112,52 @@ TEST(ColumnFitting, Windows1252BytesAreBoundedWithoutDecoding) {
                            {0x81, 1}, {0x82, 1}, {0xA9, 1}, {0xAC, 1}, {0xC3, 1}, {0xE2, 1}, {0xE9, 1}, {0xFC, 1}}));
 }
 
+// A long list is measured in parts on several cores: the widths are those of measuring every text, whether the
+// bounds are tight, loose enough that many texts in a part could be the widest, or missing for some texts.
+TEST(ColumnFitting, LongListsMeasuredInPartsAlike) {
+    for (const int32_t slack : {0, 64 * 40}) {
+        AsciiWidthBounds bounds;
+        bounds.first.fill(-1);
+        for (unsigned c = 'a'; c <= 'z'; ++c) {
+            bounds.first[c] = 64 * static_cast<int32_t>(c - 'a' + 1);
+            for (unsigned before = 'a'; before <= 'z'; ++before)
+                bounds.next[before * 128 + c] = bounds.first[c] + slack;
+        }
+        TextMeasure measure;
+        measure.ascii = &bounds;
+        measure.learnByte = [&bounds](unsigned char byte) { bounds.windows1252[byte - 0x80u] = 64 * 30; };
+        measure.width = [](std::string_view text) {
+            int sum = 0;
+            for (const char c : text)
+                sum += c >= 'a' && c <= 'z' ? c - 'a' + 1 : 30;
+            return sum;
+        };
+        PhoneTable t;
+        t.SetColCount(3);
+        t.SetRowCount(230000);
+        uint32_t seed = 5;
+        std::vector<int> expected(3, 0);
+        for (int32_t r = 0; r < t.RowCount(); ++r) {
+            for (int32_t c = 0; c < 3; ++c) {
+                seed = seed * 1103515245 + 12345;
+                std::string text(1 + (seed >> 16) % 9, 'a');
+                for (char& letter : text) {
+                    seed = seed * 1103515245 + 12345;
+                    letter = static_cast<char>('a' + (seed >> 16) % 26);
+                }
+                // Now and then a Windows-1252 byte, and in the last column bytes with no bound, the widest texts.
+                if ((seed >> 8) % 97 == 0)
+                    text += c == 2 ? std::string(10, '\x01') : "\xE9";
+                t.SetCellText(c, r, text);
+                expected[static_cast<size_t>(c)] = std::max(expected[static_cast<size_t>(c)], measure.width(text));
+            }
+        }
+        for (int& width : expected)
+            width += 10;
+        EXPECT_EQ(measureColumnWidths(t, measure), expected) << "slack " << slack;
+    }
+}
+
 struct FitCase {
     const char* name;
     std::vector<int> colWidths;

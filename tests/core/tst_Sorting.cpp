@@ -231,11 +231,10 @@ private:
     int32_t m_current;
 };
 
-// Random rows with few distinct values, so most comparisons tie; the last column numbers the rows and never breaks a
-// tie, so the order the sort leaves equal rows in shows in it.
-TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
+// Random rows from a few values, so most comparisons tie; the last column numbers the rows and never breaks a tie,
+// so the order the sort leaves equal rows in shows in it. The first `few` values are used in every other round.
+void expectTheGridsQuicksortOrder(const std::vector<std::string>& values, size_t few) {
     std::mt19937 random(7);
-    const char* values[] = {"", "a", "A", "ab", "b", "\xC3\xA9", "Smith", "Smith "};
     for (int round = 0; round < 40; ++round) {
         const int32_t cols = 2 + static_cast<int32_t>(random() % 4);
         const int32_t rows = 2 + static_cast<int32_t>(random() % 300);
@@ -246,7 +245,7 @@ TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
         for (int32_t r = 0; r < rows; ++r) {
             Texts row;
             for (int32_t c = 0; c + 1 < cols; ++c)
-                row.push_back(values[random() % (round % 2 ? 3 : 8)]);
+                row.push_back(values[random() % (round % 2 ? few : values.size())]);
             row.push_back(std::to_string(r));
             for (int32_t c = 0; c < cols; ++c)
                 t.SetCellText(c, r, row[static_cast<size_t>(c)]);
@@ -272,6 +271,20 @@ TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
     }
 }
 
+TEST(Sorting, SameOrderAsTheGridsQuicksortWithManyTies) {
+    expectTheGridsQuicksortOrder({"", "a", "A", "ab", "b", "\xC3\xA9", "Smith", "Smith "}, 3);
+}
+
+// Texts that run past the bytes a sort key holds of them, that differ only there, and that hold the bytes 0 and 1
+// which the keys write in their own way.
+TEST(Sorting, SameOrderAsTheGridsQuicksortWhereKeysRunOut) {
+    const std::string longText(30, 'x');
+    expectTheGridsQuicksortOrder({longText + "a", longText + "b", longText, "", std::string("a\0", 2),
+                                  std::string("a\0\0", 3), "a\x01", "a", std::string("\0", 1), "\xFF",
+                                  std::string(11, 'y') + std::string(1, '\0') + "z"},
+                                 3);
+}
+
 TEST(Sorting, CurrentRecordStaysCurrent) {
     PhoneTable t = tableFromRows({"Name|Town|Phone", "apple|X|1", "Zebra|Y|2", "|Z|3", "Bob|W|4"});
     t.SetAnchorAndCurrent({0, 1}, {1, 2}); // a range ending on Zebra's row
@@ -279,6 +292,28 @@ TEST(Sorting, CurrentRecordStaysCurrent) {
     EXPECT_EQ(t.CellText(0, 3), "Zebra");
     EXPECT_EQ(t.Current(), (GridCoord{1, 3}));
     EXPECT_EQ(t.SelectionRect(), (GridRect{1, 3, 1, 3}));
+}
+
+// A list already in strictly rising order is one the quicksort exchanges nothing in, so sorting it again changes no
+// row; the selection still becomes the current cell alone. Rows that compare equal are exchanged, so they are sorted.
+TEST(Sorting, RowsAlreadyInRisingOrderStay) {
+    PhoneTable t = tableFromRows({"N|T|X", "a|1|p", "b|1|q", "c|2|r", "c|3|s"});
+    testsupport::CountingObserver observer;
+    t.addObserver(&observer);
+    t.SetSelectionRect({0, 1, 1, 3});
+    observer.selections = 0;
+    SortRows(t, GridSortState{});
+    EXPECT_EQ(observer.structures, 0);
+    EXPECT_EQ(observer.selections, 1);
+    EXPECT_EQ(t.SelectionRect(), (GridRect{1, 3, 1, 3}));
+    // By a column beyond the list every row is equal, and the quicksort exchanges three rows end for end.
+    PhoneTable equal = tableFromRows({"N", "a", "b", "c"});
+    equal.addObserver(&observer);
+    GridSortState beyond;
+    beyond.SortColumn = 5;
+    SortRows(equal, beyond);
+    EXPECT_EQ(testsupport::columnOf(equal, 0), (Texts{"N", "c", "b", "a"}));
+    EXPECT_EQ(observer.structures, 1);
 }
 
 TEST(Sorting, OneRedrawForTheWholeSort) {

@@ -21,8 +21,14 @@ void TForm1::Resize() {
 
     const QFontMetrics metrics(DataGrid->font(), DataGrid);
     DataGrid->SetDefaultRowHeight(metrics.size(Qt::TextSingleLine, QStringLiteral("Ip!$")).height() + 4);
-    CellTextMeasure measure(DataGrid->font(), DataGrid);
-    DataGrid->setAllColWidths(dialdex::measureColumnWidths(m_phoneList, measure.measure()));
+    // The kept widths are those of one font at one resolution; another has every column measured again.
+    const QString font = DataGrid->font().key() + QLatin1Char('@') + QString::number(DataGrid->logicalDpiY());
+    if (!m_textMeasure || font != m_textMeasureFont) {
+        m_textMeasure = std::make_unique<CellTextMeasure>(DataGrid->font(), DataGrid);
+        m_textMeasureFont = font;
+        m_columnWidths.setMeasure(m_textMeasure->measure());
+    }
+    DataGrid->setAllColWidths(m_columnWidths.widths());
     LastCol = static_cast<int16_t>(m_phoneList.ColCount() - 1);
     LastColWidth = static_cast<int16_t>(DataGrid->ColWidths(LastCol));
     LastColPad = 0;
