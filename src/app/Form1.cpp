@@ -5,6 +5,7 @@
 #include "app/ModemDlg.h"
 #include "app/ToolIcons.h"
 #include "core/AtomicFile.h"
+#include "core/FirstStart.h"
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
 #include "io/CommPort.h"
@@ -276,6 +277,9 @@ void TForm1::FormCreate() {
     connect(ModemDlg.get(), &TModemDlg::dialCommandsEnabled, this,
             guarded([this](bool enabled) { enableDialCommands(enabled); }));
     MasterList.clear();
+    // Before anything reads or writes them: a user's first start of an installed program begins with the example.
+    bool startsWithExample = false;
+    runGuarded([&] { startsWithExample = dialdex::copyExampleForFirstStart(m_files); });
     TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
     ini.RecordReadsIn(m_settingsRead);
     readSettings(ini, dialdex::SettingRead::BeforeLoad);
@@ -286,6 +290,12 @@ void TForm1::FormCreate() {
     Resize();
     readSettings(ini, dialdex::SettingRead::AfterLoad);
     ModemDlg->InitComDrv();
+    if (startsWithExample && m_listLoaded)
+        showMessage(QStringLiteral("Information"),
+                    QStringLiteral("This first start of Dialdex has copied the example phone list to %1.\n"
+                                   "Switch on edit mode (Edit, Edit On) to change it into your own list, then save it.")
+                        .arg(QString::fromStdString(PhoneListFileName())),
+                    MessageIcon::Information);
 }
 
 void TForm1::FormClose(TCloseAction& Action) {
