@@ -19,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -243,6 +244,16 @@ void TForm1::connectHandlers() {
     onClick(EditBtn, &TForm1::EditBtnClick);
     onClick(SortBtn, &TForm1::SortBtnClick);
     onClick(FindBtn, &TForm1::FindBtnClick);
+
+    // The window's keys for its most used commands; the menu items carry none, as the program always had.
+    const auto onKey = [this](const char* name, const QKeySequence& key, void (TForm1::*handler)()) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QString::fromLatin1(name));
+        connect(shortcut, &QShortcut::activated, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    onKey("SaveKey", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveBtnClick);
+    onKey("FindKey", QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::FindBtnClick);
+    onKey("HelpKey", QKeySequence(Qt::Key_F1), &TForm1::HelpClick);
 
     onMenu(CopyCol, &TForm1::CopyColClick);
     onMenu(CopyRow, &TForm1::CopyRowClick);
