@@ -167,7 +167,7 @@ void TForm1::createToolBar() {
         auto* button = new QToolButton(Panel1);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(x, (ToolBarHeight - ToolButtonSize) / 2, ToolButtonSize, ToolButtonSize);
-        button->setIcon(toolIcon(picture));
+        setToolIcon(button, picture);
         button->setIconSize(QSize(16, 16));
         button->setToolTip(hint);
         button->setAccessibleName(hint);

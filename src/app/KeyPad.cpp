@@ -44,8 +44,8 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
     HistoryBox->setAccessibleName(QStringLiteral("Sent"));
     layout->place(HistoryBox, QRect(24, 24, 257, 185));
     HistoryBox->setUniformItemSizes(true);
-    HistoryBox->setStyleSheet(
-        QStringLiteral("QListWidget { background: #c0c0c0; } QListWidget::item { height: 16px; }"));
+    HistoryBox->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; }"));
+    colourHistory();
 
     Keys = new QLineEdit(this);
     Keys->setObjectName(QStringLiteral("Keys"));
@@ -72,6 +72,23 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
 
     connect(SendBtn, &QPushButton::clicked, this, guarded([this] { SendBtnClick(); }));
     connect(CloseBtn, &QPushButton::clicked, this, guarded([this] { CloseBtnClick(); }));
+}
+
+// The designed background is the grey of an inactive caption's text, set apart from the white field below it; the
+// palette's button colours give that on a light desktop and stay readable on a dark one.
+void TKeyPad::colourHistory() {
+    QPalette colours = HistoryBox->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Base, palette().color(group, QPalette::Button));
+        colours.setColor(group, QPalette::Text, palette().color(group, QPalette::ButtonText));
+    }
+    HistoryBox->setPalette(colours);
+}
+
+void TKeyPad::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && HistoryBox)
+        colourHistory();
 }
 
 void TKeyPad::FormActivate() {

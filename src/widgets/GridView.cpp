@@ -262,13 +262,13 @@ void GridView::setTextColor(const QColor& color) {
 void GridView::SetGridFont(const FontValue& font) {
     m_gridFont = font;
     setFont(qFontOf(font));
-    setTextColor(qColorOf(font.color, palette()));
+    setTextColor(gridTextColor(font.color, palette()));
 }
 
 void GridView::changeEvent(QEvent* event) {
     // A system colour follows the desktop's palette.
     if (event->type() == QEvent::PaletteChange)
-        m_textColor = qColorOf(m_gridFont.color, palette());
+        m_textColor = gridTextColor(m_gridFont.color, palette());
     QTableView::changeEvent(event);
 }
 
