@@ -43,6 +43,8 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent)
 
     createMenus();
     createToolBar();
+    // However few or narrow the list's columns, the whole menu bar and every tool button stay in view.
+    setMinimumWidth(std::max(menuBar()->sizeHint().width(), FindBtn->geometry().right() + 1 + SaveBtn->x()));
 
     DataGrid = new GridView(m_phoneList, this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));

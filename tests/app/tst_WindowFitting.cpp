@@ -93,8 +93,10 @@ void TestWindowFitting::noPaddingWhenRowsNeedAScrollBar() {
     program.start();
     TForm1& form = program.form();
     QVERIFY(form.ScrollBarShown);
-    QCOMPARE(form.LastColPad, 0);
-    QCOMPARE(program.grid().ColWidths(1), form.LastColWidth);
+    // No padding for a scroll bar; only the room the narrowest window leaves beside narrow columns.
+    const int room = std::max(0, form.minimumWidth() - columnsWidth(form) - 25);
+    QCOMPARE(form.LastColPad, room);
+    QCOMPARE(program.grid().ColWidths(1), form.LastColWidth + room);
 }
 
 void TestWindowFitting::fontCommandMeasuresAgain_data() {
