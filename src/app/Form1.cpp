@@ -9,6 +9,7 @@
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
 #include "io/CommPort.h"
+#include "widgets/DesktopFont.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -18,6 +19,7 @@
 #include "widgets/WindowFrame.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolButton>
@@ -56,10 +58,11 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent)
     TabSet = new TabStrip(this);
     TabSet->setObjectName(QStringLiteral("TabSet"));
     TabSet->setAccessibleName(QStringLiteral("Tabs"));
-    TabSet->setFixedHeight(TabStripHeight);
     QFont tabFont(QStringLiteral("MS Sans Serif"));
     tabFont.setPixelSize(11);
-    TabSet->setFont(tabFont);
+    TabSet->setFont(atDesktopSize(tabFont));
+    // Taller than designed only as far as a larger desktop font needs.
+    TabSet->setFixedHeight(std::max(TabStripHeight, QFontMetrics(TabSet->font()).height() + 9));
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

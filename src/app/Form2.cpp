@@ -3,6 +3,7 @@
 #include "app/ToolIcons.h"
 #include "widgets/CentreOnScreen.h"
 #include "widgets/DesignedLayout.h"
+#include "widgets/DesktopFont.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
     setModal(false);
     QFont boxFont(QStringLiteral("MS Sans Serif"));
     boxFont.setPixelSize(11);
+    boxFont = atDesktopSize(boxFont);
     setFont(boxFont);
     // The designed places are in the designed font's pixels; the font standing in for it may be wider.
     auto* layout = new DesignedLayout(this, DialogUnits::MsSansSerif);

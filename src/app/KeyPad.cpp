@@ -6,6 +6,7 @@
 #include "core/ShortText.h"
 #include "io/CellCodec.h"
 #include "widgets/DesignedLayout.h"
+#include "widgets/DesktopFont.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/WindowFrame.h"
 
@@ -24,7 +25,7 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
     setWindowTitle(QStringLiteral("KeyPad"));
     QFont keyPadFont(QStringLiteral("System"));
     keyPadFont.setPixelSize(13);
-    setFont(keyPadFont);
+    setFont(atDesktopSize(keyPadFont));
     setWindowIcon(programIcon());
     setModal(true);
     // The designed places are in the system font's pixels, and the designed size is the window's outer size, its

@@ -4,6 +4,7 @@
 #include "core/MoveItem.h"
 #include "io/CellCodec.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/DesktopFont.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridDelegate.h"
@@ -261,7 +262,9 @@ void GridView::setTextColor(const QColor& color) {
 
 void GridView::SetGridFont(const FontValue& font) {
     m_gridFont = font;
-    setFont(qFontOf(font));
+    // The designed font stands for "no font chosen": it is shown at least as large as the desktop's text, while the
+    // settings keep it as designed.
+    setFont(font == DesignedGridFont ? atDesktopSize(qFontOf(font)) : qFontOf(font));
     setTextColor(gridTextColor(font.color, palette()));
 }
 

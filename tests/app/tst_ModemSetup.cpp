@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/ModemDlg.h"
 #include "core/IniFile.h"
+#include "io/CommPort.h"
 #include "support/DeviceOpenings.h"
 #include "support/ModemLine.h"
 #include "support/ModemTesting.h"
@@ -8,9 +9,9 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "io/CommPort.h"
 #include "widgets/DialogUnits.h"
 
+#include "widgets/DesktopFont.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+
 #include <QtTest>
 
 #include <cstdio>
@@ -537,7 +539,8 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(dialog.minimumSize(), units.size(312, 478));
     QCOMPARE(dialog.maximumSize(), units.size(312, 478));
     QCOMPARE(dialog.font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(dialog.font().pixelSize(), 11);
+    // The designed size, or the desktop's when that is larger.
+    QCOMPARE(dialog.font().pixelSize(), std::max(11, desktopFontPixels()));
     QVERIFY(dialog.font().bold());
     // No Cancel button: OK is the only way out besides the close box and Escape.
     QCOMPARE(dialog.findChildren<QPushButton*>().size(), 1);
