@@ -5,10 +5,12 @@
 #include "app/ModemDlg.h"
 #include "app/ToolIcons.h"
 #include "core/AtomicFile.h"
+#include "core/FirstStart.h"
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
 #include "io/CommPort.h"
 #include "widgets/CellTextMeasure.h"
+#include "widgets/DesktopFont.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
@@ -18,7 +20,9 @@
 #include "widgets/WindowFrame.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,6 +46,8 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent)
 
     createMenus();
     createToolBar();
+    // However few or narrow the list's columns, the whole menu bar and every tool button stay in view.
+    setMinimumWidth(std::max(menuBar()->sizeHint().width(), FindBtn->geometry().right() + 1 + SaveBtn->x()));
 
     DataGrid = new GridView(m_phoneList, this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
@@ -53,10 +59,11 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent)
     TabSet = new TabStrip(this);
     TabSet->setObjectName(QStringLiteral("TabSet"));
     TabSet->setAccessibleName(QStringLiteral("Tabs"));
-    TabSet->setFixedHeight(TabStripHeight);
     QFont tabFont(QStringLiteral("MS Sans Serif"));
     tabFont.setPixelSize(11);
-    TabSet->setFont(tabFont);
+    TabSet->setFont(atDesktopSize(tabFont));
+    // Taller than designed only as far as a larger desktop font needs.
+    TabSet->setFixedHeight(std::max(TabStripHeight, QFontMetrics(TabSet->font()).height() + 9));
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -177,7 +184,7 @@ void TForm1::createToolBar() {
         auto* button = new QToolButton(Panel1);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(x, (ToolBarHeight - ToolButtonSize) / 2, ToolButtonSize, ToolButtonSize);
-        button->setIcon(toolIcon(picture));
+        setToolIcon(button, picture);
         button->setIconSize(QSize(16, 16));
         button->setToolTip(hint);
         button->setAccessibleName(hint);
@@ -255,6 +262,16 @@ void TForm1::connectHandlers() {
     onClick(SortBtn, &TForm1::SortBtnClick);
     onClick(FindBtn, &TForm1::FindBtnClick);
 
+    // The window's keys for its most used commands; the menu items carry none, as the program always had.
+    const auto onKey = [this](const char* name, const QKeySequence& key, void (TForm1::*handler)()) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QString::fromLatin1(name));
+        connect(shortcut, &QShortcut::activated, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    onKey("SaveKey", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveBtnClick);
+    onKey("FindKey", QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::FindBtnClick);
+    onKey("HelpKey", QKeySequence(Qt::Key_F1), &TForm1::HelpClick);
+
     onMenu(CopyCol, &TForm1::CopyColClick);
     onMenu(CopyRow, &TForm1::CopyRowClick);
     onMenu(PasteCol, &TForm1::PasteColClick);
@@ -288,6 +305,9 @@ void TForm1::FormCreate() {
     connect(ModemDlg.get(), &TModemDlg::dialCommandsEnabled, this,
             guarded([this](bool enabled) { enableDialCommands(enabled); }));
     MasterList.clear();
+    // Before anything reads or writes them: a user's first start of an installed program begins with the example.
+    bool startsWithExample = false;
+    runGuarded([&] { startsWithExample = dialdex::copyExampleForFirstStart(m_files); });
     TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
     ini.recordReadsIn(m_settingsRead);
     // A settings file that is not followed is said at once; the start goes on with the defaults.
@@ -300,6 +320,12 @@ void TForm1::FormCreate() {
     Resize();
     readSettings(ini, dialdex::SettingRead::AfterLoad);
     ModemDlg->InitComDrv();
+    if (startsWithExample && m_listLoaded)
+        showMessage(QStringLiteral("Information"),
+                    QStringLiteral("This first start of Dialdex has copied the example phone list to %1.\n"
+                                   "Switch on edit mode (Edit, Edit On) to change it into your own list, then save it.")
+                        .arg(QString::fromStdString(phoneListFileName())),
+                    MessageIcon::Information);
 }
 
 void TForm1::FormClose(TCloseAction& Action) {

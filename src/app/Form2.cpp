@@ -3,6 +3,7 @@
 #include "app/ToolIcons.h"
 #include "widgets/CentreOnScreen.h"
 #include "widgets/DesignedLayout.h"
+#include "widgets/DesktopFont.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -29,11 +30,15 @@ QLabel* addPicture(DesignedLayout& layout, QWidget* parent, const char* name, co
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About"));
+    // The caption does not show, so the box is named for screen readers as well.
+    setAccessibleName(QStringLiteral("About Dialdex"));
+    setModal(false);
     QFont boxFont(QStringLiteral("MS Sans Serif"));
     boxFont.setPixelSize(11);
+    boxFont = atDesktopSize(boxFont);
     setFont(boxFont);
     // The designed places are in the designed font's pixels; the font standing in for it may be wider.
     auto* layout = new DesignedLayout(this, DialogUnits::MsSansSerif);
@@ -81,7 +86,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         Panel1Click();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm2::mousePressEvent(QMouseEvent*) {
@@ -93,10 +98,10 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
         Panel1Click();
     else
-        QWidget::keyPressEvent(event);
+        QDialog::keyPressEvent(event);
 }
 
 void TForm2::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     centreOnScreen(this);
 }

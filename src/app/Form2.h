@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class QFrame;
 class QLabel;
 
 // The About box: a frameless white panel with the program's name, version and contact; a click anywhere
-// on it hides it.
-class TForm2 : public QWidget {
+// on it hides it. A modeless dialog, so screen readers announce it as one, by its caption.
+class TForm2 : public QDialog {
     Q_OBJECT
 
 public:

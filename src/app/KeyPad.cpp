@@ -6,6 +6,7 @@
 #include "core/ShortText.h"
 #include "io/CellCodec.h"
 #include "widgets/DesignedLayout.h"
+#include "widgets/DesktopFont.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/WindowFrame.h"
 
@@ -24,7 +25,7 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
     setWindowTitle(QStringLiteral("KeyPad"));
     QFont keyPadFont(QStringLiteral("System"));
     keyPadFont.setPixelSize(13);
-    setFont(keyPadFont);
+    setFont(atDesktopSize(keyPadFont));
     setWindowIcon(programIcon());
     setModal(true);
     // The designed places are in the system font's pixels, and the designed size is the window's outer size, its
@@ -44,8 +45,8 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
     HistoryBox->setAccessibleName(QStringLiteral("Sent"));
     layout->place(HistoryBox, QRect(24, 24, 257, 185));
     HistoryBox->setUniformItemSizes(true);
-    HistoryBox->setStyleSheet(
-        QStringLiteral("QListWidget { background: #c0c0c0; } QListWidget::item { height: 16px; }"));
+    HistoryBox->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; }"));
+    colourHistory();
 
     Keys = new QLineEdit(this);
     Keys->setObjectName(QStringLiteral("Keys"));
@@ -72,6 +73,23 @@ TKeyPad::TKeyPad(TModemDlg& modem, QWidget* parent) : QDialog(parent), m_modem(m
 
     connect(SendBtn, &QPushButton::clicked, this, guarded([this] { SendBtnClick(); }));
     connect(CloseBtn, &QPushButton::clicked, this, guarded([this] { CloseBtnClick(); }));
+}
+
+// The designed background is the grey of an inactive caption's text, set apart from the white field below it; the
+// palette's button colours give that on a light desktop and stay readable on a dark one.
+void TKeyPad::colourHistory() {
+    QPalette colours = HistoryBox->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Base, palette().color(group, QPalette::Button));
+        colours.setColor(group, QPalette::Text, palette().color(group, QPalette::ButtonText));
+    }
+    HistoryBox->setPalette(colours);
+}
+
+void TKeyPad::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && HistoryBox)
+        colourHistory();
 }
 
 void TKeyPad::FormActivate() {

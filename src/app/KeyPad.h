@@ -31,8 +31,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void reject() override;
 
 private:
+    // The history's background and text, from the palette's button colours, again whenever the palette changes.
+    void colourHistory();
+
     TModemDlg& m_modem;
 };

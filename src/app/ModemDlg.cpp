@@ -74,6 +74,8 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
     Bevel1->setFrameShadow(QFrame::Sunken);
 
     ModemEnable = checkBox(*layout, this, "ModemEnable", QStringLiteral("Enable Modem    "), 24);
+    // The designed caption's trailing blanks are not read out.
+    ModemEnable->setAccessibleName(QStringLiteral("Enable Modem"));
     InitOpt = checkBox(*layout, this, "InitOpt", QStringLiteral("Initialise modem only at program start"), 56);
 
     PhoneCol = dropDown(*layout, this, "PhoneCol", 88, QStringLiteral("Phone Column"), {});

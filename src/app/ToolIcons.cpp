@@ -1,8 +1,12 @@
 #include "app/ToolIcons.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPolygonF>
 #include <QtMath>
 
@@ -15,28 +19,45 @@ namespace {
 // 16 and 32 pixel images come from the same drawing. Lines at half units stay sharp at both sizes.
 using Drawing = void (*)(QPainter&);
 
-// A small fixed palette, like the 16-colour pictures the program was made for, so the set looks alike.
+// A small fixed palette for the program's emblem and the About pictures, like the 16-colour pictures the program was
+// made for: they are seen on their own white or on a task bar, never over the window's colours.
 const QColor Ink(0x20, 0x20, 0x20);
 const QColor Paper(0xFF, 0xFF, 0xFF);
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor Grey(0x80, 0x80, 0x80);
-const QColor Navy(0x20, 0x38, 0x90);
 const QColor Blue(0x30, 0x60, 0xC8);
 const QColor Sky(0xC8, 0xE4, 0xF8);
 const QColor Green(0x18, 0x80, 0x28);
 const QColor Red(0xB8, 0x20, 0x20);
 const QColor DarkRed(0x70, 0x10, 0x10);
 const QColor Yellow(0xF0, 0xC8, 0x20);
-const QColor Ochre(0xC0, 0x90, 0x10);
-const QColor Wood(0xE8, 0xC8, 0x90);
 const QColor Brown(0x90, 0x58, 0x28);
 const QColor DarkBrown(0x58, 0x30, 0x10);
-const QColor Pink(0xF0, 0x90, 0x90);
 const QColor Cream(0xFF, 0xF8, 0xE0);
 
-// The disabled image shows dark parts engraved: shadow grey over a white copy one pixel down and right.
-const QColor EngraveShadow(0x80, 0x80, 0x80);
-const QColor EngraveLight(0xFF, 0xFF, 0xFF);
+// The tool pictures stand on the tool bar, so their colours are the palette's: lines and letters in the buttons'
+// text colour, the one coloured part in the highlight, fills in the base and button colours. Light or dark, the
+// picture then contrasts with the bar as the buttons' captions do.
+struct ToolColours {
+    QColor ink;    // outlines, letters, the handset
+    QColor accent; // the part that marks the tool: arrows, the disk, the pencil's body
+    QColor paper;  // light fills: the disk's label, the lens, the pencil's wood
+    QColor face;   // the keypad's body, the disk's shutter, the pencil's ferrule
+    QColor detail; // fine lines on the paper
+};
+
+ToolColours normalColours(const QPalette& palette) {
+    const auto colour = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
+    return {colour(QPalette::ButtonText), colour(QPalette::Highlight), colour(QPalette::Base), colour(QPalette::Button),
+            colour(QPalette::Mid)};
+}
+
+// A disabled picture keeps only its lines, in one colour: fills fall away so the shape shows by its outline.
+ToolColours linesOnly(const QColor& colour) {
+    return {colour, colour, Qt::transparent, Qt::transparent, Qt::transparent};
+}
+
+using ToolDrawing = void (*)(QPainter&, const ToolColours&);
 
 QPen linePen(const QColor& colour, qreal width = 1) {
     QPen pen(colour, width);
@@ -45,13 +66,17 @@ QPen linePen(const QColor& colour, qreal width = 1) {
     return pen;
 }
 
-// Filled shapes get a dark outline so that they still read when the disabled image keeps only the dark parts.
-void useFill(QPainter& p, const QColor& fill, qreal outlineWidth = 1) {
+// Filled shapes get an outline so that they still read when a disabled image keeps only the lines.
+void useFill(QPainter& p, const QColor& fill, const QColor& outline, qreal outlineWidth = 1) {
     if (outlineWidth > 0)
-        p.setPen(linePen(Ink, outlineWidth));
+        p.setPen(linePen(outline, outlineWidth));
     else
         p.setPen(Qt::NoPen);
     p.setBrush(fill);
+}
+
+void useFill(QPainter& p, const QColor& fill, qreal outlineWidth = 1) {
+    useFill(p, fill, Ink, outlineWidth);
 }
 
 void useLine(QPainter& p, const QColor& colour, qreal width = 1) {
@@ -97,97 +122,94 @@ QPainterPath handsetPath() {
     return path;
 }
 
-void drawHandset(QPainter& p, const QColor& colour) {
-    useFill(p, colour);
+void drawHandset(QPainter& p, const QColor& colour, const QColor& outline) {
+    useFill(p, colour, outline);
     p.drawPath(handsetPath());
 }
 
-void drawFloppy(QPainter& p) {
-    useFill(p, Navy);
+void drawFloppy(QPainter& p, const ToolColours& c) {
+    useFill(p, c.accent, c.ink);
     p.drawPolygon(QPolygonF({{1.5, 1.5}, {12.5, 1.5}, {14.5, 3.5}, {14.5, 14.5}, {1.5, 14.5}}));
-    useFill(p, Silver);
+    useFill(p, c.face, c.ink);
     p.drawRect(QRectF(4.5, 1.5, 7, 5));
-    p.fillRect(QRectF(9, 3, 2, 3), Navy);
-    useFill(p, Paper);
+    p.fillRect(QRectF(9, 3, 2, 3), c.ink);
+    useFill(p, c.paper, c.ink);
     p.drawRect(QRectF(3.5, 8.5, 9, 6));
-    useLine(p, Grey);
+    useLine(p, c.detail);
     p.drawLine(QPointF(5, 10.5), QPointF(11, 10.5));
     p.drawLine(QPointF(5, 12.5), QPointF(11, 12.5));
 }
 
-void drawDial(QPainter& p) {
-    drawHandset(p, Ink);
+void drawDial(QPainter& p, const ToolColours& c) {
+    drawHandset(p, c.ink, c.ink);
 }
 
-void drawRedial(QPainter& p) {
+void drawRedial(QPainter& p, const ToolColours& c) {
     const QPointF centre(8, 8);
     const qreal radius = 6.5;
-    useLine(p, Green, 1.5);
     for (qreal start : {200.0, 20.0}) {
         const qreal end = start + 120;
         QPolygonF arc;
         for (qreal a = start; a <= end - 20; a += 10)
             arc << onCircle(centre, radius, a);
-        useLine(p, Green, 1.5);
+        useLine(p, c.accent, 1.5);
         p.drawPolyline(arc);
         // The head points along the circle, clockwise.
-        drawArrowHead(p, onCircle(centre, radius, end), end + 90, 4, 4.5, Green);
+        drawArrowHead(p, onCircle(centre, radius, end), end + 90, 4, 4.5, c.accent);
     }
     p.save();
     p.translate(centre);
     p.scale(0.55, 0.55);
     p.translate(-8, -8);
-    drawHandset(p, Ink);
+    drawHandset(p, c.ink, c.ink);
     p.restore();
 }
 
-void drawKeyPad(QPainter& p) {
-    useFill(p, Silver);
+void drawKeyPad(QPainter& p, const ToolColours& c) {
+    useFill(p, c.face, c.ink);
     p.drawRoundedRect(QRectF(1.5, 0.5, 13, 14), 1.5, 1.5);
-    useFill(p, Ink, 0);
+    useFill(p, c.ink, c.ink, 0);
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 3; ++col)
             p.drawEllipse(QPointF(4 + 4 * col, 3 + 3 * row), 1.1, 1.1);
 }
 
-void drawPencil(QPainter& p) {
+void drawPencil(QPainter& p, const ToolColours& c) {
     // Drawn lying along the x axis, tip to the left, then turned to point down to the left.
     p.save();
     p.translate(8, 8);
     p.rotate(-45);
-    useFill(p, Wood);
+    useFill(p, c.paper, c.ink);
     p.drawPolygon(QPolygonF({{-9.5, 0}, {-5, -2.2}, {-5, 2.2}}));
-    useFill(p, Ink, 0);
+    useFill(p, c.ink, c.ink, 0);
     p.drawPolygon(QPolygonF({{-9.5, 0}, {-7.6, -0.95}, {-7.6, 0.95}}));
-    useFill(p, Yellow);
+    useFill(p, c.accent, c.ink);
     p.drawRect(QRectF(-5, -2.2, 10, 4.4));
-    useLine(p, Ochre, 0.8);
-    p.drawLine(QPointF(-4.5, 0), QPointF(4.5, 0));
-    useFill(p, Silver);
+    useFill(p, c.face, c.ink);
     p.drawRect(QRectF(5, -2.2, 1.6, 4.4));
-    useFill(p, Pink);
+    useFill(p, c.accent, c.ink);
     p.drawRoundedRect(QRectF(6.6, -2.2, 2.6, 4.4), 1, 1);
     p.restore();
 }
 
-void drawSortAz(QPainter& p) {
+void drawSortAz(QPainter& p, const ToolColours& c) {
     // Letters drawn as strokes, so they look the same whatever fonts the system has.
-    useLine(p, Ink, 1);
+    useLine(p, c.ink, 1.2);
     p.drawPolyline(QPolygonF({{1.5, 7.5}, {4, 1.5}, {6.5, 7.5}}));
     p.drawLine(QPointF(2.5, 5.5), QPointF(5.5, 5.5));
     p.drawPolyline(QPolygonF({{1.5, 9.5}, {6.5, 9.5}, {1.5, 14.5}, {6.5, 14.5}}));
     p.setPen(Qt::NoPen);
-    p.setBrush(Blue);
+    p.setBrush(c.accent);
     p.drawRect(QRectF(11, 1, 2, 10));
-    drawArrowHead(p, QPointF(12, 15.5), 90, 5, 7, Blue);
+    drawArrowHead(p, QPointF(12, 15.5), 90, 5, 7, c.accent);
 }
 
-void drawMagnifier(QPainter& p) {
-    useLine(p, DarkBrown, 3);
+void drawMagnifier(QPainter& p, const ToolColours& c) {
+    useLine(p, c.ink, 3);
     p.drawLine(QPointF(10, 10), QPointF(14, 14));
-    useFill(p, Sky, 1.5);
+    useFill(p, c.paper, c.ink, 1.5);
     p.drawEllipse(QPointF(6.5, 6.5), 4.6, 4.6);
-    useLine(p, Paper, 1);
+    useLine(p, c.accent, 1);
     QPainterPath shine;
     shine.arcMoveTo(QRectF(3.5, 3.5, 6, 6), 100);
     shine.arcTo(QRectF(3.5, 3.5, 6, 6), 100, 70);
@@ -208,7 +230,7 @@ void drawEmblem(QPainter& p) {
     p.save();
     p.translate(9, 9);
     p.scale(1.4, 1.4);
-    drawHandset(p, Red);
+    drawHandset(p, Red, Ink);
     p.restore();
 }
 
@@ -295,35 +317,41 @@ QImage renderSquare(Drawing draw, int pixels, qreal units) {
     return render(draw, QSize(pixels, pixels), QSizeF(units, units));
 }
 
-// The picture's dark parts as a mask in the given colour; light fills fall away so the shape shows by its lines.
-QImage darkPartsIn(const QImage& normal, const QColor& colour) {
-    const QImage source = normal.convertToFormat(QImage::Format_ARGB32);
-    QImage mask(source.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < source.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        QRgb* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            // Fully dark at grey 112 and below, gone at 176 and above; thin smoothed edges are strengthened so that
-            // lines drawn across the pixel grid do not fade.
-            const qreal darkness = std::clamp((176 - qGray(in[x])) / 64.0, 0.0, 1.0);
-            const int alpha = std::min(255, qRound(qAlpha(in[x]) * darkness * 1.5));
-            out[x] = qRgba(colour.red(), colour.green(), colour.blue(), alpha);
-        }
-    }
-    return mask;
+constexpr qreal ToolUnits = 16;
+
+// One layer of a tool picture; offset (in units) shifts it, for the disabled image's engraving.
+void drawTool(QImage& image, ToolDrawing draw, const ToolColours& colours, qreal offset = 0) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(image.width() / ToolUnits, image.height() / ToolUnits);
+    p.translate(offset, offset);
+    draw(p, colours);
 }
 
-QImage disabledImage(const QImage& normal) {
-    const int offset = std::max(1, normal.width() / 16);
-    QImage result(normal.size(), QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter p(&result);
-    p.drawImage(offset, offset, darkPartsIn(normal, EngraveLight));
-    p.drawImage(0, 0, darkPartsIn(normal, EngraveShadow));
-    return result;
+QImage blankSquare(int pixels) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
 }
 
-Drawing toolDrawing(ToolPicture picture) {
+QImage normalImage(ToolDrawing draw, int pixels, const QPalette& palette) {
+    QImage image = blankSquare(pixels);
+    drawTool(image, draw, normalColours(palette));
+    return image;
+}
+
+// The disabled image shows the lines engraved: the disabled text colour over a copy in the light colour one pixel
+// down and right.
+QImage disabledImage(ToolDrawing draw, int pixels, const QPalette& palette) {
+    QImage image = blankSquare(pixels);
+    const qreal pixel = ToolUnits / pixels;
+    drawTool(image, draw, linesOnly(palette.color(QPalette::Disabled, QPalette::Light)),
+             std::max(1.0, pixels / 16.0) * pixel);
+    drawTool(image, draw, linesOnly(palette.color(QPalette::Disabled, QPalette::ButtonText)));
+    return image;
+}
+
+ToolDrawing toolDrawing(ToolPicture picture) {
     switch (picture) {
     case ToolPicture::Save:
         return drawFloppy;
@@ -343,16 +371,40 @@ Drawing toolDrawing(ToolPicture picture) {
     return drawFloppy;
 }
 
+// Draws a button's picture again whenever its palette changes, so a desktop switched to a dark palette gets
+// pictures that stand out from it.
+class ToolIconFollower : public QObject {
+public:
+    ToolIconFollower(QAbstractButton* button, ToolPicture picture) : QObject(button), m_picture(picture) {
+        button->installEventFilter(this);
+        button->setIcon(toolIcon(picture, button->palette()));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                button->setIcon(toolIcon(m_picture, button->palette()));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ToolPicture m_picture;
+};
+
 } // namespace
 
-QIcon toolIcon(ToolPicture picture) {
+QIcon toolIcon(ToolPicture picture, const QPalette& palette) {
     QIcon icon;
     for (int pixels : {16, 32}) {
-        const QImage normal = renderSquare(toolDrawing(picture), pixels, 16);
-        icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(disabledImage(normal)), QIcon::Disabled);
+        icon.addPixmap(QPixmap::fromImage(normalImage(toolDrawing(picture), pixels, palette)), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(disabledImage(toolDrawing(picture), pixels, palette)), QIcon::Disabled);
     }
     return icon;
+}
+
+void setToolIcon(QAbstractButton* button, ToolPicture picture) {
+    new ToolIconFollower(button, picture);
 }
 
 QPixmap aboutPicture() {

@@ -349,10 +349,14 @@ FitResult fitWindowToColumns(const FitInput& input) {
     FitResult result;
     // Below the window's width, so the results fit an int.
     if (sum < int64_t{input.windowWidth} - 25) {
-        if (input.leftVisibleCol != input.fixedCols)
+        if (input.leftVisibleCol != input.fixedCols) {
             result.pad = static_cast<int>(input.windowWidth - sum - 25);
-        else
+        } else if (sum + 25 < input.minWindowWidth) {
+            result.newWindowWidth = input.minWindowWidth;
+            result.pad = static_cast<int>(input.minWindowWidth - sum - 25);
+        } else {
             result.newWindowWidth = static_cast<int>(sum + 25);
+        }
     }
     if (!input.scrollBarShown)
         result.pad += 15;

@@ -100,6 +100,9 @@ struct FitInput {
     int gridLineWidth = 1;
     int windowWidth = 0; // the main window's outer width
     bool scrollBarShown = false;
+    // The narrowest the window may be (its whole menu bar and tool bar in view): a window that cannot shrink to its
+    // columns stops there, and the last column takes the room that is left.
+    int minWindowWidth = 0;
 };
 
 struct FitResult {

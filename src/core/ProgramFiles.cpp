@@ -40,6 +40,19 @@ std::string xdgBaseFolder(const std::string& value, const std::string& home, std
     return home.empty() ? std::string() : home + std::string(fallback);
 }
 
+namespace {
+
+// <prefix>/share/dialdex for a program in <prefix>/bin, whether or not it is there; empty elsewhere.
+std::string sharedFolderOf(const std::string& executablePath) {
+    const std::string bin = folderOf(executablePath);
+    const size_t slash = bin.rfind('/');
+    if (slash == std::string::npos || bin.compare(slash + 1, std::string::npos, "bin") != 0)
+        return "";
+    return bin.substr(0, slash) + "/share/dialdex";
+}
+
+} // namespace
+
 std::string fileBesideExecutable(const std::string& executablePath, const std::string& extension) {
     const size_t found = executablePath.find_last_of(".:\\/");
     if (found == std::string::npos || executablePath[found] != '.')
@@ -52,31 +65,34 @@ std::string fileBesideExecutable(const std::string& executablePath, const std::s
 
 ProgramFileNames programFileNames(const std::string& executablePath, const ProgramFolder& folder,
                                   const UserFolders& folders) {
-    const ProgramFileNames beside{fileBesideExecutable(executablePath, ".csv"),
-                                  fileBesideExecutable(executablePath, ".INI"), false};
+    const ProgramFileNames beside{
+        fileBesideExecutable(executablePath, ".csv"), fileBesideExecutable(executablePath, ".INI"), false, {}};
     if (folder.writable && !folder.installed)
         return beside;
     const std::string data = xdgBaseFolder(folders.dataHome, folders.home, "/.local/share");
     const std::string config = xdgBaseFolder(folders.configHome, folders.home, "/.config");
     if (data.empty() || config.empty())
         return beside;
-    return {data + std::string(UserFileStem) + ".csv", config + std::string(UserFileStem) + ".INI", true};
+    return {data + std::string(UserFileStem) + ".csv", config + std::string(UserFileStem) + ".INI", true, {}};
 }
 
 ProgramFileNames programFileNames(const std::string& executablePath) {
     const UserFolders folders{variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), homeFolder()};
     const ProgramFolder folder{folderIsWritable(folderOf(executablePath)), isInstalledProgram(executablePath)};
-    return programFileNames(executablePath, folder, folders);
+    ProgramFileNames names = programFileNames(executablePath, folder, folders);
+    if (names.inUserFolders)
+        names.exampleList = installedExampleList(executablePath);
+    return names;
 }
 
 bool isInstalledProgram(const std::string& executablePath) {
-    const std::string bin = folderOf(executablePath);
-    const size_t slash = bin.rfind('/');
-    if (slash == std::string::npos || bin.compare(slash + 1, std::string::npos, "bin") != 0)
-        return false;
-    const std::string prefix = bin.substr(0, slash);
+    const std::string shared = sharedFolderOf(executablePath);
     struct stat info {};
-    return ::stat((prefix + "/share/dialdex").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !shared.empty() && ::stat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string installedExampleList(const std::string& executablePath) {
+    return isInstalledProgram(executablePath) ? sharedFolderOf(executablePath) + "/examples/dialdex.csv" : "";
 }
 
 std::string folderOf(const std::string& path) {

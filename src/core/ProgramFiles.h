@@ -25,6 +25,9 @@ struct ProgramFileNames {
     std::string settings;
     // True when they are in the user's folders, which a save may have to create first.
     bool inUserFolders = false;
+    // The example list an installed program ships (<prefix>/share/dialdex/examples/dialdex.csv), which a first start
+    // in the user's folders begins with; empty for a program that is not installed.
+    std::string exampleList;
 };
 
 // What the executable's folder tells about where the files may go.
@@ -56,6 +59,9 @@ std::string xdgBaseFolder(const std::string& value, const std::string& home, std
 // an install into any prefix (/usr, /usr/local, ~/.local) lay it out. Even root, who may write to /usr/bin, then
 // keeps the files in the user's folders, where removing the package leaves none behind.
 bool isInstalledProgram(const std::string& executablePath);
+
+// The example list beside an installed program's shared files; empty when the program is not installed.
+std::string installedExampleList(const std::string& executablePath);
 
 // The folder part of a path: "." for a bare name, "/" for a file in the root.
 std::string folderOf(const std::string& path);

@@ -1,5 +1,7 @@
 #include "widgets/DesignedLayout.h"
 
+#include "widgets/DesktopFont.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ QFont DesignedLayout::dialogFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     font.setBold(true);
-    return font;
+    return atDesktopSize(font);
 }
 
 void DesignedLayout::place(QWidget* control, const QRect& designed) {

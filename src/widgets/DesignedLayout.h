@@ -19,7 +19,8 @@ class DesignedLayout : public QObject {
 public:
     DesignedLayout(QWidget* window, DialogUnits::Metrics designedFont);
 
-    // The font the dialogs were designed in: "MS Sans Serif", 11 pixels high, bold (DialogUnits::MsSansSerif).
+    // The font the dialogs were designed in: "MS Sans Serif", 11 pixels high, bold (DialogUnits::MsSansSerif); at the
+    // desktop font's size when that is larger.
     static QFont dialogFont();
 
     // A control at its designed place and size.

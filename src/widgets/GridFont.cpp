@@ -59,6 +59,10 @@ QColor qColorOf(int32_t colour, const QPalette& palette) {
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
+QColor gridTextColor(int32_t colour, const QPalette& palette) {
+    return colour == dialdex::clBlack ? palette.color(QPalette::Text) : qColorOf(colour, palette);
+}
+
 QFont qFontOf(const FontValue& font) {
     QFont result(QString::fromStdString(font.name));
     result.setPixelSize(std::max(1, std::abs(font.height)));

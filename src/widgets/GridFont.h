@@ -11,6 +11,10 @@ class QPalette;
 // the palette's colour for that element.
 QColor qColorOf(int32_t colour, const QPalette& palette);
 
+// The colour the grid's text is drawn in: the font's colour, except that black, the designed colour, is the
+// palette's text colour, as it was on the white desktops it was chosen on; so the text stays readable on a dark one.
+QColor gridTextColor(int32_t colour, const QPalette& palette);
+
 QFont qFontOf(const dialdex::FontValue& font);
 
 // The font chosen in a font dialog, as a font value; what the dialog cannot choose (the colour, a variable

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionFocusRect>
 
 GridHeader::GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
     setSectionResizeMode(QHeaderView::Fixed);
@@ -9,6 +10,13 @@ GridHeader::GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderVi
     setHighlightSections(false);
     setMinimumSectionSize(1);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void GridHeader::setFocusedSection(int section) {
+    if (section == m_focusedSection)
+        return;
+    m_focusedSection = section;
+    viewport()->update();
 }
 
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
@@ -53,6 +61,14 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setClipRect(rect);
         painter->fillPath(triangle, pal.buttonText());
+    }
+    const QWidget* grid = parentWidget();
+    if (logicalIndex == m_focusedSection && grid && grid->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect.adjusted(2, 2, -3, -3);
+        focus.backgroundColor = pal.button().color();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
     }
     painter->restore();
 }

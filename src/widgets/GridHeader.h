@@ -16,6 +16,8 @@ public:
     GridHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     void setSortMarkProvider(SortMarkProvider provider) { m_sortMark = std::move(provider); }
+    // The section whose title has the keyboard (-1 for none): it shows a focus frame while the grid has the focus.
+    void setFocusedSection(int section);
 
     // Room kept free right of the title text for the mark, and the mark's size and gap.
     static constexpr int MarkRoom = 14;
@@ -27,4 +29,5 @@ protected:
 
 private:
     SortMarkProvider m_sortMark;
+    int m_focusedSection = -1;
 };

@@ -4,6 +4,7 @@
 #include "core/MoveItem.h"
 #include "io/CellCodec.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/DesktopFont.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridDelegate.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -259,14 +261,16 @@ void GridView::setTextColour(const QColor& colour) {
 
 void GridView::setGridFont(const FontValue& font) {
     m_gridFont = font;
-    setFont(qFontOf(font));
-    setTextColour(qColorOf(font.colour, palette()));
+    // The designed font stands for "no font chosen": it is shown at least as large as the desktop's text, while the
+    // settings keep it as designed.
+    setFont(font == DesignedGridFont ? atDesktopSize(qFontOf(font)) : qFontOf(font));
+    setTextColour(gridTextColor(font.colour, palette()));
 }
 
 void GridView::changeEvent(QEvent* event) {
     // A system colour follows the desktop's palette.
     if (event->type() == QEvent::PaletteChange)
-        m_textColour = qColorOf(m_gridFont.colour, palette());
+        m_textColour = gridTextColor(m_gridFont.colour, palette());
     QTableView::changeEvent(event);
 }
 
@@ -362,6 +366,7 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     const GridCoord cell = MouseCoord(gridPos);
     switch (type) {
     case QEvent::MouseButtonPress:
+        focusTitle(-1);
         setFocus(Qt::MouseFocusReason);
         emit mouseDown(mouse->button(), mouse->modifiers(), gridPos);
         // Only a drag that moves a row or column is the header's own business.
@@ -400,6 +405,7 @@ bool GridView::cornerEvent(QEvent* event) {
 
 void GridView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
+    focusTitle(-1);
     setFocus(Qt::MouseFocusReason);
     runGuarded([&] { pressAt(event, pos); });
     emit mouseDown(event->button(), event->modifiers(), toGrid(viewport(), pos));
@@ -469,7 +475,94 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         QTableView::keyPressEvent(event);
 }
 
+dialdex::GridCoord GridView::keyboardCell() const {
+    return m_titleFocus >= 0 ? GridCoord{m_titleFocus, 0} : m_table.Current();
+}
+
+void GridView::focusTitle(int32_t col) {
+    if (col == m_titleFocus)
+        return;
+    m_titleFocus = col;
+    m_colHeader->setFocusedSection(col >= 0 ? col - m_table.FixedCols() : -1);
+    if (col < 0)
+        return;
+    // The title is scrolled into view with its column.
+    const QModelIndex index = m_model->modelIndex(GridCoord{col, m_table.Current().row});
+    if (index.isValid())
+        scrollTo(index);
+}
+
+void GridView::clickByKey(GridCoord cell, Qt::MouseButton button) {
+    const QRect rect = CellRect(cell.col, cell.row);
+    if (rect.isEmpty())
+        return;
+    emit mouseDown(button, Qt::NoModifier, rect.center());
+    if (button == Qt::LeftButton && cell.row == 0 && cell.col >= m_table.FixedCols())
+        emit titleClicked(cell);
+}
+
+// While a title has the keyboard, Left and Right go along the titles, Down goes back to the cells, and Space or
+// Enter clicks the title as the mouse would.
+bool GridView::handleTitleKey(QKeyEvent* event) {
+    if (m_titleFocus >= 0 && (m_titleFocus >= m_table.ColCount() || m_table.FixedRows() == 0))
+        focusTitle(-1);
+    const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = event->key();
+    const GridCoord current = m_table.Current();
+    if (m_titleFocus < 0) {
+        // Up from the first row reaches the titles, which no selection can.
+        if (key == Qt::Key_Up && modifiers == Qt::NoModifier && m_table.FixedRows() > 0 &&
+            current.row == m_table.FixedRows() && current.col >= m_table.FixedCols()) {
+            focusTitle(current.col);
+            return true;
+        }
+        return false;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    const int32_t firstCol = m_table.FixedCols();
+    switch (key) {
+    case Qt::Key_Left:
+        focusTitle(std::max(firstCol, m_titleFocus - 1));
+        return true;
+    case Qt::Key_Right:
+        focusTitle(std::min(m_table.ColCount() - 1, m_titleFocus + 1));
+        return true;
+    case Qt::Key_Home:
+        focusTitle(firstCol);
+        return true;
+    case Qt::Key_End:
+        focusTitle(m_table.ColCount() - 1);
+        return true;
+    case Qt::Key_Up:
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Escape: {
+        const int32_t col = m_titleFocus;
+        focusTitle(-1);
+        moveCurrent({col, current.row}, false);
+        return true;
+    }
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        clickByKey({m_titleFocus, 0}, Qt::LeftButton);
+        return true;
+    default:
+        // Any other key belongs to the cells again.
+        focusTitle(-1);
+        return false;
+    }
+}
+
 bool GridView::handleKey(QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        clickByKey(keyboardCell(), Qt::RightButton);
+        return true;
+    }
+    if (handleTitleKey(event))
+        return true;
     if (handleClipboardKey(event))
         return true;
     const GridCoord current = m_table.Current();
@@ -510,6 +603,24 @@ bool GridView::handleKey(QKeyEvent* event) {
     }
     moveCurrent(target, extend);
     return true;
+}
+
+// A real menu key also arrives as a context menu request, which the key press has already answered.
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        event->accept();
+    else
+        QTableView::contextMenuEvent(event);
+}
+
+void GridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    m_colHeader->viewport()->update();
+}
+
+void GridView::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    m_colHeader->viewport()->update();
 }
 
 void GridView::keyboardSearch(const QString&) {}

@@ -79,6 +79,11 @@ public:
     // The cell's rectangle in the grid's own coordinates (empty when it is not shown).
     QRect CellRect(int32_t col, int32_t row) const;
 
+    // The cell the keyboard is on: a column title that Up has moved to from the first row, else the current cell.
+    // Space or Enter on a title clicks it, and the menu key (or Shift+F10) right-clicks the keyboard's cell, so
+    // whoever listens to the mouse hears the keys as clicks.
+    dialdex::GridCoord keyboardCell() const;
+
     void setCellColourHook(CellColourHook hook) { m_cellColourHook = std::move(hook); }
     void cellColour(dialdex::GridCoord cell, CellState state, QColor& brush, QFont& font) const;
     // The colour of the text, which belongs to the grid's font.
@@ -125,6 +130,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
@@ -135,6 +143,9 @@ private:
     void pressAt(const QMouseEvent* event, const QPoint& pos);
     void dragTo(QPoint pos);
     bool handleKey(QKeyEvent* event);
+    bool handleTitleKey(QKeyEvent* event);
+    void focusTitle(int32_t col);
+    void clickByKey(dialdex::GridCoord cell, Qt::MouseButton button);
     void applySizes();
     int sectionWidth(int32_t col) const;
     void sortOnTitleClick(dialdex::GridCoord cell);
@@ -161,6 +172,8 @@ private:
     dialdex::GridSortState m_sort;
     dialdex::CellFinder m_finder;
     bool m_dragSelecting = false;
+    // The column whose title has the keyboard, -1 while the cells have it.
+    int32_t m_titleFocus = -1;
     int m_pressedTitle = -1;
     bool m_revertingMove = false;
     int m_extendedTop = -1;

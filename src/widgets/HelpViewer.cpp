@@ -9,11 +9,15 @@
 #include <QVBoxLayout>
 
 HelpViewer::HelpViewer(const QUrl& contents, const QString& title, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_contents(contents), m_browser(new QTextBrowser(this)),
-      m_frame(new WindowFrame(this)) {
+    : QDialog(owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_contents(contents),
+      m_browser(new QTextBrowser(this)), m_frame(new WindowFrame(this)) {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(title);
+    setAccessibleName(title);
+    setModal(false);
+    setSizeGripEnabled(true);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setAccessibleName(QStringLiteral("Help text"));
     m_browser->setOpenExternalLinks(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QDialog>
 #include <QUrl>
-#include <QWidget>
 
 class QTextBrowser;
 class WindowFrame;
 
-// A program's own help pages in a window of its own beside its owner.
-class HelpViewer : public QWidget {
+// A program's own help pages in a window of its own beside its owner: a modeless dialog, so screen readers announce
+// it by its title.
+class HelpViewer : public QDialog {
     Q_OBJECT
 
 public:

@@ -14,10 +14,10 @@
 using dialdex::cellFromTyped;
 
 SearchDialog::SearchDialog(QWidget* parent)
-    : QDialog(parent), m_text(new QLineEdit(this)), m_matchCase(new QCheckBox(QStringLiteral("Match case"), this)),
-      m_wholeWord(new QCheckBox(QStringLiteral("Whole word"), this)),
-      m_findNext(new QPushButton(QStringLiteral("Find Next"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    : QDialog(parent), m_text(new QLineEdit(this)), m_matchCase(new QCheckBox(QStringLiteral("&Match case"), this)),
+      m_wholeWord(new QCheckBox(QStringLiteral("&Whole word"), this)),
+      m_findNext(new QPushButton(QStringLiteral("&Find Next"), this)),
+      m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)) {
     setObjectName(QStringLiteral("FindDialog"));
     setWindowTitle(QStringLiteral("Find"));
     setModal(false);
@@ -41,6 +41,11 @@ SearchDialog::SearchDialog(QWidget* parent)
     options->addWidget(m_matchCase);
     layout->addLayout(options, 1, 0, 1, 2);
     layout->addWidget(m_cancel, 1, 2, Qt::AlignTop);
+    // Tab goes down the fields and options on the left, then down the buttons on the right.
+    setTabOrder(m_text, m_wholeWord);
+    setTabOrder(m_wholeWord, m_matchCase);
+    setTabOrder(m_matchCase, m_findNext);
+    setTabOrder(m_findNext, m_cancel);
 
     connect(m_text, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_findNext->setEnabled(!text.isEmpty()); });

@@ -6,8 +6,22 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// How long the window must stay still before its frame is taken to be where the window manager put it, and how often
+// a frame that missed its place is moved again.
+constexpr int SettleMs = 60;
+constexpr int MaxRequests = 4;
+// How often a frame that has not come yet is looked for, SettleMs apart.
+constexpr int MaxWaits = 50;
+
+} // namespace
+
 WindowFrame::WindowFrame(QWidget* window) : QObject(window), m_window(window) {
     window->installEventFilter(this);
+    m_settled.setSingleShot(true);
+    m_settled.setInterval(SettleMs);
+    connect(&m_settled, &QTimer::timeout, this, &WindowFrame::checkPlace);
 }
 
 bool WindowFrame::frameKnown() const {
@@ -18,16 +32,36 @@ bool WindowFrame::frameKnown() const {
 void WindowFrame::placeAt(const QPoint& framePos) {
     QRect frame = expectedFrame(m_window);
     frame.moveTopLeft(framePos);
-    m_placed = keptInside(frame, availableAreaFor(frame));
-    m_window->move(m_placed);
-    if (frameKnown())
+    const QRect area = availableAreaFor(frame);
+    // A frame larger than the screen would push its title bar or its edges off it.
+    const QSize border = frame.size() - m_window->size();
+    const QSize fitted = m_window->size().boundedTo(area.size() - border).expandedTo(m_window->minimumSize());
+    if (fitted != m_window->size()) {
+        m_window->resize(fitted);
+        frame.setSize(fitted + border);
+    }
+    m_placed = keptInside(frame, area);
+    m_requests = 0;
+    m_waits = 0;
+    if (frameKnown()) {
         m_asked.reset();
-    else
+        m_target = m_placed;
+        m_requested = m_placed;
+        m_window->windowHandle()->setFramePosition(m_placed);
+        m_settled.start();
+    } else {
+        m_window->move(m_placed);
         m_asked = framePos;
+        m_target.reset();
+    }
 }
 
 QPoint WindowFrame::framePosition() const {
-    return m_asked ? m_placed : m_window->pos();
+    if (m_asked)
+        return m_placed;
+    if (m_target)
+        return *m_target;
+    return m_window->pos();
 }
 
 void WindowFrame::keepOuterSize(const QSize& size) {
@@ -52,15 +86,44 @@ void WindowFrame::frameMayHaveChanged() {
         if (m_window->minimumSize() != inside || m_window->maximumSize() != inside)
             m_window->setFixedSize(inside);
     }
-    if (!m_asked || !frameKnown())
-        return;
-    // The frame is there now: it goes where it was asked for, however the window manager placed it meanwhile. The
-    // window itself knows its frame first, so it is moved by its frame directly.
+    // A frame that comes without moving the window brings no event of its own: it is looked for a while.
+    if (m_asked || m_target)
+        m_settled.start();
+}
+
+void WindowFrame::checkPlace() {
     QWindow* window = m_window->windowHandle();
-    QRect frame = window->frameGeometry();
-    frame.moveTopLeft(*m_asked);
-    m_asked.reset();
-    const QPoint placed = keptInside(frame, availableAreaFor(frame));
-    if (window->framePosition() != placed)
-        window->setFramePosition(placed);
+    if (!window || !m_window->isVisible())
+        return;
+    if (m_asked) {
+        if (!frameKnown()) {
+            if (++m_waits < MaxWaits)
+                m_settled.start();
+            return;
+        }
+        // The frame is there now: it goes where it was asked for, however the window manager placed it
+        // meanwhile.
+        QRect frame = window->frameGeometry();
+        frame.moveTopLeft(*m_asked);
+        m_asked.reset();
+        m_target = keptInside(frame, availableAreaFor(frame));
+        m_requested = *m_target;
+        m_requests = 1;
+        window->setFramePosition(*m_target);
+        m_settled.start();
+        return;
+    }
+    if (!m_target)
+        return;
+    const QPoint missed = *m_target - window->framePosition();
+    if (missed.isNull() || m_requests >= MaxRequests) {
+        m_target.reset();
+        return;
+    }
+    // Asked again by what the last request missed, the frame lands where it belongs whichever way the position was
+    // taken.
+    m_requested += missed;
+    ++m_requests;
+    window->setFramePosition(m_requested);
+    m_settled.start();
 }

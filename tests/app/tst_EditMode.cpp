@@ -228,12 +228,15 @@ void TestEditMode::windowWidensByTheNumberingColumn() {
     int columns = 0;
     for (int col = 0; col < program.grid().table().ColCount(); ++col)
         columns += form.lastCol() == col ? form.lastColWidth() + 1 : program.grid().ColWidths(col) + 1;
-    QCOMPARE(before == columns + 25, fitted);
+    // A window never narrower than its menu bar and tool bar.
+    QCOMPARE(before == std::max(columns + 25, form.minimumWidth()), fitted);
 
     program.click("EditBtn");
     const int numbering = program.grid().ColWidths(0);
     QVERIFY(numbering > 10);
-    QCOMPARE(form.width(), before + numbering + 1);
+    // A window held at its narrowest by its bars grows only once the columns need it.
+    QCOMPARE(form.width(),
+             fitted ? std::max(columns + numbering + 1 + 25, form.minimumWidth()) : before + numbering + 1);
 
     program.click("EditBtn");
     QCOMPARE(form.width(), fitted ? before : before + numbering + 1);

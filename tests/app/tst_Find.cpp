@@ -382,16 +382,16 @@ void TestFind::dialogIsModelessWithItsOwnTexts() {
 
     QVERIFY(!dialog.isModal());
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(dialog.matchCaseBox()->text(), QStringLiteral("Match case"));
-    QCOMPARE(dialog.wholeWordBox()->text(), QStringLiteral("Whole word"));
+    QCOMPARE(dialog.matchCaseBox()->text(), QStringLiteral("&Match case"));
+    QCOMPARE(dialog.wholeWordBox()->text(), QStringLiteral("&Whole word"));
     QVERIFY(!dialog.matchCaseBox()->isChecked());
     QVERIFY(!dialog.wholeWordBox()->isChecked());
-    QCOMPARE(dialog.findNextButton()->text(), QStringLiteral("Find Next"));
+    QCOMPARE(dialog.findNextButton()->text(), QStringLiteral("&Find Next"));
     QVERIFY(dialog.findNextButton()->isDefault());
     QStringList buttons;
     for (const QPushButton* button : dialog.findChildren<QPushButton*>())
         buttons << button->text();
-    QCOMPARE(buttons, (QStringList{"Find Next", "Cancel"}));
+    QCOMPARE(buttons, (QStringList{"&Find Next", "&Cancel"}));
     QCOMPARE(dialog.findChildren<QCheckBox*>().size(), 2);
     QVERIFY(dialog.findChildren<QRadioButton*>().isEmpty());
 

@@ -12,6 +12,7 @@
 #include "support/ScriptedDialogs.h"
 #include "widgets/DialogUnits.h"
 
+#include "widgets/DesktopFont.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+
 #include <QtTest>
 
 #include <cstdio>
@@ -503,7 +505,8 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(dialog.minimumSize(), units.size(312, 478));
     QCOMPARE(dialog.maximumSize(), units.size(312, 478));
     QCOMPARE(dialog.font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(dialog.font().pixelSize(), 11);
+    // The designed size, or the desktop's when that is larger.
+    QCOMPARE(dialog.font().pixelSize(), std::max(11, desktopFontPixels()));
     QVERIFY(dialog.font().bold());
     // No Cancel button: OK is the only way out besides the close box and Escape; "Port..." opens the port dialog.
     QStringList buttons;

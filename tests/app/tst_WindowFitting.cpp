@@ -87,8 +87,10 @@ void TestWindowFitting::noPaddingWhenRowsNeedAScrollBar() {
     RunningProgram program = startProgram(longList);
     TForm1& form = program.form();
     QVERIFY(form.scrollBarShown());
-    QCOMPARE(form.lastColPad(), 0);
-    QCOMPARE(program.grid().ColWidths(1), form.lastColWidth());
+    // No padding for a scroll bar; only the room the narrowest window leaves beside narrow columns.
+    const int room = std::max(0, form.minimumWidth() - columnsWidth(program) - 25);
+    QCOMPARE(form.lastColPad(), room);
+    QCOMPARE(program.grid().ColWidths(1), form.lastColWidth() + room);
 }
 
 void TestWindowFitting::fontCommandMeasuresAgain_data() {

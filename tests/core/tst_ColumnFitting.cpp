@@ -214,6 +214,40 @@ TEST_P(FitWindow, ShrinksTheWindowOrPadsTheLastColumn) {
 
 INSTANTIATE_TEST_SUITE_P(, FitWindow, testing::ValuesIn(FitCases), CaseName());
 
+// A window that may not shrink to its columns (its menu bar and tool bar would not fit) stops at its narrowest, and
+// the last column takes the room, so no empty strip is left beside it.
+TEST(FitWindowNoNarrowerThan, ItsNarrowestWithTheLastColumnFillingIt) {
+    FitInput input;
+    input.colWidths = W300;
+    input.lastCol = 2;
+    input.lastColWidth = 99;
+    input.windowWidth = 600;
+    input.scrollBarShown = true;
+    input.minWindowWidth = 400;
+    FitResult result = dialdex::fitWindowToColumns(input);
+    EXPECT_EQ(result.newWindowWidth.value_or(-1), 400);
+    EXPECT_EQ(result.pad, 400 - 300 - 25);
+    EXPECT_TRUE(result.padChanged);
+
+    // The resize that follows finds the window as it should be.
+    input.windowWidth = 400;
+    input.lastColPad = result.pad;
+    input.colWidths.back() = 99 + result.pad;
+    input.scrollBarShown = false;
+    result = dialdex::fitWindowToColumns(input);
+    EXPECT_EQ(result.pad, 400 - 300 - 25 + 15);
+    EXPECT_TRUE(result.padChanged);
+
+    // Columns wider than the narrowest window fit as always.
+    input.minWindowWidth = 300;
+    input.windowWidth = 600;
+    input.lastColPad = 0;
+    input.colWidths = W300;
+    result = dialdex::fitWindowToColumns(input);
+    EXPECT_EQ(result.newWindowWidth.value_or(-1), 325);
+    EXPECT_EQ(result.pad, 15);
+}
+
 struct ScrollBarCase {
     const char* name;
     int gridHeight;

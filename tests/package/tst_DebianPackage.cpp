@@ -20,7 +20,11 @@
 
 #include <memory>
 
+#include <csignal>
+
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -251,6 +255,113 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
+// The package installed on this machine with apt, a user made for the test, and both taken away again however the
+// test ends. Only for root, and only where no Dialdex is installed already: the machine is left as it was found.
+class SystemInstall {
+public:
+    explicit SystemInstall(const QString& package) {
+        m_user = QStringLiteral("dialdex-test-%1").arg(::getpid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DEBIAN_FRONTEND", "noninteractive");
+        m_apt.setProcessEnvironment(environment);
+        m_installed = apt({"install", "-y", "-q", "--no-install-recommends", package});
+        m_userMade = m_installed && run("useradd", {"--create-home", "--shell", "/bin/sh", m_user}).exitCode == 0;
+        const passwd* entry = m_userMade ? ::getpwnam(m_user.toLocal8Bit().constData()) : nullptr;
+        if (entry) {
+            m_uid = entry->pw_uid;
+            m_gid = entry->pw_gid;
+            m_home = QString::fromLocal8Bit(entry->pw_dir);
+        }
+        // The user's runtime folder, as a login would make it, for the program's socket.
+        m_runtime = m_unused.path() + "/runtime";
+        m_valid = entry && QDir().mkpath(m_runtime) &&
+                  ::chown(m_runtime.toLocal8Bit().constData(), m_uid, m_gid) == 0 &&
+                  ::chmod(m_runtime.toLocal8Bit().constData(), 0700) == 0 &&
+                  ::chmod(m_unused.path().toLocal8Bit().constData(), 0755) == 0;
+    }
+    ~SystemInstall() {
+        endUsersProcesses();
+        if (m_userMade)
+            run("userdel", {"--remove", m_user});
+        if (m_installed)
+            remove();
+    }
+
+    bool isValid() const { return m_valid; }
+    QString home() const { return m_home; }
+    uid_t uid() const { return m_uid; }
+    gid_t gid() const { return m_gid; }
+
+    // A command run as the new user in a desktop session of its own; the program's windows are offscreen.
+    QProcess& start(const QString& program, const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment;
+        environment.insert("HOME", m_home);
+        environment.insert("USER", m_user);
+        environment.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
+        environment.insert("XDG_RUNTIME_DIR", m_runtime);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // xdg-open looks for the handler of a link only in a graphical session; the program itself stays offscreen.
+        environment.insert("DISPLAY", ":0");
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setWorkingDirectory(m_home);
+        process->start("setpriv", QStringList{"--reuid", QString::number(m_uid), "--regid", QString::number(m_gid),
+                                              "--init-groups", "--", program} +
+                                      arguments);
+        m_processes.push_back(std::move(process));
+        return *m_processes.back();
+    }
+    Run runAsUser(const QString& program, const QStringList& arguments) {
+        QProcess& process = start(program, arguments);
+        Run result;
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+            result.exitCode = process.exitCode();
+        result.output = process.readAll();
+        return result;
+    }
+
+    // Every process of the test's user ends: the program that xdg-open started is not its child.
+    void endUsersProcesses() {
+        if (!m_userMade)
+            return;
+        const Run listed = run("pgrep", {"-u", m_user});
+        for (const QByteArray& pid : listed.output.split('\n'))
+            if (!pid.trimmed().isEmpty())
+                ::kill(static_cast<pid_t>(pid.trimmed().toInt()), SIGKILL);
+        for (auto& process : m_processes)
+            process->waitForFinished(5000);
+    }
+
+    bool remove() {
+        m_installed = !apt({"remove", "-y", "-q", "dialdex"});
+        return !m_installed;
+    }
+
+private:
+    bool apt(const QStringList& arguments) {
+        // Another apt on the machine is waited for, not failed on.
+        m_apt.start("apt-get", QStringList{"-o", "DPkg::Lock::Timeout=120"} + arguments);
+        const bool done =
+            m_apt.waitForFinished(240000) && m_apt.exitStatus() == QProcess::NormalExit && m_apt.exitCode() == 0;
+        if (!done)
+            qWarning("apt-get %s: %s", qPrintable(arguments.join(' ')), m_apt.readAll().constData());
+        return done;
+    }
+
+    QProcess m_apt;
+    QString m_user;
+    QString m_home;
+    QString m_runtime;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+    bool m_installed = false;
+    bool m_userMade = false;
+    bool m_valid = false;
+    ScratchFolder m_unused;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Layout)
@@ -273,6 +384,7 @@ private slots:
     void iconsAreTheProgramsOwnAtEverySize();
     void installedProgramDialsLinksAgainstTheSimulatedModem_data();
     void installedProgramDialsLinksAgainstTheSimulatedModem();
+    void aptInstallsItForANewUserAndRemovesItWhole();
 
 private:
     QString unpacked(const QString& path) const { return m_root + "/" + path; }
@@ -585,6 +697,61 @@ void TestDebianPackage::installedProgramDialsLinksAgainstTheSimulatedModem() {
         for (const QString& program : Programs)
             expectHardenedAndStripped(installed.binFolder() + "/" + program);
     }
+}
+
+void TestDebianPackage::aptInstallsItForANewUserAndRemovesItWhole() {
+    if (::geteuid() != 0)
+        QSKIP("installing the package on the machine needs root");
+    for (const char* tool : {"apt-get", "useradd", "userdel", "setpriv", "pgrep", "xdg-open", "xdg-mime"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(
+                qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps installs xdg-utils)").arg(tool)));
+    if (run("dpkg-query", {"-W", "-f=${Status}", "dialdex"}).output.contains("installed"))
+        QSKIP("a Dialdex package is installed on this machine already; it is left alone");
+    QStringList packaged;
+    for (QDirIterator it(m_root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        packaged << "/" + QDir(m_root).relativeFilePath(it.next());
+
+    SystemInstall installed(m_package);
+    QVERIFY(installed.isValid());
+    for (const QString& file : packaged)
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+
+    // The user's first start: the example list is copied into the user's data folder and loaded, and the start
+    // waits on the box that says so.
+    QProcess& first = installed.start("dialdex", {});
+    const QString list = installed.home() + "/.local/share/dialdex/dialdex.csv";
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(list).size() > 0, 15000);
+    QCOMPARE(readAll(list), readAll("/usr/share/dialdex/examples/dialdex.csv"));
+    QVERIFY2(first.state() == QProcess::Running, first.readAll().constData());
+    QCOMPARE(QFileInfo(list).ownerId(), installed.uid());
+    installed.endUsersProcesses();
+
+    // The package's launcher as the user's handler of tel: links, and a link clicked through xdg-open dials.
+    PtyPair pty;
+    SimulatedModem modem;
+    QVERIFY(pty.isValid());
+    QVERIFY(::chown(pty.slavePath().toLocal8Bit().constData(), installed.uid(), installed.gid()) == 0);
+    const Run set = installed.runAsUser("dialdex-setting", {installed.home() + "/.config/dialdex/dialdex.INI",
+                                                            "Ports/COM1=" + pty.slavePath(), "Modem/Enabled=1"});
+    QVERIFY2(set.exitCode == 0, set.output.constData());
+    QVERIFY(installed.runAsUser("xdg-mime", {"default", AppId + ".desktop", "x-scheme-handler/tel"}).exitCode == 0);
+    QCOMPARE(installed.runAsUser("xdg-mime", {"query", "default", "x-scheme-handler/tel"}).output.trimmed(),
+             (AppId + ".desktop").toUtf8());
+    QProcess& opened = installed.start("xdg-open", {"tel:+44-113-555-0160"});
+    const QStringList heard = serveModem(modem, pty, 20000, 5);
+    QVERIFY2(heard == (QStringList{"AT", "AT", "ATZ", "ATC0", "ATDT+441135550160;H0"}),
+             qPrintable(heard.join('|') + "\n" + QString::fromUtf8(opened.readAll())));
+    installed.endUsersProcesses();
+
+    // Removed, it leaves none of its files and nothing beside them.
+    QVERIFY(installed.remove());
+    for (const QString& file : packaged)
+        QVERIFY2(!QFile::exists(file), qPrintable(file));
+    for (const char* left :
+         {"/usr/bin/dialdex.INI", "/usr/bin/dialdex.csv", "/usr/share/dialdex", "/usr/share/doc/dialdex"})
+        QVERIFY2(!QFileInfo::exists(left), left);
+    QVERIFY(!run("dpkg-query", {"-W", "-f=${Status}", "dialdex"}).output.contains(" installed"));
 }
 
 QTEST_MAIN(TestDebianPackage)

@@ -58,6 +58,7 @@ void TForm1::DataGridTopLeftChanged() {
     input.gridLineWidth = DataGrid->GridLineWidth();
     input.windowWidth = width();
     input.scrollBarShown = ScrollBarShown;
+    input.minWindowWidth = minimumWidth();
 
     const FitResult fit = dialdex::fitWindowToColumns(input);
     if (fit.newWindowWidth)
