@@ -271,10 +271,7 @@ void TForm1::FormCreate() {
     dialdex::removeStaleTemporaries(PhoneListFileName());
     dialdex::removeStaleTemporaries(SettingsFileName());
     ModemDlg = std::make_unique<TModemDlg>(std::make_unique<CommPort>());
-    connect(ModemDlg.get(), &TModemDlg::modemAnswered, this,
-            guarded([this](const std::vector<dialdex::ModemResult>& results) { redialOnBusy(results); }));
-    connect(ModemDlg.get(), &TModemDlg::dialCommandsEnabled, this,
-            guarded([this](bool enabled) { enableDialCommands(enabled); }));
+    connectModem();
     MasterList.clear();
     TIniFilePlus ini(SettingsFileName(), TIniFilePlus::Mode::Pass);
     ini.RecordReadsIn(m_settingsRead);

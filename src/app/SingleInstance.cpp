@@ -3,9 +3,9 @@
 #include "app/Form1.h"
 #include "core/DialdexError.h"
 #include "core/ProgramFiles.h"
+#include "io/InstanceChannel.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
-#include "io/InstanceChannel.h"
 
 #include <QCryptographicHash>
 #include <QTimer>
@@ -94,8 +94,8 @@ void SingleInstance::carryOut(const QByteArray& request, bool ownStart) {
             m_form->bringToFront();
         const QList<QByteArray> arguments = argumentsOf(request);
         if (arguments.size() > 1)
-            throw dialdex::DialdexError("Dialdex dials one link at a time");
-        if (!arguments.isEmpty())
-            m_form->dialLink(arguments.first().toStdString(), ownStart);
+            m_form->refuseLinks(QStringLiteral("Dialdex dials one link at a time."));
+        else if (!arguments.isEmpty())
+            m_form->linkArrived(arguments.first().toStdString(), ownStart);
     });
 }

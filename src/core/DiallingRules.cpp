@@ -86,7 +86,7 @@ std::string withoutTrunkAfterCountryCode(std::string_view number) {
     if (afterCode == std::string_view::npos)
         return std::string(number);
     size_t i = afterCode;
-    while (i < number.size() && number[i] == ' ')
+    while (i < number.size() && isVisualSeparator(number[i]) && number[i] != '(')
         ++i;
     if (number.substr(i, 3) != "(0)")
         return std::string(number);
@@ -118,6 +118,25 @@ std::string applyDiallingRules(std::string_view given, const DiallingRules& rule
     if (ownArea && rules.ownArea == OwnAreaDialling::AreaCode)
         return std::string(national);
     return rules.trunkPrefix + std::string(national);
+}
+
+std::string globalDigits(std::string_view number, const DiallingRules& rules) {
+    const std::string digits = digitsOf(withoutTrunkAfterCountryCode(number));
+    if (!rules.isSet() || plusAt(number) != std::string_view::npos)
+        return digits;
+    const auto startsWith = [&digits](const std::string& prefix) {
+        return !prefix.empty() && digits.compare(0, prefix.size(), prefix) == 0;
+    };
+    if (startsWith(rules.internationalPrefix))
+        return digits.substr(rules.internationalPrefix.size());
+    if (startsWith(rules.trunkPrefix))
+        return rules.countryCode + digits.substr(rules.trunkPrefix.size());
+    // Without a trunk prefix a national number and a local one look alike: only the local one is short.
+    if (rules.trunkPrefix.empty() && !startsWith(rules.areaCode))
+        return rules.countryCode + rules.areaCode + digits;
+    if (rules.trunkPrefix.empty())
+        return rules.countryCode + digits;
+    return rules.countryCode + rules.areaCode + digits;
 }
 
 } // namespace dialdex

@@ -40,4 +40,8 @@ std::string withoutTrunkAfterCountryCode(std::string_view number);
 // kept where they stand.
 std::string applyDiallingRules(std::string_view number, const DiallingRules& rules);
 
+// The number's digits in its global form, so that two ways of writing one number compare equal: "+44 113 555
+// 0160", "0113 555 0160" and "555 0160" under the rules of Leeds. Without rules, the digits as written.
+std::string globalDigits(std::string_view number, const DiallingRules& rules);
+
 } // namespace dialdex

@@ -2,8 +2,8 @@
 
 #include "core/ClipboardText.h"
 #include "core/MoveItem.h"
-#include "widgets/BusyCursor.h"
 #include "io/CellCodec.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/DialogService.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridDelegate.h"

@@ -8,6 +8,7 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/StatusLine.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -584,18 +585,19 @@ void TestDialling::vanishingDeviceEndsListening() {
     QTest::qWait(500);
     const qint64 cpuUsed = cpuMs() - cpuBefore;
     QVERIFY2(cpuUsed < wall.elapsed() / 4, qPrintable(QString("%1 ms of CPU while idle").arg(cpuUsed)));
-    // Armed, as after any other close, and nothing was reported.
-    QVERIFY(form.RetryBtn->isChecked());
-    QVERIFY(form.RetryOn1->isChecked());
+    // Redial is let go of, as the user's click would, and the status line says why; no box waits for an answer.
+    QVERIFY(!form.RetryBtn->isChecked());
+    QVERIFY(!form.RetryOn1->isChecked());
     QVERIFY(!rig.port().PortOpen());
     QVERIFY(rig.dialogs.messages().isEmpty());
+    QCOMPARE(form.StatusBar->message(), "The modem on " + link + " is gone");
 
     // The device is back under its name: the next dial listens on it.
     ModemLine second;
     QVERIFY(second.isValid());
     QVERIFY(QFile::remove(link));
     QVERIFY(QFile::link(second.slavePath(), link));
-    QTest::mouseClick(form.TelBtn, Qt::LeftButton);
+    QTest::mouseClick(form.RetryBtn, Qt::LeftButton);
     COMPARE_RECEIVED(second, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
     QVERIFY(second.write("\r\nBUSY\r\n"));

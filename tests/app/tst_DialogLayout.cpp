@@ -1,3 +1,4 @@
+#include "app/DiallingRulesDlg.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/KeyPad.h"
@@ -28,6 +29,9 @@ void verifyCaptionsShowWhole(QWidget& window) {
     QList<QWidget*> pictures;
     for (QWidget* control : controls) {
         if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // A window of its own (the modem setup's dialling rules) is checked by itself.
+        if (control->window() != &window)
             continue;
         const QWidget* parent = control->parentWidget();
         QVERIFY2(parent->rect().contains(control->geometry()), qPrintable(describe(control)));
@@ -88,7 +92,7 @@ void TestDialogLayout::captionsShowWhole_data() {
                                 {"DejaVu Sans Mono", 11, true},
                                 {"DejaVu Serif", 16, false},
                                 {"DejaVu Sans", 22, true}};
-    for (const char* window : {"ModemDlg", "KeyPad", "Form2"})
+    for (const char* window : {"ModemDlg", "DiallingRulesDlg", "KeyPad", "Form2"})
         for (const StandIn& font : standIns)
             QTest::addRow("%s, %s %d%s", window, *font.family ? font.family : "as designed", font.pixels,
                           font.bold ? " bold" : "")
@@ -107,6 +111,8 @@ void TestDialogLayout::captionsShowWhole() {
     QWidget* shown = nullptr;
     if (window == "ModemDlg")
         shown = program.form().ModemDlg.get();
+    else if (window == "DiallingRulesDlg")
+        shown = program.form().ModemDlg->DiallingRulesDlg;
     else if (window == "KeyPad")
         shown = &program.program().KeyPad();
     else

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QToolButton>
 #include <QtTest>
@@ -35,7 +36,15 @@ class LinkRig {
 public:
     explicit LinkRig(const std::string& modemKeys = "Enabled=1\r\n", const QString& com1 = QString()) {
         program.writePhoneList("Name,Phone\r\nZoe,0123 456\r\n");
-        program.writeSettings(modemSettings(com1.isEmpty() ? pty.slavePath() : com1, modemKeys));
+        // Links dial unasked here, so these tests see what is dialled; the question has tests of its own.
+        program.writeSettings(modemSettings(com1.isEmpty() ? pty.slavePath() : com1, modemKeys) +
+                              "[Dialling]\r\nDialLinksWithoutAsking=1\r\n");
+    }
+
+    // The note a link left, or empty.
+    QString linkNote() {
+        auto* note = form().findChild<QMessageBox*>("LinkNote");
+        return note && note->isVisible() ? note->text() : QString();
     }
 
     // Started as the program's entry does: this start's own arguments first, then the windows.
@@ -112,7 +121,7 @@ private slots:
     void modemThatCannotDialIsReported_data();
     void modemThatCannotDialIsReported();
     void linkRedialsOnBusy();
-    void linkDialsInEditMode();
+    void linkIsNotDialledInEditMode();
     void startWithALinkDialsOnceTheModemIsReady_data();
     void startWithALinkDialsOnceTheModemIsReady();
     void laterStartHandsItsLinkToTheRunningCopy();
@@ -169,8 +178,8 @@ void TestLinkDialling::linkDialsLikeAnEntry() {
 void TestLinkDialling::hostileLinkSendsNothing_data() {
     QTest::addColumn<QByteArray>("link");
     QTest::addColumn<QString>("message");
-    QTest::newRow("command after a semicolon")
-        << QByteArray("tel:123;H0") << "Cannot dial tel:123;H0: the parameter \"H0\" is not supported.";
+    QTest::newRow("malformed parameter") << QByteArray("tel:123;H0 ATZ")
+                                         << "Cannot dial tel:123;H0 ATZ: the parameter \"H0 ATZ\" is malformed.";
     QTest::newRow("escaped semicolon") << QByteArray("tel:123%3BATH1")
                                        << "Cannot dial tel:123%3BATH1: \";\" is not a dial character.";
     QTest::newRow("carriage return") << QByteArray("tel:123\rATZ")
@@ -208,18 +217,21 @@ void TestLinkDialling::modemThatCannotDialIsReported_data() {
     QTest::addColumn<std::string>("modemKeys");
     QTest::addColumn<bool>("portAvailable");
     QTest::addColumn<int>("startWarnings");
-    QTest::newRow("modem disabled") << std::string("Enabled=0\r\n") << true << 0;
-    QTest::newRow("port unavailable") << std::string("Enabled=1\r\n") << false << 1;
-    // Initialised for the dial, which warns once, not twice.
+    QTest::addColumn<bool>("initialisedForTheDial");
+    QTest::newRow("modem disabled") << std::string("Enabled=0\r\n") << true << 0 << false;
+    QTest::newRow("port unavailable") << std::string("Enabled=1\r\n") << false << 1 << false;
+    // Initialised for the dial, whose own warning is the one, not two.
     QTest::newRow("port unavailable, initialised at each dial")
-        << std::string("Enabled=1\r\nStartInit=0\r\n") << false << 1;
+        << std::string("Enabled=1\r\nStartInit=0\r\n") << false << 1 << true;
 }
 
-// The warning names the device and says why: the modem is off, or the device is not there.
+// The note names the device and says why: the modem is off, or the device is not there. A note, not a box that
+// waits: links come from other programs and must not hold up the window.
 void TestLinkDialling::modemThatCannotDialIsReported() {
     QFETCH(std::string, modemKeys);
     QFETCH(bool, portAvailable);
     QFETCH(int, startWarnings);
+    QFETCH(bool, initialisedForTheDial);
     const QString noModem = QStringLiteral("/dev/null/no-modem");
     LinkRig rig(modemKeys, portAvailable ? QString() : noModem);
     QVERIFY(rig.pty.isValid());
@@ -230,9 +242,8 @@ void TestLinkDialling::modemThatCannotDialIsReported() {
     rig.dialogs.clear();
 
     rig.form().dialLink("tel:+44-113-555-0160");
-    QCOMPARE(rig.dialogs.texts(), QStringList{warning});
-    QCOMPARE(rig.dialogs.messages().first().caption, QStringLiteral("Warning"));
-    QCOMPARE(rig.dialogs.messages().first().icon, MessageIcon::Warning);
+    QCOMPARE(rig.linkNote(), initialisedForTheDial ? QString() : warning);
+    QCOMPARE(rig.dialogs.texts(), initialisedForTheDial ? QStringList{warning} : QStringList());
     QCOMPARE(rig.heardAfter(), QStringList());
 }
 
@@ -240,13 +251,14 @@ void TestLinkDialling::linkRedialsOnBusy() {
     LinkRig rig;
     QVERIFY(rig.pty.isValid());
     rig.start();
-    // The entry's call goes unanswered, so the link's dial is a call of its own rather than more digits.
-    rig.modem.setAnswer(SimulatedModem::Result::NoAnswer);
+    // The entry's call is still waiting for the far end; the link's line ends it (NO CARRIER, which lets nothing go)
+    // and is a call of its own rather than more digits.
+    rig.modem.setAnswerDelay(std::chrono::minutes(10));
     QTest::mouseClick(rig.form().RetryBtn, Qt::LeftButton);
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT0123 456"});
 
     // The link's line replaces the entry's, and "BUSY" dials it again until the modem connects.
-    rig.modem.setAnswer(SimulatedModem::Result::Connect);
+    rig.modem.setAnswerDelay(std::chrono::milliseconds(0));
     rig.modem.setBusyCount(2);
     rig.form().dialLink("tel:+44-113-555-0160");
     const QStringList dialled{"ATDT0123 456", "ATDT+441135550160", "ATDT+441135550160", "ATDT+441135550160"};
@@ -256,17 +268,22 @@ void TestLinkDialling::linkRedialsOnBusy() {
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
-void TestLinkDialling::linkDialsInEditMode() {
+void TestLinkDialling::linkIsNotDialledInEditMode() {
     LinkRig rig;
     QVERIFY(rig.pty.isValid());
     rig.start();
     QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
     QVERIFY(rig.form().EditBtn->isChecked());
 
-    // The telephone button does nothing while the list is edited; a link from outside does not depend on it.
+    // Nothing dials while the list is edited, a link from outside neither: one note says so, and leaving edit mode
+    // dials nothing either.
     QTest::mouseClick(rig.form().TelBtn, Qt::LeftButton);
-    rig.form().dialLink("tel:0113-555-0160");
-    QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT01135550160;H0"});
+    rig.form().linkArrived("tel:0113-555-0160", false);
+    QCOMPARE(rig.linkNote(),
+             QStringLiteral("The list is being edited: leave edit mode and open the link again to dial it"));
+    QTest::mouseClick(rig.form().EditBtn, Qt::LeftButton);
+    QVERIFY(!rig.form().EditBtn->isChecked());
+    QCOMPARE(rig.heardAfter(), StartLines);
 }
 
 void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady_data() {
@@ -281,8 +298,7 @@ void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady_data() {
     QTest::newRow("port unavailable warns once") << std::string("Enabled=1\r\n") << false << QStringList()
                                                  << QStringList{portWarning("/dev/null/no-modem", NoDevice)};
     // The device is the pseudo-terminal's, known only once the rig is made.
-    QTest::newRow("modem disabled warns")
-        << std::string("Enabled=0\r\n") << true << QStringList() << QStringList{portWarning("%1", ModemDisabled)};
+    QTest::newRow("modem disabled warns") << std::string("Enabled=0\r\n") << true << QStringList() << QStringList();
 }
 
 void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
@@ -295,9 +311,10 @@ void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
     rig.start({"tel:+44-113-555-0160"});
     QVERIFY(!rig.instance->finished());
     QCOMPARE(rig.heardAfter(), heard);
-    for (QString& message : messages)
-        message = message.arg(rig.pty.slavePath());
     QCOMPARE(rig.dialogs.texts(), messages);
+    // The modem that is off is said in a note.
+    QCOMPARE(rig.linkNote(),
+             modemKeys == "Enabled=0\r\n" ? portWarning(rig.pty.slavePath(), ModemDisabled) : QString());
 }
 
 void TestLinkDialling::laterStartHandsItsLinkToTheRunningCopy() {
@@ -332,8 +349,8 @@ void TestLinkDialling::laterPlainStartBringsTheWindowToTheFront() {
 void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("command in the link") << QStringList{"tel:5550160;H0"}
-                                         << "Cannot dial tel:5550160;H0: the parameter \"H0\" is not supported.";
+    QTest::newRow("command in the link") << QStringList{"tel:5550160;H0 ATZ"}
+                                         << "Cannot dial tel:5550160;H0 ATZ: the parameter \"H0 ATZ\" is malformed.";
     QTest::newRow("carriage return") << QStringList{"tel:1\rATZ"}
                                      << "Cannot dial tel:1%0DATZ: \"%0D\" is not a dial character.";
     QTest::newRow("two links") << QStringList{"tel:1", "tel:2"} << "Dialdex dials one link at a time.";
@@ -348,7 +365,9 @@ void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy() {
 
     LaterStart later(rig);
     QCOMPARE(later.run(arguments), 0);
-    QTRY_COMPARE(rig.dialogs.texts(), QStringList{message});
+    // Said in a note: the channel the link came through is never held up by a box that waits.
+    QTRY_COMPARE(rig.linkNote(), message);
+    QVERIFY(rig.dialogs.messages().isEmpty());
     QCOMPARE(rig.heardAfter(), StartLines);
 }
 

@@ -544,12 +544,13 @@ void TestModemSetup::dialogWindow() {
     QCOMPARE(dialog.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(dialog.font().pixelSize(), 11);
     QVERIFY(dialog.font().bold());
-    // No Cancel button: OK is the only way out besides the close box and Escape; "Port..." opens the port dialog.
+    // No Cancel button: OK is the only way out besides the close box and Escape; "Port…" and "Dialling rules…" open
+    // windows of their own.
     QStringList buttons;
-    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         buttons << button->objectName();
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{"OKbtn", "PortBtn"}));
+    QCOMPARE(buttons, (QStringList{"OKbtn", "PortBtn", "RulesBtn"}));
 
     // Modeless: the main window stays usable while the dialog is shown.
     showModemDialog(form);

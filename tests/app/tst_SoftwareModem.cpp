@@ -1,13 +1,13 @@
 #include "app/Form1.h"
 #include "app/KeyPad.h"
 #include "app/ModemDlg.h"
+#include "io/SerialLink.h"
 #include "support/Iax2Peer.h"
 #include "support/LineTap.h"
 #include "support/ModemTesting.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SoftwareModem.h"
-#include "io/SerialLink.h"
 
 #include <QLineEdit>
 #include <QTimer>

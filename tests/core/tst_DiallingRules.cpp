@@ -33,6 +33,7 @@ const RuleCase RuleCases[] = {
     {"UK own area, national form", LeedsWithArea, "+44 113 555 0160", "0113 555 0160"},
     {"UK own country", Leeds, "+44 20 7946 0018", "020 7946 0018"},
     {"UK trunk zero after the country code", Leeds, "+44 (0)20 7946 0018", "020 7946 0018"},
+    {"UK trunk zero after a dash", Leeds, "+44-(0)20-7946-0018", "020-7946-0018"},
     {"UK to Germany", Leeds, "+49 30 901820", "0049 30 901820"},
     {"UK to the US", Leeds, "+1-212-555-0100", "001-212-555-0100"},
     {"UK number without plus unchanged", Leeds, "0113 555 0160", "0113 555 0160"},
@@ -78,6 +79,15 @@ TEST(CountryCode, LengthsFollowTheItuAssignment) {
     EXPECT_EQ(dialdex::countryCodeLength("2125550100"), 3u);
     EXPECT_EQ(dialdex::countryCodeLength("88"), 2u);
     EXPECT_EQ(dialdex::countryCodeLength(""), 0u);
+}
+
+TEST(GlobalDigits, OneNumberWrittenThreeWaysComparesEqual) {
+    for (const char* written :
+         {"+44 113 555 0160", "+44 (0)113 555-0160", "0113 555 0160", "555 0160", "0044 113 5550160"})
+        EXPECT_EQ(dialdex::globalDigits(written, Leeds), "441135550160") << written;
+    EXPECT_EQ(dialdex::globalDigits("+1 212 555 0100", NewYork), dialdex::globalDigits("1 212 555 0100", NewYork));
+    EXPECT_EQ(dialdex::globalDigits("06 6982", Rome), "39066982");
+    EXPECT_EQ(dialdex::globalDigits("0113 555 0160", DiallingRules()), "01135550160");
 }
 
 TEST(OwnArea, WordsReadBack) {

@@ -1,5 +1,5 @@
-#include "support/TempProgramFolder.h"
 #include "io/InstanceChannel.h"
+#include "support/TempProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

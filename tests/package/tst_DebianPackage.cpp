@@ -547,7 +547,9 @@ void TestDebianPackage::installedProgramDialsLinksAgainstTheSimulatedModem() {
     QVERIFY(installed.isValid());
     TempProgramFolder& home = installed.home();
     const std::string list = "Name,Phone\r\nZoe,0123 456\r\n";
-    const std::string settings = modemSettings(installed.pty.slavePath(), "Enabled=1\r\n");
+    // Links dial unasked here: nobody is at this program's window to answer its question.
+    const std::string settings =
+        modemSettings(installed.pty.slavePath(), "Enabled=1\r\n") + "[Dialling]\r\nDialLinksWithoutAsking=1\r\n";
     const QStringList programs = QDir(installed.binFolder()).entryList(QDir::Files);
     if (filesBeside) {
         writeFile(installed.binFolder() + "/dialdex.csv", list);

@@ -1,6 +1,6 @@
+#include "io/CommPort.h"
 #include "modemsim/SimulatedModem.h"
 #include "support/PtyPair.h"
-#include "io/CommPort.h"
 
 #include <QSignalSpy>
 #include <QtTest>

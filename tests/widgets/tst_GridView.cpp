@@ -1,5 +1,5 @@
-#include "support/ScriptedDialogs.h"
 #include "io/CellCodec.h"
+#include "support/ScriptedDialogs.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridView.h"
 
