@@ -55,26 +55,39 @@ void TForm1::connectModem() {
             guarded([this](bool enabled) { enableDialCommands(enabled); }));
 }
 
-QString TForm1::entryName(int32_t row) const {
-    const PhoneTable& list = DataGrid->table();
-    const int32_t phone = ModemDlg->Settings().phoneColumn;
-    const int32_t nameColumn = phone == 0 ? 1 : 0;
-    if (row < 1 || row >= list.RowCount() || nameColumn >= list.ColCount())
+namespace {
+
+// The entry's name: its first column, or its second when the first holds the phone numbers.
+QString nameIn(const dialdex::MasterCopy& list, size_t row, int32_t phoneColumn) {
+    const int32_t nameColumn = phoneColumn == 0 ? 1 : 0;
+    if (row < 1 || row >= list.rows().size() || nameColumn >= list.colCount())
         return {};
-    return dialdex::cellDisplayText(std::string(list.CellText(nameColumn, row))).trimmed();
+    return dialdex::cellDisplayText(std::string(list[row * size_t(list.colCount()) + size_t(nameColumn)])).trimmed();
 }
 
+} // namespace
+
+QString TForm1::entryName(int32_t row) const {
+    const PhoneTable& grid = DataGrid->table();
+    const int32_t phone = ModemDlg->Settings().phoneColumn;
+    const int32_t nameColumn = phone == 0 ? 1 : 0;
+    if (row < 1 || row >= grid.RowCount() || nameColumn >= grid.ColCount())
+        return {};
+    return dialdex::cellDisplayText(std::string(grid.CellText(nameColumn, row))).trimmed();
+}
+
+// Looked up in the whole list, whichever tab is shown.
 QString TForm1::nameOfNumber(const std::string& number) const {
     const dialdex::ModemSettings modem = ModemDlg->Settings();
-    if (modem.phoneColumn < 0)
+    if (modem.phoneColumn < 0 || modem.phoneColumn >= MasterList.colCount())
         return {};
     const dialdex::DiallingRules rules = modem.diallingRules();
     const std::string wanted = dialdex::globalDigits(number, rules);
-    const PhoneTable& list = DataGrid->table();
-    for (int32_t row = 1; row < list.RowCount() && !wanted.empty(); ++row) {
-        const std::string cell = dialdex::cellNumber(std::string(list.CellText(modem.phoneColumn, row))).dialled;
+    const size_t columns = size_t(MasterList.colCount());
+    for (size_t row = 1; row < MasterList.rows().size() && !wanted.empty(); ++row) {
+        const std::string cell = dialdex::cellNumber(MasterList[row * columns + size_t(modem.phoneColumn)]).dialled;
         if (dialdex::globalDigits(cell, rules) == wanted)
-            return entryName(row);
+            return nameIn(MasterList, row, modem.phoneColumn);
     }
     return {};
 }
