@@ -24,10 +24,7 @@ TDiallingRulesDlg::TDiallingRulesDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DiallingRulesDlg"));
     setWindowTitle(QStringLiteral("Dialling Rules"));
     setWindowIcon(programIcon());
-    QFont dialogFont(QStringLiteral("MS Sans Serif"));
-    dialogFont.setPixelSize(11);
-    dialogFont.setBold(true);
-    setFont(dialogFont);
+    setFont(DesignedLayout::dialogFont());
     setSizeGripEnabled(false);
     setWindowModality(Qt::WindowModal);
     auto* layout = new DesignedLayout(this, DialogUnits::MsSansSerif);
