@@ -237,7 +237,7 @@ void TestDialling::modemNotReadySendsNothing() {
     QFETCH(bool, initOpt);
 
     ScratchFolder devices;
-    const QString link = devices.path() + "/modem";
+    const QString link = devices.deviceLinkPath();
     ModemRig rig(std::string("StartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList, link);
     PtyPair& modem = rig.modem;
     QVERIFY(modem.isValid());
@@ -520,7 +520,7 @@ void TestDialling::dialWhileListeningReplacesTheLine() {
 // COM1 is a link to the device, so the device can vanish and a new one take its name.
 void TestDialling::vanishingDeviceEndsListening() {
     ScratchFolder devices;
-    const QString link = devices.path() + "/modem";
+    const QString link = devices.deviceLinkPath();
     ModemRig rig({}, phoneList, link);
     PtyPair& first = rig.modem;
     QVERIFY(first.isValid());

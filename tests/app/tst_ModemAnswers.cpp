@@ -163,7 +163,7 @@ void TestModemAnswers::cellIsCutBeforeWhatIsNotDialled() {
 // why it is not dialled, once, and nothing reaches a modem.
 void TestModemAnswers::lostPortIsSaidAndALinkGetsTheCause() {
     ScratchFolder devices;
-    const QString link = devices.path() + "/modem";
+    const QString link = devices.deviceLinkPath();
     AnswerRig rig("Name,Phone\r\nAnn Example,0113 555 0160\r\n", link);
     QVERIFY(rig.line.isValid());
     QVERIFY(QFile::link(rig.line.slavePath(), link));
