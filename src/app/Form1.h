@@ -9,6 +9,7 @@
 #include "core/PhoneTable.h"
 #include "core/ProgramFiles.h"
 #include "core/SettingsTable.h"
+#include "core/TableFrame.h"
 
 #include <QMainWindow>
 
@@ -30,6 +31,7 @@ class TKeyPad;
 class TModemDlg;
 class SearchDialog;
 class HelpViewer;
+class TableHistory;
 class WindowFrame;
 namespace dialdex {
 class TIniFilePlus;
@@ -84,6 +86,8 @@ public:
     int16_t lastColWidth() const { return LastColWidth; }
     int16_t lastColPad() const { return LastColPad; }
     bool scrollBarShown() const { return ScrollBarShown; }
+    // The steps that undo and redo take the list through.
+    const TableHistory& history() const { return *m_history; }
 
 signals:
     // The window has closed for good: the program ends.
@@ -131,6 +135,12 @@ private:
     void PasteRowClick();
     void PasteColClick();
     void DataGridDblClickCell(int32_t Arow, int32_t Acol);
+    // Undo and redo of the edit-mode steps (form1/History.cpp).
+    void UndoClick();
+    void RedoClick();
+    void updateUndoItems();
+    // Where the list lies in the table now: after edit mode's numbering row and column while they are there.
+    dialdex::TableFrame listFrame() const;
 
     // Sorting (form1/Sorting.cpp).
     void SortBtnClick();
@@ -184,6 +194,8 @@ private:
     QAction* EditOn = nullptr;
     QAction* SortOn = nullptr;
     QAction* Find = nullptr;
+    QAction* Undo = nullptr;
+    QAction* Redo = nullptr;
     QAction* Modem = nullptr;
     QAction* Font = nullptr;
     QAction* Tabs = nullptr;
@@ -239,6 +251,11 @@ private:
     dialdex::ProgramFileNames m_files;
     // The phone list itself: the window owns it, the grid shows it.
     dialdex::PhoneTable m_phoneList;
+    TableHistory* m_history = nullptr;
+    // How many steps of the history were done when the master list was taken: the steps after it were made outside
+    // edit mode on the full list's view (sorts, the clipboard keys), which a tab's view built from the master list
+    // leaves behind.
+    int m_masterListStep = 0;
     // The widest text of each column in the grid font, kept as the list changes; Resize measures what changed.
     dialdex::KeptColumnWidths m_columnWidths{m_phoneList};
     std::unique_ptr<CellTextMeasure> m_textMeasure;

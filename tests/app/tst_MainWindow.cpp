@@ -294,7 +294,8 @@ void TestMainWindow::menusHoldEveryCommand_data() {
                           << "&File" << QStringList{"Save=&Save",      "-", "Dial=&Dial", "RetryOn1=&Retry",
                                                     "KeyPad1=&KeyPad", "-", "Exit=E&xit"};
     QTest::newRow("Edit") << "Edit1"
-                          << "&Edit" << QStringList{"EditOn=Edit &On", "SortOn=&Sort On", "Find=Find"};
+                          << "&Edit" << QStringList{"EditOn=Edit &On", "SortOn=&Sort On", "Find=Find", "-",
+                                                    "Undo=&Undo",      "Redo=&Redo"};
     QTest::newRow("Options") << "Options1"
                              << "O&ptions" << QStringList{"Modem=&Modem", "Font=&Font", "Tabs=&Tabs"};
     QTest::newRow("Help") << "Help1"

@@ -9,9 +9,11 @@
 #include "widgets/ErrorBoundary.h"
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
+#include "widgets/TableHistory.h"
 
 #include <QStringList>
 #include <QToolButton>
+#include <QUndoStack>
 
 using dialdex::cellDisplayText;
 
@@ -101,6 +103,7 @@ void TForm1::SaveBtnClick() {
         return;
     }
     ListChanged = false;
+    m_history->stack().setClean();
     warnOfWhatWasNotKept(phoneListFileName(), readBack.replaced);
     // The file keeps its old form, which cannot hold every cell; the list on screen is still whole, so the user can
     // mend what would change before it is lost.
