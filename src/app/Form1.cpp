@@ -9,6 +9,7 @@
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
 #include "io/CommPort.h"
+#include "io/FileChangeWatcher.h"
 #include "widgets/CellTextMeasure.h"
 #include "widgets/DesktopFont.h"
 #include "widgets/DialogService.h"
@@ -327,6 +328,9 @@ void TForm1::FormCreate() {
     runGuarded([&] { ini.throwIfRefused(); });
     readSettings(ini, dialdex::SettingRead::BeforeLoad);
     m_listLoaded = loadPhoneList();
+    // Another program's change to the list is seen as it happens (a save checks again before it writes).
+    m_listWatcher = new FileChangeWatcher(QString::fromStdString(phoneListFileName()), this);
+    connect(m_listWatcher, &FileChangeWatcher::changed, this, guarded([this] { listFileChanged(); }));
     SaveGrid();
     RefreshPhoneCol(m_phoneColumnTitle);
     RefreshTabs();

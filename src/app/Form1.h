@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CsvFile.h"
+#include "core/FileIdentity.h"
 #include "core/IniKeys.h"
 #include "core/KeptColumnWidths.h"
 #include "core/ListLoadState.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class CellTextMeasure;
+class FileChangeWatcher;
 class GridView;
 class TabStrip;
 class QAction;
@@ -120,6 +122,12 @@ private:
     // False when no list was loaded (the error has been shown).
     bool loadPhoneList();
     void SaveBtnClick();
+    // Another program may have changed the list file: it is read again when the list on screen holds no unsaved
+    // change, else a save will ask first.
+    void listFileChanged();
+    void reloadPhoneList();
+    // Whether the list file is still the one last read or written; the save guard learns the answer.
+    void checkListFileOnDisk(dialdex::FileLook look);
     void SaveGrid();
     void RefreshTabs();
     void RefreshPhoneCol(const std::string& title);
@@ -300,4 +308,7 @@ private:
     // A link is being dialled: links meanwhile are counted, not dialled.
     bool m_linkPending = false;
     int m_redials = 0;
+    // The list file as it was last read or written, to tell another program's change from the program's own.
+    dialdex::FileIdentity m_listIdentity;
+    FileChangeWatcher* m_listWatcher = nullptr;
 };
