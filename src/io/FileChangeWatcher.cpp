@@ -9,7 +9,12 @@ FileChangeWatcher::FileChangeWatcher(const QString& fileName, QObject* parent) :
         watchAgain();
         emit changed();
     });
-    const auto restart = [this] { m_settle.start(); };
+    const auto restart = [this] {
+        if (!m_settle.isActive())
+            m_burst.start();
+        if (m_burst.elapsed() < MostWaitMs)
+            m_settle.start();
+    };
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, restart);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, restart);
     watchAgain();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,8 @@ class FileChangeWatcher : public QObject {
 
 public:
     static constexpr int SettleMs = 200;
+    // A folder that never settles (a synced folder busy with other files) is still looked at this often.
+    static constexpr int MostWaitMs = 2000;
 
     explicit FileChangeWatcher(const QString& fileName, QObject* parent = nullptr);
 
@@ -31,4 +34,6 @@ private:
     QString m_fileName;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
+    // Since the first event the settling time has not yet told of.
+    QElapsedTimer m_burst;
 };
