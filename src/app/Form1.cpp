@@ -99,6 +99,8 @@ TForm1::~TForm1() {
     for (QObject* child : children())
         QObject::disconnect(child, nullptr, this, nullptr);
     delete centralWidget();
+    // The history watches the list too, and must let go of it before the list goes with the window's members.
+    delete m_history;
 }
 
 void TForm1::abandonListForExit() {
