@@ -219,7 +219,6 @@ void TestUndoRedo::aDraggedRowIsOneStep() {
     EditingRig rig;
     RunningProgram& program = rig.program;
     QPoint from;
-    QPoint unused;
     QWidget* header = program.widgetAtCell(0, 2, from);
     QVERIFY(header);
     const QRect target = program.grid().CellRect(0, 4);
