@@ -279,6 +279,7 @@ class TestChangedOnDisk : public QObject {
 private slots:
     void aSaveAsksBeforeWritingOverAnotherProgramsChange_data();
     void aSaveAsksBeforeWritingOverAnotherProgramsChange();
+    void aCloseThatSavesAsksToo();
     void theProgramsOwnSaveIsNoChange();
     void aListWithoutChangesIsReadAgainWhereTheUserWas_data();
     void aListWithoutChangesIsReadAgainWhereTheUserWas();
@@ -333,6 +334,27 @@ void TestChangedOnDisk::aSaveAsksBeforeWritingOverAnotherProgramsChange() {
     program.click("SaveBtn");
     QCOMPARE(rig.dialogs.texts(), QStringList{changedQuestion(program.folder().phoneListPath())});
     QCOMPARE(program.phoneList(), theirList);
+}
+
+// The save at the close asks as well; a Cancel keeps the window open with the list, rather than lose either change.
+void TestChangedOnDisk::aCloseThatSavesAsksToo() {
+    EditedRig rig;
+    RunningProgram& program = rig.program;
+    changeOnDisk(program.folder().phoneListPath(), theirList, Change::ByRename);
+    rig.dialogs.queueAnswer(MessageAnswer::Yes);
+    rig.dialogs.queueAnswer(MessageAnswer::Cancel);
+    program.closeMainWindow();
+    QCOMPARE(rig.dialogs.texts(),
+             (QStringList{"Save Phone file ?", changedQuestion(program.folder().phoneListPath())}));
+    QVERIFY(program.form().isVisible());
+    QCOMPARE(program.phoneList(), theirList);
+    QCOMPARE(program.cellText(2, 3), QStringLiteral("Lyon"));
+
+    rig.dialogs.queueAnswer(MessageAnswer::Yes);
+    rig.dialogs.queueAnswer(MessageAnswer::Overwrite);
+    program.closeMainWindow();
+    QVERIFY(!program.form().isVisible());
+    QCOMPARE(program.phoneList(), ourList);
 }
 
 // The program's saves, and its settings written beside the list, are seen by its watcher too, and are not taken for
