@@ -8,6 +8,8 @@
 //   find with no hit      a scan of every cell in row order with the same match
 //   font change           measuring every cell, estimated from every hundredth row
 //   save                  a plain buffered write of the same bytes, then fsync
+//   undo / redo of a row delete   a std::vector of the rows' handles: one inserted or erased in the middle
+// BM_ThousandSteps makes 1,000 steps of the edit history and counts the memory they take.
 // BM_FontChangeAscii is the font change on the ASCII twin of the list, for the Windows-1252 list's cost beside it.
 // Start-up, peak memory and exit are measured on the whole process by bench/whole-process.sh.
 #include "RealisticList.h"
@@ -21,11 +23,14 @@
 #include "widgets/GridView.h"
 #include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
+#include "widgets/TableHistory.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +41,8 @@
 #include <map>
 #include <memory>
 #include <numeric>
+
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace dialdex;
@@ -373,6 +380,92 @@ void BM_DeleteColumn(benchmark::State& state) {
         state, "DeleteCol", [](PhoneTable& table) { table.InsertCol(table.SelectionRect().Left); }, true, false);
 }
 
+// Undo (or redo) of a Delete Row in the middle of the list, through the window's Undo (or Redo) item, the other way
+// back untimed between runs; the reference erases (or inserts) one handle in the middle of a vector of as many rows.
+void undoOrRedoDeleteRow(benchmark::State& state, bool redo) {
+    auto program = startProgram(entriesOf(state));
+    TForm1& form = program->Form1();
+    control<QToolButton>(form, "EditBtn").click();
+    QCoreApplication::processEvents();
+    PhoneTable& table = control<GridView>(form, "DataGrid").table();
+    table.SelectCell(1, table.RowCount() / 2);
+    control<QAction>(form, "DeleteRow").trigger();
+    QCoreApplication::processEvents();
+    QAction& timed = control<QAction>(form, redo ? "Redo" : "Undo");
+    QAction& untimed = control<QAction>(form, redo ? "Undo" : "Redo");
+    std::vector<TableRow> handles(static_cast<size_t>(table.RowCount()));
+    bool taken = !redo;
+    timedWithReference(
+        state,
+        [&] {
+            if (taken)
+                untimed.trigger();
+            QCoreApplication::processEvents();
+            taken = true;
+        },
+        [&] { timed.trigger(); },
+        [&] {
+            const auto middle = handles.begin() + static_cast<std::ptrdiff_t>(handles.size() / 2);
+            if (redo)
+                handles.erase(middle);
+            else
+                benchmark::DoNotOptimize(handles.insert(middle, TableRow()));
+        });
+    if (form.history().stack().count() != 1)
+        state.SkipWithError("the history does not hold the one Delete Row");
+}
+
+void BM_UndoDeleteRow(benchmark::State& state) {
+    undoOrRedoDeleteRow(state, false);
+}
+
+void BM_RedoDeleteRow(benchmark::State& state) {
+    undoOrRedoDeleteRow(state, true);
+}
+
+size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+
+// 1,000 steps through the window's commands, on rows spread over the list, a quarter each: Insert Row, Paste Row
+// of a copied row, a paste into one cell, Delete Row. Counted: what the history says it holds, and how much the heap
+// grew from the list in edit mode before them (the rows the steps added to the list included); then what one Delete
+// Column step holds.
+void BM_ThousandSteps(benchmark::State& state) {
+    auto program = startProgram(entriesOf(state));
+    TForm1& form = program->Form1();
+    control<QToolButton>(form, "EditBtn").click();
+    QCoreApplication::processEvents();
+    GridView& grid = control<GridView>(form, "DataGrid");
+    PhoneTable& table = grid.table();
+    table.SelectCell(1, 2);
+    control<QAction>(form, "CopyRow").trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Pasted over one cell"));
+    QAction* const commands[] = {&control<QAction>(form, "InsertRow"), &control<QAction>(form, "PasteRow"), nullptr,
+                                 &control<QAction>(form, "DeleteRow")};
+    constexpr int Steps = 1000;
+    constexpr double MiB = 1 << 20;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        for (int i = 0; i < Steps; ++i) {
+            table.SelectCell(1 + i % 3, 2 + static_cast<int32_t>(int64_t{i} * 7919 % (table.RowCount() - 3)));
+            if (QAction* command = commands[i % 4])
+                command->trigger();
+            else
+                grid.PasteAtCurrent();
+        }
+        QCoreApplication::processEvents();
+        state.counters["steps"] = form.history().stack().count();
+        state.counters["history_MiB"] = static_cast<double>(form.history().memoryBytes()) / MiB;
+        state.counters["heap_growth_MiB"] = (static_cast<double>(heapInUse()) - static_cast<double>(before)) / MiB;
+        // Beside them, one step that must hold a whole column of the list.
+        const size_t held = form.history().memoryBytes();
+        table.SelectCell(3, 2);
+        control<QAction>(form, "DeleteCol").trigger();
+        state.counters["delete_column_MiB"] = static_cast<double>(form.history().memoryBytes() - held) / MiB;
+    }
+}
+
 // The font command with a font one pixel larger, then smaller again: every row height and column width anew. The
 // reference measures every cell of every hundredth row, counted a hundred times.
 void fontChange(benchmark::State& state, Accents accents) {
@@ -475,6 +568,9 @@ BENCHMARK(BM_InsertRow)->Apply(withReference);
 BENCHMARK(BM_DeleteRow)->Apply(withReference);
 BENCHMARK(BM_InsertColumn)->Apply(withReference);
 BENCHMARK(BM_DeleteColumn)->Apply(withReference);
+BENCHMARK(BM_UndoDeleteRow)->Apply(withReference);
+BENCHMARK(BM_RedoDeleteRow)->Apply(withReference);
+BENCHMARK(BM_ThousandSteps)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_FontChange)->Apply(withReference);
 BENCHMARK(BM_FontChangeAscii)->Apply(withReference);
 BENCHMARK(BM_FindNoHit)->Apply(withReference);

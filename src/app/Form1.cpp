@@ -9,6 +9,7 @@
 #include "core/IniFilePlus.h"
 #include "core/ProgramFiles.h"
 #include "io/CommPort.h"
+#include "io/FileChangeWatcher.h"
 #include "widgets/CellTextMeasure.h"
 #include "widgets/DesktopFont.h"
 #include "widgets/DialogService.h"
@@ -17,6 +18,7 @@
 #include "widgets/HelpViewer.h"
 #include "widgets/SearchDialog.h"
 #include "widgets/TabStrip.h"
+#include "widgets/TableHistory.h"
 #include "widgets/WindowFrame.h"
 
 #include <QCloseEvent>
@@ -55,6 +57,10 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent)
     QFont gridFont(QStringLiteral("MS Sans Serif"));
     gridFont.setPixelSize(11);
     DataGrid->setFont(gridFont);
+    m_history = new TableHistory(
+        m_phoneList, [this] { return listFrame(); }, this);
+    DataGrid->setEditStep(
+        [this](const QString& name, const std::function<void()>& change) { m_history->record(name, change); });
 
     TabSet = new TabStrip(this);
     TabSet->setObjectName(QStringLiteral("TabSet"));
@@ -84,6 +90,7 @@ TForm1::TForm1(const QString& executablePath, QWidget* parent)
     m_frame->placeAt(QPoint(240, 98));
 
     runGuarded([this] { FormCreate(); });
+    updateUndoItems();
 }
 
 TForm1::~TForm1() {
@@ -92,6 +99,8 @@ TForm1::~TForm1() {
     for (QObject* child : children())
         QObject::disconnect(child, nullptr, this, nullptr);
     delete centralWidget();
+    // The history watches the list too, and must let go of it before the list goes with the window's members.
+    delete m_history;
 }
 
 void TForm1::abandonListForExit() {
@@ -162,6 +171,9 @@ void TForm1::createMenus() {
     SortOn = addItem(editMenu, "SortOn", QStringLiteral("&Sort On"));
     SortOn->setCheckable(true);
     Find = addItem(editMenu, "Find", QStringLiteral("Find"));
+    addSeparator(editMenu, "N6");
+    Undo = addItem(editMenu, "Undo", QStringLiteral("&Undo"));
+    Redo = addItem(editMenu, "Redo", QStringLiteral("&Redo"));
 
     QMenu* optionsMenu = menuBar()->addMenu(QStringLiteral("O&ptions"));
     optionsMenu->setObjectName(QStringLiteral("Options1"));
@@ -248,6 +260,8 @@ void TForm1::connectHandlers() {
     onMenu(EditOn, &TForm1::EditOnClick);
     onMenu(SortOn, &TForm1::SortOnClick);
     onMenu(Find, &TForm1::FindBtnClick);
+    onMenu(Undo, &TForm1::UndoClick);
+    onMenu(Redo, &TForm1::RedoClick);
     onMenu(Modem, &TForm1::ModemClick);
     onMenu(Font, &TForm1::FontClick);
     onMenu(Tabs, &TForm1::TabsClick);
@@ -271,6 +285,11 @@ void TForm1::connectHandlers() {
     onKey("SaveKey", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveBtnClick);
     onKey("FindKey", QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::FindBtnClick);
     onKey("HelpKey", QKeySequence(Qt::Key_F1), &TForm1::HelpClick);
+    onKey("UndoKey", QKeySequence(Qt::CTRL | Qt::Key_Z), &TForm1::UndoClick);
+    onKey("RedoKey", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TForm1::RedoClick);
+    onKey("RedoKeyY", QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::RedoClick);
+    // The Undo and Redo items name the step they take, and are greyed when there is none.
+    connect(m_history, &TableHistory::stepsChanged, this, [this] { updateUndoItems(); });
 
     onMenu(CopyCol, &TForm1::CopyColClick);
     onMenu(CopyRow, &TForm1::CopyRowClick);
@@ -311,6 +330,9 @@ void TForm1::FormCreate() {
     runGuarded([&] { ini.throwIfRefused(); });
     readSettings(ini, dialdex::SettingRead::BeforeLoad);
     m_listLoaded = loadPhoneList();
+    // Another program's change to the list is seen as it happens (a save checks again before it writes).
+    m_listWatcher = new FileChangeWatcher(QString::fromStdString(phoneListFileName()), this);
+    connect(m_listWatcher, &FileChangeWatcher::changed, this, guarded([this] { listFileChanged(); }));
     SaveGrid();
     RefreshPhoneCol(m_phoneColumnTitle);
     RefreshTabs();

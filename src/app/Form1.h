@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CsvFile.h"
+#include "core/FileIdentity.h"
 #include "core/IniKeys.h"
 #include "core/KeptColumnWidths.h"
 #include "core/ListLoadState.h"
@@ -9,6 +10,7 @@
 #include "core/PhoneTable.h"
 #include "core/ProgramFiles.h"
 #include "core/SettingsTable.h"
+#include "core/TableFrame.h"
 
 #include <QMainWindow>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 class CellTextMeasure;
+class FileChangeWatcher;
 class GridView;
 class TabStrip;
 class QAction;
@@ -30,6 +33,7 @@ class TKeyPad;
 class TModemDlg;
 class SearchDialog;
 class HelpViewer;
+class TableHistory;
 class WindowFrame;
 class StatusLine;
 class TLinkConfirm;
@@ -92,6 +96,8 @@ public:
     int16_t lastColWidth() const { return LastColWidth; }
     int16_t lastColPad() const { return LastColPad; }
     bool scrollBarShown() const { return ScrollBarShown; }
+    // The steps that undo and redo take the list through.
+    const TableHistory& history() const { return *m_history; }
 
 signals:
     // The window has closed for good: the program ends.
@@ -116,6 +122,12 @@ private:
     // False when no list was loaded (the error has been shown).
     bool loadPhoneList();
     void SaveBtnClick();
+    // Another program may have changed the list file: it is read again when the list on screen holds no unsaved
+    // change, else a save will ask first.
+    void listFileChanged();
+    void reloadPhoneList();
+    // Whether the list file is still the one last read or written; the save guard learns the answer.
+    void checkListFileOnDisk(dialdex::FileLook look);
     void SaveGrid();
     void RefreshTabs();
     void RefreshPhoneCol(const std::string& title);
@@ -139,6 +151,12 @@ private:
     void PasteRowClick();
     void PasteColClick();
     void DataGridDblClickCell(int32_t Arow, int32_t Acol);
+    // Undo and redo of the edit-mode steps (form1/History.cpp).
+    void UndoClick();
+    void RedoClick();
+    void updateUndoItems();
+    // Where the list lies in the table now: after edit mode's numbering row and column while they are there.
+    dialdex::TableFrame listFrame() const;
 
     // Sorting (form1/Sorting.cpp).
     void SortBtnClick();
@@ -201,6 +219,8 @@ private:
     QAction* EditOn = nullptr;
     QAction* SortOn = nullptr;
     QAction* Find = nullptr;
+    QAction* Undo = nullptr;
+    QAction* Redo = nullptr;
     QAction* Modem = nullptr;
     QAction* Font = nullptr;
     QAction* Tabs = nullptr;
@@ -260,6 +280,11 @@ private:
     dialdex::ProgramFileNames m_files;
     // The phone list itself: the window owns it, the grid shows it.
     dialdex::PhoneTable m_phoneList;
+    TableHistory* m_history = nullptr;
+    // How many steps of the history were done when the master list was taken: the steps after it were made outside
+    // edit mode on the full list's view (sorts, the clipboard keys), which a tab's view built from the master list
+    // leaves behind.
+    int m_masterListStep = 0;
     // The widest text of each column in the grid font, kept as the list changes; Resize measures what changed.
     dialdex::KeptColumnWidths m_columnWidths{m_phoneList};
     std::unique_ptr<CellTextMeasure> m_textMeasure;
@@ -283,4 +308,7 @@ private:
     // A link is being dialled: links meanwhile are counted, not dialled.
     bool m_linkPending = false;
     int m_redials = 0;
+    // The list file as it was last read or written, to tell another program's change from the program's own.
+    dialdex::FileIdentity m_listIdentity;
+    FileChangeWatcher* m_listWatcher = nullptr;
 };

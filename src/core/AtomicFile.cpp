@@ -318,7 +318,8 @@ private:
 };
 
 // The one way a file is replaced; writeContent puts the whole content into the new file.
-ReplaceReport replaceWith(const std::string& fileName, const std::function<bool(int fd)>& writeContent) {
+ReplaceReport replaceWith(const std::string& fileName,
+                          const std::function<bool(int fd, ContentHash& hash)>& writeContent) {
     // The file actually replaced: a symbolic link is followed, so that the link itself stays in place, but only one
     // that may be followed.
     const LinkTarget link = followOwnLinks(fileName);
@@ -339,8 +340,13 @@ ReplaceReport replaceWith(const std::string& fileName, const std::function<bool(
         throw WriteError(fileName);
 
     ReplaceReport report;
+    ContentHash hash;
     bool ok = !oldExists || keepSharing(fd, target, old, report.notKept);
-    ok = ok && writeContent(fd) && ::fsync(fd) == 0;
+    ok = ok && writeContent(fd, hash) && ::fsync(fd) == 0;
+    // The rename keeps the file's inode, size and modification time.
+    struct stat written {};
+    if (ok && ::fstat(fd, &written) == 0)
+        report.written = identityOf(written, hash.value());
     // Renamed while still open, so that the temporary is locked for as long as it has its name.
     ok = ok && std::rename(tempName.c_str(), target.c_str()) == 0;
     if (!ok)
@@ -355,15 +361,21 @@ ReplaceReport replaceWith(const std::string& fileName, const std::function<bool(
 } // namespace
 
 ReplaceReport replaceFile(const std::string& fileName, std::string_view content) {
-    return replaceWith(fileName, [content](int fd) { return writeAll(fd, content); });
+    return replaceWith(fileName, [content](int fd, ContentHash& hash) {
+        hash.add(content);
+        return writeAll(fd, content);
+    });
 }
 
 ReplaceReport
 replaceFileStreamed(const std::string& fileName,
                     const std::function<bool(const std::function<bool(FilePiece& piece)>& write)>& produce) {
-    return replaceWith(fileName, [&produce](int fd) {
+    return replaceWith(fileName, [&produce](int fd, ContentHash& hash) {
         PieceWriter writer(fd);
-        const bool made = produce([&writer](FilePiece& piece) { return writer.write(piece); });
+        const bool made = produce([&writer, &hash](FilePiece& piece) {
+            hash.add(std::string_view(piece.bytes.data(), piece.used));
+            return writer.write(piece);
+        });
         return writer.finish() && made;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileIdentity.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,8 @@ namespace dialdex {
 // access control list", "its extended attribute user.origin"); empty when it has all of it.
 struct ReplaceReport {
     std::vector<std::string> notKept;
+    // The new file as it was written, to tell later whether another program has changed it since.
+    FileIdentity written;
 };
 
 // Gives the file the new content whole, or leaves it exactly as it was. The content goes to a new file beside the

@@ -2,6 +2,7 @@
 
 #include "core/ContactList.h"
 #include "core/PhoneTable.h"
+#include "core/TableFrame.h"
 #include "core/TableRow.h"
 
 #include <cstdint>
@@ -16,13 +17,6 @@ namespace dialdex {
 
 // Contacts put into the list: the fields of a source matched to the list's columns, the rows they give and the
 // change to the table that adds them, worked out first and made in one step (so it can be undone in one).
-
-// Where the list lies in a table: its title row and its first column. Edit mode puts a numbering row and column
-// before them (1, 1); outside it both are 0.
-struct TableFrame {
-    int32_t titleRow = 0;
-    int32_t firstCol = 0;
-};
 
 // What a contact with several numbers gives.
 enum class NumberLayout {

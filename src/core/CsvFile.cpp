@@ -354,12 +354,15 @@ CsvFileStart csvFileStart(std::string_view text) {
     return start;
 }
 
-CsvFileForm ReadCsvFile(PhoneTable& table, const std::string& fileName) {
+CsvFileForm ReadCsvFile(PhoneTable& table, const std::string& fileName, FileIdentity* identity) {
     using Status = FileReadResult::Status;
     using Cause = ListLoadState::Cause;
     const std::string what = "File " + fileName;
     std::string text;
-    const FileReadResult result = readRegularFile(fileName, MaxListFileSize, text);
+    FileIdentity read;
+    const FileReadResult result = readRegularFile(fileName, MaxListFileSize, text, &read);
+    if (identity)
+        *identity = read;
     if (result.status != Status::Read && result.status != Status::ReadError) {
         const std::string failure = fileReadFailure(result, fileName, "load", MaxListFileSize);
         // Only a list that is not there is new; one that is there but cannot be read must not be written over.

@@ -66,7 +66,9 @@ CsvFileStart csvFileStart(std::string_view text);
 // - ListLoadError with the cause ReadInPart when only its first lines were read, after a read error or up to a
 //   Ctrl-Z with more than line ends and Ctrl-Zs after it; the message says how many rows and why, and the rows read
 //   stay stored.
-CsvFileForm ReadCsvFile(PhoneTable& table, const std::string& fileName);
+// identity, when given, gets what the file was as it was read (exists false when there was none), to tell later
+// whether another program has changed it.
+CsvFileForm ReadCsvFile(PhoneTable& table, const std::string& fileName, FileIdentity* identity = nullptr);
 
 // The whole table, ColCount fields in each of RowCount lines.
 std::string csvText(const PhoneTable& table);

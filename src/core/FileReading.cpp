@@ -38,7 +38,8 @@ constexpr int OpenAttempts = 2;
 
 } // namespace
 
-FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text) {
+FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text,
+                               FileIdentity* identity) {
     using Status = FileReadResult::Status;
     text.clear();
     FileDescriptor file(-1);
@@ -67,8 +68,11 @@ FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got == 0)
+        if (got == 0) {
+            if (identity)
+                *identity = identityOf(info, contentHash(text));
             return {Status::Read};
+        }
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileIdentity.h"
 #include "core/SymbolicLinks.h"
 
 #include <cstdint>
@@ -34,8 +35,9 @@ struct FileReadResult {
 // Reads a regular file whole into text, never blocking: a pipe or a device in its place is refused without being
 // read, so it cannot hold up the program or fill its memory. A file beyond maxSize bytes is refused before it is
 // read, and one that grows beyond it while it is read is refused then. Symbolic links are followed only as
-// followOwnLinks allows.
-FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text);
+// followOwnLinks allows. A file read whole gives its identity as it was opened, with the hash of the bytes read.
+FileReadResult readRegularFile(const std::string& fileName, int64_t maxSize, std::string& text,
+                               FileIdentity* identity = nullptr);
 
 // Whether the file is simply not there (no such file or folder, or a folder in its place): a new file may take its
 // place, where one that is there but could not be read must not be written over.

@@ -95,13 +95,17 @@ void KeptColumnWidths::putIn(size_t col, std::string_view text) {
         return;
     Column& column = m_columns[col];
     const std::optional<int64_t> bound = boundOf(text);
+    // A text that may reach the widest is measured: one that reaches it is one more cell known to, so that a row
+    // taken out and put back (an undone delete, redone) leaves its column known rather than to be measured whole.
     std::optional<int> width;
-    if (!bound || *bound > column.widest.width)
+    if (!bound || *bound >= column.widest.width)
         width = m_measure.width(text);
     if (width && *width > column.widest.width) {
         column.before = std::exchange(column.widest, ColumnWidest{*width, 1});
         return;
     }
+    if (width && *width == column.widest.width)
+        ++column.widest.reaching;
     // A text wider than the earlier widest would make it wrong again once the widest is taken out.
     if (width ? *width > column.before.width : !bound || *bound > column.before.width)
         column.before.reaching = 0;

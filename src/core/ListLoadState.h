@@ -7,9 +7,10 @@
 
 namespace dialdex {
 
-// What the start made of the list file, as far as a save is concerned: a save writes over the file only when the
-// table holds all of it. Every cause found is kept; when more than one holds, the first in the order of Cause is
-// the one a refused save tells. A list file that was not there at all is no cause: the first save creates it.
+// What is known of the list file, as far as a save is concerned: the one guard every save asks first. A save writes
+// over the file only when the table holds all of it, and asks first when another program has changed it since it
+// was read or written. Every cause found is kept; when more than one holds, the first in the order of Cause is the
+// one a save tells. A list file that was not there at all is no cause: the first save creates it.
 class ListLoadState {
 public:
     enum class Cause : uint8_t {
@@ -17,14 +18,23 @@ public:
         NotLoaded,
         // Only its first rows were read: a read error, or a Ctrl-Z with more text after it, ended the load.
         ReadInPart,
-        // A file that changed on disk since it was read comes next.
+        // Another program has changed the file since the program last read or wrote it: a save asks before it
+        // writes over that change.
+        ChangedOnDisk,
     };
 
     void add(Cause cause);
+    // A cause that no longer holds: the changed file has been written over at the user's word, or read again.
+    void remove(Cause cause);
+    bool holds(Cause cause) const;
+    // Whether a save may write over the file without a word.
     bool allowsSave() const { return m_causes == 0; }
     // The message of a refused save, naming the file and why ("File <name> was not loaded, so it is not
-    // overwritten"); empty when a save may go ahead.
+    // overwritten"); empty when a save may go ahead, perhaps after saveQuestion.
     std::string saveRefusal(const std::string& fileName) const;
+    // What a save asks before it writes over the file ("<name> was changed by another program since it was loaded.
+    // Overwrite it, or cancel the save?"); empty when it need not ask.
+    std::string saveQuestion(const std::string& fileName) const;
 
 private:
     uint32_t m_causes = 0;

@@ -256,31 +256,36 @@ void PhoneTable::ExchangeRows(int32_t a, int32_t b) {
     if (a == b || a < 0 || b < 0)
         return;
     ensureRowStored(std::max(a, b));
+    // Each of the two rows is told, also while an update is held, so that an observer following the changes knows
+    // both.
+    if (m_updateDepth > 0)
+        announceHeldReset();
     const auto exchanged = [](int32_t row) { return TableChange{Kind::RowsChanged, row, 1, 0, false, false, true}; };
-    if (m_updateDepth > 0) {
-        reshape(exchanged(std::min(a, b)),
-                [&] { std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]); });
-        return;
-    }
+    const auto told = [this](const TableObserver* observer) {
+        return m_updateDepth == 0 || observer->followsHeldChanges();
+    };
     for (const int32_t row : {a, b})
         for (TableObserver* observer : m_observers)
-            observer->tableAboutToChange(exchanged(row));
+            if (told(observer))
+                observer->tableAboutToChange(exchanged(row));
     std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
     for (const int32_t row : {a, b})
         for (TableObserver* observer : m_observers)
-            observer->tableChanged(exchanged(row));
+            if (told(observer))
+                observer->tableChanged(exchanged(row));
 }
 
 void PhoneTable::reorderRows(int32_t first, const std::vector<int32_t>& from) {
     if (from.empty() || first < 0)
         return;
     ensureRowStored(first + static_cast<int32_t>(from.size()) - 1);
-    reshape(TableChange{Kind::RowsChanged, first, static_cast<int32_t>(from.size()), 0, false, false, true}, [&] {
-        std::vector<TableRow> taken(from.size());
-        for (size_t i = 0; i < from.size(); ++i)
-            taken[i] = std::move(m_rows[static_cast<size_t>(first) + static_cast<size_t>(from[i])]);
-        std::move(taken.begin(), taken.end(), m_rows.begin() + first);
-    });
+    reshape(TableChange{Kind::RowsChanged, first, static_cast<int32_t>(from.size()), 0, false, false, true, &from},
+            [&] {
+                std::vector<TableRow> taken(from.size());
+                for (size_t i = 0; i < from.size(); ++i)
+                    taken[i] = std::move(m_rows[static_cast<size_t>(first) + static_cast<size_t>(from[i])]);
+                std::move(taken.begin(), taken.end(), m_rows.begin() + first);
+            });
 }
 
 const TableRow& PhoneTable::RowCells(int32_t row) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace dialdex {
 
@@ -19,6 +20,9 @@ struct TableChange {
     bool cellsKept = false;
     // Rows that only changed places among themselves (a sort, an exchange).
     bool reordered = false;
+    // For rows put in a new order in one go: row first + i took the row that stood at first + (*order)[i]. Valid
+    // only while the notice is being told.
+    const std::vector<int32_t>* order = nullptr;
 };
 
 // Follows a table so that a view can show it; every notice has an empty default.

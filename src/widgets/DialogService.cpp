@@ -43,6 +43,13 @@ public:
             cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
             box.setEscapeButton(cancel);
             break;
+        case MessageButtons::OverwriteCancel:
+            // Enter keeps what another program saved; writing over it takes a deliberate choice.
+            ok = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+            cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+            box.setDefaultButton(cancel);
+            box.setEscapeButton(cancel);
+            break;
         }
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
@@ -50,6 +57,8 @@ public:
             return clicked == yes ? MessageAnswer::Yes : MessageAnswer::No;
         if (request.buttons == MessageButtons::OkCancel)
             return clicked == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+        if (request.buttons == MessageButtons::OverwriteCancel)
+            return clicked == ok ? MessageAnswer::Overwrite : MessageAnswer::Cancel;
         return MessageAnswer::Ok;
     }
 

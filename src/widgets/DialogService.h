@@ -8,8 +8,9 @@
 class QWidget;
 
 enum class MessageIcon { Information, Warning, Stop, Question };
-enum class MessageButtons { Ok, YesNo, OkCancel };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
+// OverwriteCancel has Cancel as its default button.
+enum class MessageButtons { Ok, YesNo, OkCancel, OverwriteCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Overwrite };
 
 struct MessageRequest {
     QString caption;

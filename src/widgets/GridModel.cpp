@@ -80,7 +80,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         // A text left as the cell showed it keeps the cell's bytes: an old list's Windows-1252 cell stays so.
         if (text != cellDisplayText(m_table.CellText(cell.col, cell.row))) {
             const std::string typed = cellFromTyped(text);
-            m_table.SetCellText(cell.col, cell.row, typed);
+            runAsStep(m_editStep, QStringLiteral("Cell Edit"), [&] { m_table.SetCellText(cell.col, cell.row, typed); });
             // Said once the editor has gone, so that no box opens while it is still closing.
             if (static_cast<qsizetype>(typed.size()) < utf8Length(text))
                 QTimer::singleShot(0, this, guarded([] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PhoneTable.h"
+#include "widgets/EditStep.h"
 
 #include <QAbstractTableModel>
 
@@ -21,6 +22,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     void setEditable(bool editable);
+    // A commit from the editor runs as a step of this name.
+    void setEditStep(EditStep step) { m_editStep = std::move(step); }
     dialdex::GridCoord tableCoord(const QModelIndex& index) const;
     QModelIndex modelIndex(dialdex::GridCoord cell) const;
 
@@ -36,4 +39,5 @@ private:
 
     dialdex::PhoneTable& m_table;
     bool m_editable = false;
+    EditStep m_editStep;
 };

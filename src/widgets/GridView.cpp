@@ -291,7 +291,12 @@ void GridView::SetSortShow(bool show) {
 
 void GridView::SortRows() {
     const BusyCursor busy;
-    dialdex::SortRows(m_table, m_sort);
+    runAsStep(m_editStep, QStringLiteral("Sort"), [this] { dialdex::SortRows(m_table, m_sort); });
+}
+
+void GridView::setEditStep(EditStep step) {
+    m_editStep = step;
+    m_model->setEditStep(std::move(step));
 }
 
 void GridView::sortOnTitleClick(GridCoord cell) {
@@ -322,16 +327,19 @@ void GridView::PasteAtCurrent() {
     if (!clipboard->mimeData() || !clipboard->mimeData()->hasText())
         return;
     const QByteArray text = clipboard->text().toUtf8();
-    const size_t shortened =
-        dialdex::pasteText(m_table, m_table.Current(),
-                           std::string_view(text.constData(), static_cast<size_t>(text.size())), cellFittingBytes);
+    size_t shortened = 0;
+    runAsStep(m_editStep, QStringLiteral("Paste"), [&] {
+        shortened =
+            dialdex::pasteText(m_table, m_table.Current(),
+                               std::string_view(text.constData(), static_cast<size_t>(text.size())), cellFittingBytes);
+    });
     if (shortened > 0)
         showMessage(QStringLiteral("Warning"), shortenedPasteText(shortened), MessageIcon::Warning);
 }
 
 void GridView::CutSelection() {
     CopySelection();
-    dialdex::clearSelection(m_table, m_table.SelectionRect());
+    runAsStep(m_editStep, QStringLiteral("Cut"), [this] { dialdex::clearSelection(m_table, m_table.SelectionRect()); });
 }
 
 bool GridView::handleClipboardKey(QKeyEvent* event) {
@@ -697,22 +705,25 @@ void GridView::headerMoved(Qt::Orientation orientation, int oldVisual, int newVi
         return;
     // The header has only moved its picture of the section; the table moves the real row or column once the
     // header has finished with its mouse event, and the rebuilt view shows it.
-    QTimer::singleShot(0, this, guarded([this, orientation, oldVisual, newVisual] {
-                           GridHeader* header = orientation == Qt::Horizontal ? m_colHeader : m_rowHeader;
-                           m_revertingMove = true;
-                           header->moveSection(newVisual, oldVisual);
-                           m_revertingMove = false;
-                           if (orientation == Qt::Horizontal) {
-                               const int32_t from = oldVisual + m_table.FixedCols();
-                               const int32_t to = newVisual + m_table.FixedCols();
-                               if (static_cast<size_t>(std::max(from, to)) >= m_colWidths.size())
-                                   m_colWidths.resize(static_cast<size_t>(std::max(from, to)) + 1, DefaultColWidth());
-                               dialdex::moveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
-                               m_table.MoveCol(from, to);
-                           } else {
-                               m_table.MoveRow(oldVisual + m_table.FixedRows(), newVisual + m_table.FixedRows());
-                           }
-                       }));
+    QTimer::singleShot(
+        0, this, guarded([this, orientation, oldVisual, newVisual] {
+            GridHeader* header = orientation == Qt::Horizontal ? m_colHeader : m_rowHeader;
+            m_revertingMove = true;
+            header->moveSection(newVisual, oldVisual);
+            m_revertingMove = false;
+            if (orientation == Qt::Horizontal) {
+                const int32_t from = oldVisual + m_table.FixedCols();
+                const int32_t to = newVisual + m_table.FixedCols();
+                if (static_cast<size_t>(std::max(from, to)) >= m_colWidths.size())
+                    m_colWidths.resize(static_cast<size_t>(std::max(from, to)) + 1, DefaultColWidth());
+                dialdex::moveItem(m_colWidths, static_cast<size_t>(from), static_cast<size_t>(to));
+                runAsStep(m_editStep, QStringLiteral("Move Column"), [this, from, to] { m_table.MoveCol(from, to); });
+            } else {
+                const int32_t from = oldVisual + m_table.FixedRows();
+                const int32_t to = newVisual + m_table.FixedRows();
+                runAsStep(m_editStep, QStringLiteral("Move Row"), [this, from, to] { m_table.MoveRow(from, to); });
+            }
+        }));
 }
 
 QPoint GridView::toGrid(QWidget* from, const QPoint& pos) const {

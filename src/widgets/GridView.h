@@ -4,6 +4,7 @@
 #include "core/FontValue.h"
 #include "core/PhoneTable.h"
 #include "core/Sorting.h"
+#include "widgets/EditStep.h"
 
 #include <QTableView>
 
@@ -92,6 +93,12 @@ public:
 
     GridModel* gridModel() const { return m_model; }
 
+    // Every change the grid makes to its table for the user runs through step, by the name of what the user did:
+    // "Cell Edit", "Paste", "Cut", "Move Row", "Move Column", "Sort".
+    void setEditStep(EditStep step);
+    // A cell's editor is open: its keys are its own.
+    bool editingCell() const { return state() == QAbstractItemView::EditingState; }
+
     // The grid's font as the settings file stores it; the text colour belongs to it.
     const dialdex::FontValue& gridFont() const { return m_gridFont; }
     void setGridFont(const dialdex::FontValue& font);
@@ -171,6 +178,7 @@ private:
     dialdex::FontValue m_gridFont = dialdex::DesignedGridFont;
     dialdex::GridSortState m_sort;
     dialdex::CellFinder m_finder;
+    EditStep m_editStep;
     bool m_dragSelecting = false;
     // The column whose title has the keyboard, -1 while the cells have it.
     int32_t m_titleFocus = -1;

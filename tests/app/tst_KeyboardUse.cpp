@@ -173,6 +173,8 @@ void TestKeyboardUse::windowKeysRunSaveFindAndHelp() {
     rig.click("EditBtn");
     rig.grid().setFocus(Qt::OtherFocusReason);
     rig.program.writePhoneList("");
+    // Another program's change, which the save is told to write over.
+    rig.dialogs.queueAnswer(MessageAnswer::Overwrite);
     rig.key(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!rig.program.find<QToolButton>("EditBtn")->isChecked());
     QCOMPARE(rig.program.phoneList(), List);

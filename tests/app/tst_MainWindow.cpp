@@ -219,6 +219,8 @@ void TestMainWindow::closeAsksOnlyAfterEditMode() {
     const std::string marked = original + "marker\r\n";
     program.writePhoneList(marked);
     dialogs.queueAnswer(static_cast<MessageAnswer>(answer));
+    // The marked file is another program's change: the save writes over it only when told to.
+    dialogs.queueAnswer(MessageAnswer::Overwrite);
     QSignalSpy closed(&form, &TForm1::closed);
     program.closeMainWindow();
 
@@ -228,7 +230,7 @@ void TestMainWindow::closeAsksOnlyAfterEditMode() {
     const bool questionAsked = dialogs.texts().contains(QStringLiteral("Save Phone file ?"));
     QCOMPARE(questionAsked, asked);
     if (asked) {
-        const MessageRequest& question = dialogs.messages().last();
+        const MessageRequest& question = dialogs.messages().first();
         QCOMPARE(question.caption, QStringLiteral("Confirm"));
         QCOMPARE(question.icon, MessageIcon::Question);
         QCOMPARE(question.buttons, MessageButtons::YesNo);
@@ -246,9 +248,14 @@ void TestMainWindow::failedSaveIsReportedAndNothingIsLost() {
     // The list's name now belongs to a folder, so no file can be written under it.
     QVERIFY(QFile::remove(program.folder().phoneListPath()));
     QVERIFY(QDir(program.folder().path()).mkdir("dialdex.csv"));
+    // The file that was loaded has gone, so each save asks before it writes in its place.
+    const QString changed = program.folder().phoneListPath() +
+                            " was changed by another program since it was loaded. Overwrite it, or cancel the save?";
+    dialogs.queueAnswer(MessageAnswer::Overwrite);
     program.click("SaveBtn");
 
-    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().size(), 2);
+    QCOMPARE(dialogs.texts().first(), changed);
     QCOMPARE(dialogs.messages().last().caption, QStringLiteral("Error"));
     QCOMPARE(dialogs.messages().last().text, "Unable to write to " + program.folder().phoneListPath());
     QVERIFY(form.listChanged());
@@ -256,14 +263,16 @@ void TestMainWindow::failedSaveIsReportedAndNothingIsLost() {
 
     // Closing offers the save again; when it fails again the window stays open rather than lose the list.
     dialogs.queueAnswer(MessageAnswer::Yes);
+    dialogs.queueAnswer(MessageAnswer::Overwrite);
     program.closeMainWindow();
-    QCOMPARE(dialogs.texts().mid(1),
-             (QStringList{"Save Phone file ?", "Unable to write to " + program.folder().phoneListPath()}));
+    QCOMPARE(dialogs.texts().mid(2),
+             (QStringList{"Save Phone file ?", changed, "Unable to write to " + program.folder().phoneListPath()}));
     QVERIFY(form.isVisible());
 
     // Once the folder is gone the save goes through and the program ends.
     QVERIFY(QDir(program.folder().path()).rmdir("dialdex.csv"));
     dialogs.queueAnswer(MessageAnswer::Yes);
+    dialogs.queueAnswer(MessageAnswer::Overwrite);
     program.closeMainWindow();
     QVERIFY(!form.isVisible());
     QCOMPARE(program.phoneList(), std::string("Name\r\nZoe\r\n"));
@@ -294,7 +303,8 @@ void TestMainWindow::menusHoldEveryCommand_data() {
                           << "&File" << QStringList{"Save=&Save",      "-", "Dial=&Dial", "RetryOn1=&Retry",
                                                     "KeyPad1=&KeyPad", "-", "Exit=E&xit"};
     QTest::newRow("Edit") << "Edit1"
-                          << "&Edit" << QStringList{"EditOn=Edit &On", "SortOn=&Sort On", "Find=Find"};
+                          << "&Edit" << QStringList{"EditOn=Edit &On", "SortOn=&Sort On", "Find=Find", "-",
+                                                    "Undo=&Undo",      "Redo=&Redo"};
     QTest::newRow("Options") << "Options1"
                              << "O&ptions" << QStringList{"Modem=&Modem", "Font=&Font", "Tabs=&Tabs"};
     QTest::newRow("Help") << "Help1"

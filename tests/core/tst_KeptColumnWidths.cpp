@@ -2,6 +2,7 @@
 #include "core/KeptColumnWidths.h"
 #include "core/PhoneTable.h"
 #include "core/Sorting.h"
+#include "core/TableEdit.h"
 #include "support/core/TableRows.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,16 @@ using namespace dialdex;
 namespace {
 
 // Letters of two widths with bounds that are exact, so that most texts go unmeasured, as with a real font; every
-// measuring is counted.
+// measuring is counted. With slack (in 64ths of a pixel) each letter's bound is that much above its advance, so that
+// a text's bound is above its width, as where a font's kerning and hinting make bounds loose.
 class CountingMeasure {
 public:
-    CountingMeasure() {
+    explicit CountingMeasure(int32_t slack = 0) {
         m_bounds.first.fill(-1);
         for (unsigned c = 0x20; c < 0x7F; ++c) {
-            m_bounds.first[c] = advance(c);
+            m_bounds.first[c] = advance(c) + slack;
             for (unsigned before = 0x20; before < 0x7F; ++before)
-                m_bounds.next[before * 128 + c] = advance(c);
+                m_bounds.next[before * 128 + c] = advance(c) + slack;
         }
     }
     TextMeasure measure() {
@@ -179,4 +181,32 @@ TEST(KeptColumnWidths, AChangeCostsWhatItTouched) {
     EXPECT_EQ(measuredBy([&] { table.assignRows(0, shown.data(), shown.size()); }), 0);
     kept.setMeasure(measure.measure());
     EXPECT_GT(measuredBy([] {}), 0);
+}
+
+// A row deleted and put back again and again, as undo and redo do, costs no measuring of its columns while another
+// text as wide as the widest stays, even where loose bounds would have every text measured.
+TEST(KeptColumnWidths, ARowDeletedAndPutBackKeepsItsColumnsKnown) {
+    std::vector<std::string> rows = {"Name|Phone"};
+    for (int r = 0; r < 2000; ++r)
+        rows.push_back("Person " + std::to_string(r) + "|555 " + std::to_string(1000 + r));
+    rows.insert(rows.begin() + 500, "Ada|555 99999");
+    rows.insert(rows.begin() + 1000, "Bob|555 99999");
+    PhoneTable table = testsupport::tableFromRows(rows);
+    KeptColumnWidths kept(table);
+    CountingMeasure measure(64);
+    kept.setMeasure(measure.measure());
+    kept.widths();
+    TableEditRecorder recorder(table);
+    recorder.begin(TableFrame());
+    table.RemoveRows(1000);
+    const TableEdit deleted = recorder.finish();
+    EXPECT_EQ(kept.widths(), measuredAgain(table));
+    for (int i = 0; i < 5; ++i) {
+        measure.measured = 0;
+        deleted.undo(table, TableFrame());
+        EXPECT_EQ(kept.widths(), measuredAgain(table));
+        deleted.redo(table, TableFrame());
+        EXPECT_EQ(kept.widths(), measuredAgain(table));
+        EXPECT_LE(measure.measured, 4) << "undo and redo " << i;
+    }
 }

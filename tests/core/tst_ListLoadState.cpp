@@ -36,4 +36,21 @@ TEST(ListLoadState, TheFirstCauseInOrderIsTold) {
     EXPECT_EQ(state.saveRefusal(file), "File /home/ann/dialdex.csv was not loaded, so it is not overwritten");
 }
 
+TEST(ListLoadState, AChangeOnDiskIsAskedAboutWhenNothingRefusesTheSave) {
+    ListLoadState state;
+    state.add(Cause::ChangedOnDisk);
+    EXPECT_FALSE(state.allowsSave());
+    EXPECT_EQ(state.saveRefusal(file), "");
+    EXPECT_EQ(state.saveQuestion(file),
+              "/home/ann/dialdex.csv was changed by another program since it was loaded. Overwrite it, or cancel the "
+              "save?");
+    state.add(Cause::ReadInPart);
+    EXPECT_EQ(state.saveRefusal(file), "File /home/ann/dialdex.csv was read only in part, so it is not overwritten");
+    EXPECT_EQ(state.saveQuestion(file), "");
+    state.remove(Cause::ReadInPart);
+    state.remove(Cause::ChangedOnDisk);
+    EXPECT_TRUE(state.allowsSave());
+    EXPECT_EQ(state.saveQuestion(file), "");
+}
+
 } // namespace

@@ -34,8 +34,12 @@ RunningProgram::RunningProgram(const std::string& list, const std::string& setti
 RunningProgram::~RunningProgram() = default;
 
 void RunningProgram::start() {
+    startAt(m_folder.executablePath());
+}
+
+void RunningProgram::startAt(const QString& executablePath) {
     TModemDlg::setStartUpPauses(startUpPauses);
-    m_program = std::make_unique<Program>(m_folder.executablePath());
+    m_program = std::make_unique<Program>(executablePath);
     m_program->show();
     if (!QTest::qWaitForWindowExposed(&form()))
         qWarning("the main window was not shown");

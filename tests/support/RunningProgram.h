@@ -44,6 +44,9 @@ public:
 
     // Creates the windows (FormCreate runs) and shows the main window, once the modem's start-up is done.
     void start();
+    // Starts the program as though it lay at executablePath, beside another folder's files: a second program on
+    // the list of a first.
+    void startAt(const QString& executablePath);
     // The pauses the modem's start-up lines take: short, unless a test is about modems that take their time.
     TModemDlg::StartUpPauses startUpPauses{20, 5};
     // Closes the main window as its close box does.

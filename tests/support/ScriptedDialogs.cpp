@@ -26,6 +26,7 @@ MessageAnswer ScriptedDialogs::showMessage(QWidget*, const MessageRequest& reque
     case MessageButtons::Ok:
         return MessageAnswer::Ok;
     case MessageButtons::OkCancel:
+    case MessageButtons::OverwriteCancel:
         return MessageAnswer::Cancel;
     case MessageButtons::YesNo:
         return MessageAnswer::No;

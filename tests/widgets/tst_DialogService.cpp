@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -18,6 +19,7 @@ struct ShownBox {
     QString labelText;
     Qt::TextFormat format = Qt::AutoText;
     QStringList buttons;
+    QString defaultButton;
 };
 
 // Reads the message box once it is open and presses the button with the given caption; gives up after a few
@@ -36,6 +38,8 @@ void answerWhenShown(ShownBox& shown, const QString& press, int triesLeft = 300)
             shown.labelText = label->text();
             shown.format = label->textFormat();
         }
+        if (box->defaultButton())
+            shown.defaultButton = box->defaultButton()->text();
         QAbstractButton* pressed = nullptr;
         for (QAbstractButton* button : box->buttons()) {
             shown.buttons << button->text();
@@ -72,6 +76,11 @@ void TestDialogService::messagesShowTheirTextAsPlainText_data() {
         << int(MessageAnswer::Cancel);
     QTest::newRow("yes and no") << "Save Phone file ?" << int(MessageButtons::YesNo) << "&Yes"
                                 << int(MessageAnswer::Yes);
+    QTest::newRow("overwrite") << "/tmp/dialdex.csv was changed by another program since it was loaded. Overwrite "
+                                  "it, or cancel the save?"
+                               << int(MessageButtons::OverwriteCancel) << "&Overwrite" << int(MessageAnswer::Overwrite);
+    QTest::newRow("overwrite cancelled") << "x" << int(MessageButtons::OverwriteCancel) << "&Cancel"
+                                         << int(MessageAnswer::Cancel);
 }
 
 void TestDialogService::messagesShowTheirTextAsPlainText() {
@@ -88,6 +97,9 @@ void TestDialogService::messagesShowTheirTextAsPlainText() {
     QCOMPARE(shown.labelText, text);
     QCOMPARE(shown.format, Qt::PlainText);
     QVERIFY2(shown.buttons.contains(press), qPrintable(shown.buttons.join(',')));
+    // Writing over another program's change takes a deliberate choice: Enter cancels.
+    if (MessageButtons(buttons) == MessageButtons::OverwriteCancel)
+        QCOMPARE(shown.defaultButton, QStringLiteral("&Cancel"));
 }
 
 void TestDialogService::errorBoxShowsTheMessageAsPlainText() {

@@ -5,6 +5,7 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
+#include "widgets/TableHistory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@ void TForm1::EditBtnClick() {
         enterEditMode();
     else
         leaveEditMode();
+    updateUndoItems();
 }
 
 void TForm1::EditOnClick() {
@@ -52,7 +54,8 @@ void TForm1::enterEditMode() {
     DataGrid->SetSortShow(false);
     SortBtn->setChecked(false);
 
-    {
+    // The numbering only shows the list another way; the history's steps follow it by the list's frame.
+    m_history->untracked([this] {
         const PhoneTable::UpdateHold hold(m_phoneList);
         m_phoneList.SetFixedRows(0);
         m_phoneList.InsertRows(0);
@@ -67,7 +70,7 @@ void TForm1::enterEditMode() {
         m_phoneList.SetFixedCols(1);
         for (int32_t col = 1; col < m_phoneList.ColCount(); ++col)
             m_phoneList.SetCellText(col, 0, std::to_string(col));
-    }
+    });
     Resize();
     resize(width() + DataGrid->ColWidths(0) + DataGrid->GridLineWidth(), height());
 }
@@ -83,7 +86,7 @@ void TForm1::leaveEditMode() {
     DataGrid->hide();
     DataGrid->SetOptions(DataGrid->Options() & ~EditModeOptions);
 
-    {
+    m_history->untracked([this] {
         const PhoneTable::UpdateHold hold(m_phoneList);
         m_phoneList.SetFixedRows(0);
         m_phoneList.SetFixedCols(0);
@@ -93,7 +96,7 @@ void TForm1::leaveEditMode() {
         if (m_phoneList.RowCount() < 2)
             m_phoneList.SetRowCount(2);
         m_phoneList.SetFixedRows(1);
-    }
+    });
     DataGrid->show();
     // Hiding the grid passed the keyboard on to the next control; the user's keys belong to the list.
     if (hadKeyboard)

@@ -5,6 +5,7 @@
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
 #include "widgets/TabStrip.h"
+#include "widgets/TableHistory.h"
 
 #include <QToolButton>
 
@@ -20,6 +21,7 @@ void TForm1::SaveGrid() {
     m_phoneList.SetTag(m_phoneList.RowCount());
     // The master list shares the grid's rows: nothing is copied until one side changes a row.
     MasterList = dialdex::MasterCopy(m_phoneList);
+    m_masterListStep = m_history->index();
 }
 
 void TForm1::RefreshTabs() {
@@ -49,14 +51,20 @@ void TForm1::TabSetChange(int NewTab, bool& AllowChange) {
     if (!AllowChange)
         return;
 
-    {
+    // A tab's view is built from the master list, which the steps made on the full list's view since it was taken
+    // never reached: they are taken back first (and can be made again), so that the history and the list agree.
+    if (TabSet->TabIndex() == 0)
+        m_history->undoTo(m_masterListStep);
+    m_history->untracked([&] {
         const PhoneTable::UpdateHold hold(m_phoneList);
         // Keys change only the grid, and a paste may have widened it: the view is built from the master list with
         // the master list's own columns, and what the keys left outside it is forgotten.
         m_phoneList.SetColCount(MasterList.colCount());
         showMasterRows(NewTab);
         m_phoneList.forgetCellsBeyondCounts();
-    }
+    });
+    // The full list's view is the list the history's steps are made on; a tab's view is only looked at.
+    m_history->setFollowing(NewTab == 0);
     // The new view starts at its first row, not where the last one was scrolled to.
     DataGrid->scrollToFirstRow();
     if (SortActive)

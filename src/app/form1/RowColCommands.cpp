@@ -4,6 +4,7 @@
 #include "io/CellCodec.h"
 #include "widgets/DialogService.h"
 #include "widgets/GridView.h"
+#include "widgets/TableHistory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ void TForm1::InsertRowClick() {
     const int32_t row = m_phoneList.SelectionRect().Top;
     if (row < 1)
         return;
-    insertLabelledRow(m_phoneList, row);
+    m_history->record(QStringLiteral("Insert Row"), [&] { insertLabelledRow(m_phoneList, row); });
     Resize();
 }
 
@@ -51,7 +52,7 @@ void TForm1::InsertColClick() {
     const int32_t col = m_phoneList.SelectionRect().Left;
     if (col < 1)
         return;
-    insertLabelledColumn(m_phoneList, col);
+    m_history->record(QStringLiteral("Insert Column"), [&] { insertLabelledColumn(m_phoneList, col); });
     Resize();
 }
 
@@ -59,9 +60,11 @@ void TForm1::PasteRowClick() {
     const int32_t row = m_phoneList.SelectionRect().Top;
     if (row < 1)
         return;
-    insertLabelledRow(m_phoneList, row);
-    m_phoneList.SelectCell(1, row);
-    DataGrid->PasteAtCurrent();
+    m_history->record(QStringLiteral("Paste Row"), [&] {
+        insertLabelledRow(m_phoneList, row);
+        m_phoneList.SelectCell(1, row);
+        DataGrid->PasteAtCurrent();
+    });
     Resize();
 }
 
@@ -69,9 +72,11 @@ void TForm1::PasteColClick() {
     const int32_t col = m_phoneList.SelectionRect().Left;
     if (col < 1)
         return;
-    insertLabelledColumn(m_phoneList, col);
-    m_phoneList.SelectCell(col, 1);
-    DataGrid->PasteAtCurrent();
+    m_history->record(QStringLiteral("Paste Column"), [&] {
+        insertLabelledColumn(m_phoneList, col);
+        m_phoneList.SelectCell(col, 1);
+        DataGrid->PasteAtCurrent();
+    });
     Resize();
 }
 
@@ -80,7 +85,7 @@ void TForm1::DeleteRowClick() {
     if (row < 1)
         return;
     if (askToDelete("Delete Row ", m_phoneList.CellText(0, row), m_phoneList.CellText(1, row)))
-        m_phoneList.RemoveRows(row);
+        m_history->record(QStringLiteral("Delete Row"), [&] { m_phoneList.RemoveRows(row); });
     Resize();
 }
 
@@ -90,7 +95,7 @@ void TForm1::DeleteColClick() {
         return;
     if (!askToDelete("Delete Column ", m_phoneList.CellText(col, 0), m_phoneList.CellText(col, 1)))
         return;
-    m_phoneList.RemoveCol(col);
+    m_history->record(QStringLiteral("Delete Column"), [&] { m_phoneList.RemoveCol(col); });
     Resize();
 }
 
