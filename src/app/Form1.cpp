@@ -316,10 +316,7 @@ void TForm1::FormCreate() {
     dialdex::removeStaleTemporaries(phoneListFileName());
     dialdex::removeStaleTemporaries(settingsFileName());
     ModemDlg = std::make_unique<TModemDlg>(std::make_unique<CommPort>());
-    connect(ModemDlg.get(), &TModemDlg::modemAnswered, this,
-            guarded([this](const std::vector<dialdex::ModemResult>& results) { redialOnBusy(results); }));
-    connect(ModemDlg.get(), &TModemDlg::dialCommandsEnabled, this,
-            guarded([this](bool enabled) { enableDialCommands(enabled); }));
+    connectModem();
     MasterList.clear();
     // Before anything reads or writes them: a user's first start of an installed program begins with the example.
     bool startsWithExample = false;

@@ -33,6 +33,9 @@ class SearchDialog;
 class HelpViewer;
 class TableHistory;
 class WindowFrame;
+class StatusLine;
+class TLinkConfirm;
+class LinkNotes;
 namespace dialdex {
 class TIniFilePlus;
 struct ReplaceReport;
@@ -60,8 +63,13 @@ public:
 
     // Another start of the program asked for this window: it comes to the front, restored if minimised.
     void bringToFront();
-    // Dials the number of a tel: or callto: link from another program the way the telephone button dials an
-    // entry. modemJustInitialised: the start-up has just initialised the modem, so it is not done again.
+    // A tel: or callto: link from another program, as the instance channel hands it over (ownStart: the one this
+    // start was given): asked about, or refused with a note; never waits.
+    void linkArrived(const std::string& link, bool ownStart);
+    // Links handed over in a way that is refused as a whole (more than one at a time): said in a note.
+    void refuseLinks(const QString& why);
+    // Dials the number of a link the way the telephone button dials an entry, unasked. modemJustInitialised: the
+    // start-up has just initialised the modem, so it is not done again.
     void dialLink(const std::string& link, bool modemJustInitialised = false);
 
     // What the window holds, for reading only; its controls are found by their object names.
@@ -175,9 +183,18 @@ private:
     void TelBtnClick();
     void RetryBtnClick();
     void RetryOn1Click();
-    void dialNumber(const std::string& number, bool redial);
-    // What the modem dialog reports: an answer of the modem, and whether the dialling commands are usable.
-    void redialOnBusy(const std::vector<dialdex::ModemResult>& results);
+    void connectModem();
+    // False when the port could not be opened or the line not queued.
+    bool dialNumber(const std::string& number, bool redial, const QString& name, const std::string& notDialled);
+    // Redial let go of as the user's click would.
+    void releaseRedial();
+    QString entryName(int32_t row) const;
+    // The name of the entry whose phone number has the same digits, or none.
+    QString nameOfNumber(const std::string& number) const;
+    // What the modem dialog reports: the modem's answers, a port that went away, and whether the dialling commands
+    // are usable.
+    void modemAnswered(const std::vector<dialdex::ModemResult>& results);
+    void modemLost(const QString& device);
     void enableDialCommands(bool enabled);
 
     void createMenus();
@@ -214,6 +231,10 @@ private:
 
     GridView* DataGrid = nullptr;
     TabStrip* TabSet = nullptr;
+    // Below the tabs: what dialling and the modem have just done.
+    StatusLine* StatusBar = nullptr;
+    // Asks before a link from another program dials.
+    TLinkConfirm* LinkConfirm = nullptr;
 
     // The edit-mode popup menu.
     QMenu* PopupMenu = nullptr;
@@ -275,4 +296,8 @@ private:
     // What the load made of the list file: whether a save may write over it, and the form it is written back in.
     dialdex::ListLoadState m_listLoad;
     dialdex::CsvFileForm m_listForm;
+    LinkNotes* m_linkNotes = nullptr;
+    // A link is being dialled: links meanwhile are counted, not dialled.
+    bool m_linkPending = false;
+    int m_redials = 0;
 };

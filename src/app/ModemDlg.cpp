@@ -1,6 +1,7 @@
 #include "app/ModemDlg.h"
 
 #include "app/DesignedControls.h"
+#include "app/DiallingRulesDlg.h"
 #include "app/PortDlg.h"
 #include "app/ToolIcons.h"
 #include "core/CommandLine.h"
@@ -27,10 +28,7 @@ using dialdex::SerialLink;
 
 namespace {
 
-// How long a modem may take to listen again after each start-up line: after ATZ many real modems ignore what
-// comes for most of a second.
-constexpr int PauseAfterResetMs = 1000;
-constexpr int PauseAfterLineMs = 100;
+TModemDlg::StartUpPauses startUpPauses;
 
 QCheckBox* checkBox(DesignedLayout& layout, QWidget* parent, const char* name, const QString& caption, int top) {
     auto* box = placeNamed(layout, new QCheckBox(caption, parent), name, 24, top, 257, 17);
@@ -103,9 +101,15 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
     OKbtn->setDefault(true);
     OKbtn->setAutoDefault(true);
     connect(OKbtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
-    PortBtn = placeNamed(*layout, new QPushButton(QStringLiteral("Port..."), this), "PortBtn", 16, 432, 89, 33);
+    PortBtn = placeNamed(*layout, new QPushButton(QStringLiteral("Port\u2026"), this), "PortBtn", 8, 432, 97, 33);
     PortBtn->setAutoDefault(false);
     connect(PortBtn, &QPushButton::clicked, this, guarded([this] { PortBtnClick(); }));
+    RulesBtn = placeNamed(*layout, new QPushButton(QStringLiteral("Dialling rules\u2026"), this), "RulesBtn", 204, 432,
+                          104, 33);
+    RulesBtn->setAutoDefault(false);
+    connect(RulesBtn, &QPushButton::clicked, this, guarded([this] { RulesBtnClick(); }));
+    // Made now, hidden: its controls hold settings from the start.
+    DiallingRulesDlg = new TDiallingRulesDlg(this);
 
     // Until the settings are read, each control shows its setting's default.
     for (const dialdex::Setting& s : dialdex::SettingsTable)
@@ -123,11 +127,13 @@ TModemDlg::TModemDlg(std::unique_ptr<SerialLink> port) : QDialog(nullptr), CommP
     setTabOrder(DialEBox, PrefixBox);
     setTabOrder(PrefixBox, PortBtn);
     setTabOrder(PortBtn, OKbtn);
+    setTabOrder(OKbtn, RulesBtn);
 
     CommPortDrv->setObjectName(QStringLiteral("CommPortDrv"));
     connect(CommPortDrv.get(), &SerialLink::OnReceiveData, this,
             guarded([this](const QByteArray& data) { CommPortDrvReceiveData(data); }));
     connect(CommPortDrv.get(), &SerialLink::sendStalled, this, guarded([this] { CommPortDrvSendStalled(); }));
+    connect(CommPortDrv.get(), &SerialLink::portLost, this, guarded([this] { CommPortDrvPortLost(); }));
     // Said after the step that opened the port, never in the middle of it.
     connect(CommPortDrv.get(), &SerialLink::usedWithoutLockFile, this,
             guarded([](const QString& device, const QString& folder) {
@@ -227,11 +233,11 @@ bool TModemDlg::Write2Modem(const std::string& text) {
 }
 
 void TModemDlg::InitModem() {
-    queueStep([this] { return WriteModem("AT"); }, PauseAfterLineMs);
-    queueStep([this] { return WriteModem("AT"); }, PauseAfterLineMs);
-    queueStep([this] { return m_modemReady = WriteModem("ATZ"); }, PauseAfterResetMs);
+    queueStep([this] { return WriteModem("AT"); }, startUpPauses.afterLineMs);
+    queueStep([this] { return WriteModem("AT"); }, startUpPauses.afterLineMs);
+    queueStep([this] { return m_modemReady = WriteModem("ATZ"); }, startUpPauses.afterResetMs);
     queueStep([this] { return m_modemReady = m_modemReady && WriteModem("AT" + settings().initText); },
-              PauseAfterLineMs);
+              startUpPauses.afterLineMs);
     queueStep(
         [this] {
             if (!m_modemReady)
@@ -239,6 +245,10 @@ void TModemDlg::InitModem() {
             return false;
         },
         0);
+}
+
+void TModemDlg::setStartUpPauses(StartUpPauses pauses) {
+    startUpPauses = pauses;
 }
 
 void TModemDlg::afterInitialisation(std::function<void()> step) {
@@ -280,11 +290,11 @@ void TModemDlg::warnPortNotInitialised() {
     warnPortNotInitialised(CommPortDrv->lastFailure());
 }
 
-void TModemDlg::warnModemDisabled() {
+dialdex::PortFailure TModemDlg::disabledFailure() const {
     dialdex::PortFailure failure;
     failure.cause = dialdex::PortFailure::Cause::Disabled;
     failure.device = CommPortDrv->devicePaths()[size_t(std::max(0, ComPort->currentIndex()))].toStdString();
-    warnPortNotInitialised(failure);
+    return failure;
 }
 
 // What the modem said, as result codes; whether to dial again is the main window's business: it knows the redial
@@ -299,6 +309,10 @@ void TModemDlg::CommPortDrvSendStalled() {
     warnPortNotInitialised();
 }
 
+void TModemDlg::CommPortDrvPortLost() {
+    emit modemLost(QString::fromStdString(CommPortDrv->lastFailure().device));
+}
+
 void TModemDlg::PortBtnClick() {
     // Made when first wanted: a window of its own, not one of the modem setup's controls.
     if (!PortDlg) {
@@ -307,6 +321,10 @@ void TModemDlg::PortBtnClick() {
     }
     const int port = std::max(0, ComPort->currentIndex());
     PortDlg->showFor(port, CommPortDrv->devicePaths()[size_t(port)], CommPortDrv->portLines()[size_t(port)]);
+}
+
+void TModemDlg::RulesBtnClick() {
+    DiallingRulesDlg->showRules();
 }
 
 // The port takes the values at once; like every other change in the modem setup they are used at its close.

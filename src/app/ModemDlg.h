@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TPortDlg;
+class TDiallingRulesDlg;
 namespace dialdex {
 class SerialLink;
 }
@@ -59,6 +60,9 @@ public:
     // Opens the port dialog for the port chosen in ComPort.
     QPushButton* PortBtn = nullptr;
     TPortDlg* PortDlg = nullptr;
+    // Opens the dialling rules, whose controls are part of the modem setup.
+    QPushButton* RulesBtn = nullptr;
+    TDiallingRulesDlg* DiallingRulesDlg = nullptr;
     std::unique_ptr<dialdex::SerialLink> CommPortDrv;
 
     // The settings as the controls hold them now.
@@ -81,6 +85,7 @@ public:
     void OKBtnClick();
     void FormClose();
     void PortBtnClick();
+    void RulesBtnClick();
 
     // One command line in its own opening of the port: open, send, close (the bytes still go out), so that no
     // other program is kept from the modem between commands. False when the port cannot be opened or the line
@@ -94,6 +99,14 @@ public:
     // window goes on meanwhile; a line that could not be sent needs no pause. ModemReady tells whether the last
     // two went out, and a failure gives the port warning.
     void InitModem();
+    // How long each start-up line waits for the modem to listen again: after ATZ many real modems ignore what
+    // comes for most of a second. For the start-ups begun from then on, in every modem setup: tests that are not
+    // about slow modems shorten them, as they shorten the receive poll.
+    struct StartUpPauses {
+        int afterResetMs = 1000;
+        int afterLineMs = 100;
+    };
+    static void setStartUpPauses(StartUpPauses pauses);
     // Runs once the start-up lines asked for so far have gone out and their pauses are over: at once when none
     // are on their way.
     void afterInitialisation(std::function<void()> step);
@@ -101,8 +114,8 @@ public:
     void warnPortNotInitialised(const dialdex::PortFailure& failure);
     // The same, for the port's last failure.
     void warnPortNotInitialised();
-    // The same, saying that "Enable Modem" is not ticked.
-    void warnModemDisabled();
+    // Why the chosen port is not used: "Enable Modem" is not ticked.
+    dialdex::PortFailure disabledFailure() const;
 
     // A control's text as the bytes that go to the modem and the settings file.
     static std::string textOf(const QLineEdit* edit);
@@ -116,6 +129,8 @@ public:
 signals:
     // The dialling commands follow "Enable Modem" at every InitComDrv.
     void dialCommandsEnabled(bool enabled);
+    // The port went away while it was open (the modem was unplugged): the modem is not ready any more.
+    void modemLost(const QString& device);
     // The result codes the modem sent in one poll's bytes, read by the one answer reader.
     void modemAnswered(const std::vector<dialdex::ModemResult>& results);
 
@@ -126,6 +141,7 @@ protected:
 private:
     void CommPortDrvReceiveData(const QByteArray& data);
     void CommPortDrvSendStalled();
+    void CommPortDrvPortLost();
     void PortDlgAccepted();
     QWidget* controlOf(const dialdex::Setting& setting) const;
     bool sendLine(const std::string& text);

@@ -19,10 +19,7 @@ QComboBox* list(DesignedLayout& layout, QWidget* parent, const char* name, int t
 TPortDlg::TPortDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PortDlg"));
     setWindowIcon(programIcon());
-    QFont dialogFont(QStringLiteral("MS Sans Serif"));
-    dialogFont.setPixelSize(11);
-    dialogFont.setBold(true);
-    setFont(dialogFont);
+    setFont(DesignedLayout::dialogFont());
     setSizeGripEnabled(false);
     // Over the modem setup alone: the main window stays usable, as it does beside the modem setup.
     setWindowModality(Qt::WindowModal);

@@ -100,8 +100,8 @@ void SingleInstance::carryOut(const QByteArray& request, bool ownStart) {
             m_form->bringToFront();
         const QList<QByteArray> arguments = argumentsOf(request);
         if (arguments.size() > 1)
-            throw dialdex::DialdexError("Dialdex dials one link at a time");
-        if (!arguments.isEmpty())
-            m_form->dialLink(arguments.first().toStdString(), ownStart);
+            m_form->refuseLinks(QStringLiteral("Dialdex dials one link at a time."));
+        else if (!arguments.isEmpty())
+            m_form->linkArrived(arguments.first().toStdString(), ownStart);
     });
 }

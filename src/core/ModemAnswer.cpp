@@ -1,5 +1,7 @@
 #include "core/ModemAnswer.h"
 
+#include "core/Blanks.h"
+
 #include <algorithm>
 
 namespace dialdex {
@@ -22,14 +24,6 @@ constexpr ResultWords Results[] = {
 // How many sent lines may still be echoed: more are never on the line at once.
 constexpr size_t MaxEchoes = 8;
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
@@ -44,7 +38,7 @@ std::string_view modemResultWords(ModemResult result) {
 }
 
 std::optional<ModemResult> modemResultOfLine(std::string_view line) {
-    line = trimmed(line);
+    line = trimBlanks(line);
     if (line.empty())
         return std::nullopt;
     if (std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -71,7 +65,7 @@ std::optional<ModemResult> modemResultOfLine(std::string_view line) {
 }
 
 void ModemAnswerReader::sent(std::string_view line) {
-    m_echoes.emplace_back(trimmed(line));
+    m_echoes.emplace_back(trimBlanks(line));
     if (m_echoes.size() > MaxEchoes)
         m_echoes.pop_front();
 }
@@ -85,7 +79,7 @@ std::vector<ModemResult> ModemAnswerReader::read(std::string_view chunk) {
         while (end < chunk.size() && !isLineEnd(chunk[end]))
             ++end;
         // The chunk's last piece ends with the chunk, which is read by itself; the next chunk does not start a line.
-        const std::string_view line = trimmed(chunk.substr(start, end - start));
+        const std::string_view line = trimBlanks(chunk.substr(start, end - start));
         if (whole && !line.empty()) {
             const auto echo = std::find(m_echoes.begin(), m_echoes.end(), line);
             if (echo != m_echoes.end())

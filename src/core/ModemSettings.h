@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DiallingRules.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,17 @@ struct ModemSettings {
     std::string commandModeText;        // appended after the digits to return to command mode
     std::string hangUpText;             // the hang-up command
     std::string prefix;                 // put before a number whose first character is 0
+    // The dialling rules: what a global number becomes on this line.
+    std::string countryCode;
+    std::string areaCode;
+    std::string internationalPrefix;
+    std::string trunkPrefix;
+    std::string ownArea; // "local", "area" or "national"
+
+    DiallingRules diallingRules() const {
+        return {countryCode, areaCode, internationalPrefix, trunkPrefix,
+                parseOwnArea(ownArea).value_or(OwnAreaDialling::Local)};
+    }
 };
 
 } // namespace dialdex

@@ -33,6 +33,8 @@ std::string cause(const PortFailure& f) {
         return "the lock folder holds something that is not a lock file: " + f.lockPath;
     case Cause::NotAccepting:
         return "the modem does not accept data (check the cable and the flow control setting)";
+    case Cause::Gone:
+        return "the device has gone away (was the modem unplugged?)";
     case Cause::OpenFailed:
         return "it cannot be opened (" + f.systemError + ")";
     }

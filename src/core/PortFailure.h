@@ -17,6 +17,7 @@ struct PortFailure {
         NotSerial,        // a file, a folder or a device that is not a terminal
         NotALockFile,     // lockPath: something in the lock folder with the device's lock name that is no lock file
         NotAccepting,     // the modem took no byte for the stall time (CTS never raised, or flow control wrong)
+        Gone,             // the device went away while the port was open (a USB modem unplugged)
         OpenFailed,       // any other refusal of the system: systemError says it
     };
     Cause cause = Cause::None;

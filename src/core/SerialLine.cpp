@@ -1,6 +1,7 @@
 #include "core/SerialLine.h"
 
 #include "core/AsciiCase.h"
+#include "core/Blanks.h"
 
 namespace dialdex {
 
@@ -15,14 +16,6 @@ constexpr ParityLetter ParityLetters[] = {
     {DataFormat::Parity::None, 'N'}, {DataFormat::Parity::Even, 'E'},  {DataFormat::Parity::Odd, 'O'},
     {DataFormat::Parity::Mark, 'M'}, {DataFormat::Parity::Space, 'S'},
 };
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 } // namespace
 
@@ -39,7 +32,7 @@ std::string flowControlText(FlowControl flow) {
 }
 
 std::optional<FlowControl> parseFlowControl(std::string_view text) {
-    text = trimmed(text);
+    text = trimBlanks(text);
     for (const FlowControl flow : FlowControls)
         if (equalIgnoringAsciiCase(text, flowControlText(flow)))
             return flow;
@@ -55,7 +48,7 @@ std::string dataFormatText(const DataFormat& format) {
 }
 
 std::optional<DataFormat> parseDataFormat(std::string_view text) {
-    text = trimmed(text);
+    text = trimBlanks(text);
     if (text.size() != 3 || text[0] < '5' || text[0] > '8' || (text[2] != '1' && text[2] != '2'))
         return std::nullopt;
     DataFormat format;

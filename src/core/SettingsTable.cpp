@@ -54,6 +54,14 @@ const std::array<Setting, static_cast<size_t>(SettingId::Count)> SettingsTable{{
     {Id::Com2Format, "Ports", PortFormatKeys[1], Kind::Text, DefaultDataFormatText, Read::AfterLoad, {}, {}},
     {Id::Com3Format, "Ports", PortFormatKeys[2], Kind::Text, DefaultDataFormatText, Read::AfterLoad, {}, {}},
     {Id::Com4Format, "Ports", PortFormatKeys[3], Kind::Text, DefaultDataFormatText, Read::AfterLoad, {}, {}},
+    // The dialling rules, unset (no country code) until the user sets them; and whether links dial unasked.
+    {Id::CountryCode, "Dialling", "CountryCode", Kind::Text, "", Read::AfterLoad, "CountryBox", &MS::countryCode},
+    {Id::AreaCode, "Dialling", "AreaCode", Kind::Text, "", Read::AfterLoad, "AreaBox", &MS::areaCode},
+    {Id::InternationalPrefix, "Dialling", "InternationalPrefix", Kind::Text, "00", Read::AfterLoad, "InternationalBox",
+     &MS::internationalPrefix},
+    {Id::TrunkPrefix, "Dialling", "TrunkPrefix", Kind::Text, "0", Read::AfterLoad, "TrunkBox", &MS::trunkPrefix},
+    {Id::OwnArea, "Dialling", "OwnArea", Kind::Text, "local", Read::AfterLoad, "OwnAreaBox", &MS::ownArea},
+    {Id::DialLinksWithoutAsking, "Dialling", "DialLinksWithoutAsking", Kind::Flag, "0", Read::AfterLoad, {}, {}},
 }};
 
 const Setting& setting(SettingId id) {

@@ -58,6 +58,12 @@ enum class SettingId {
     Com2Format,
     Com3Format,
     Com4Format,
+    CountryCode,
+    AreaCode,
+    InternationalPrefix,
+    TrunkPrefix,
+    OwnArea,
+    DialLinksWithoutAsking,
     Count
 };
 

@@ -2,8 +2,10 @@
 
 #include "core/AsciiCase.h"
 #include "core/DialdexError.h"
+#include "core/DiallingRules.h"
 #include "core/ShortText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace dialdex {
@@ -14,6 +16,10 @@ namespace {
 constexpr size_t MaxShownLength = 80;
 
 constexpr std::string_view Schemes[] = {"tel:", "callto:"};
+
+// RFC 3966's characters of a parameter's value besides letters and digits (param-unreserved and mark), and "%"
+// for its escapes.
+constexpr std::string_view ParameterValueCharacters = "[]/:&+$-_.!~*'()%";
 
 [[noreturn]] void refuse(std::string_view link, const std::string& reason) {
     throw DialdexError("Cannot dial " + shownLink(link) + ": " + reason);
@@ -29,11 +35,6 @@ bool isDigit(char c) {
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Separators people write for readability; they mean nothing to the exchange.
-bool isVisualSeparator(char c) {
-    return c == '-' || c == '.' || c == '(' || c == ')' || c == ' ';
 }
 
 int hexValue(char c) {
@@ -68,13 +69,13 @@ std::string withoutSeparators(std::string_view text) {
     return kept;
 }
 
-// What follows the scheme, which is matched without regard to case; "callto://" is written with slashes too.
+// What follows the scheme, which is matched without regard to case; either is written with slashes too.
 std::string_view subscriber(std::string_view link) {
     for (const std::string_view scheme : Schemes) {
         if (link.size() < scheme.size() || !equalIgnoringAsciiCase(link.substr(0, scheme.size()), scheme))
             continue;
         std::string_view rest = link.substr(scheme.size());
-        if (scheme == "callto:" && rest.substr(0, 2) == "//")
+        if (rest.substr(0, 2) == "//")
             rest.remove_prefix(2);
         return rest;
     }
@@ -94,7 +95,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 // The number's dial characters: "+" only in front, and at least one digit, "*" or "#" to dial.
 std::string numberDigits(std::string_view link, std::string_view number) {
-    const std::string digits = withoutSeparators(decoded(link, number));
+    const std::string digits = withoutSeparators(withoutTrunkAfterCountryCode(decoded(link, number)));
     bool dialsSomething = false;
     for (size_t i = 0; i < digits.size(); ++i) {
         const char c = digits[i];
@@ -136,11 +137,28 @@ std::string contextDigits(std::string_view link, const std::string& value) {
     return {};
 }
 
-} // namespace
-
-bool isDialCharacter(char c) {
-    return isDigit(c) || c == '+' || c == '*' || c == '#' || c == ',';
+// A parameter as RFC 3966 writes one: a name of letters, digits and "-", and a value, when there is one, of its
+// value characters and escapes.
+bool wellFormedParameter(std::string_view parameter) {
+    const size_t equals = parameter.find('=');
+    const std::string_view name = parameter.substr(0, equals);
+    if (name.empty() ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return isDigit(c) || isAsciiLetter(c) || c == '-'; }))
+        return false;
+    if (equals == std::string_view::npos)
+        return true;
+    const std::string_view value = parameter.substr(equals + 1);
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '%' && !(i + 2 < value.size() && hexValue(value[i + 1]) >= 0 && hexValue(value[i + 2]) >= 0))
+            return false;
+        if (!isDigit(c) && !isAsciiLetter(c) && ParameterValueCharacters.find(c) == std::string_view::npos)
+            return false;
+    }
+    return !value.empty();
 }
+
+} // namespace
 
 std::string shownLink(std::string_view link) {
     static const char hex[] = "0123456789ABCDEF";
@@ -177,8 +195,12 @@ std::string telLinkNumber(std::string_view link) {
             refuse(link, "it has an empty parameter");
         const bool isExtension = equalIgnoringAsciiCase(name, "ext");
         const bool isContext = equalIgnoringAsciiCase(name, "phone-context");
-        if (!isExtension && !isContext)
-            refuse(link, "the parameter " + quoted(name) + " is not supported");
+        if (!isExtension && !isContext) {
+            // Well formed, it is left out; anything else in a link is not trusted.
+            if (!wellFormedParameter(pieces[i]))
+                refuse(link, "the parameter " + quoted(name) + " is malformed");
+            continue;
+        }
         if ((isExtension && haveExtension) || (isContext && haveContext))
             refuse(link, "the parameter " + quoted(name) + " is given twice");
         if (equals == std::string_view::npos)

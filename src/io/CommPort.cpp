@@ -437,6 +437,7 @@ void CommPort::receivePoll() {
     }
     // The handler may have closed the port, or closed and opened it again on a device that works.
     if (m_deviceLost && PortOpen()) {
+        m_failure = failureOf(m_openDevice, PortFailure::Cause::Gone);
         closeDevice();
         emit portLost();
     }

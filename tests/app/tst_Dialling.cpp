@@ -9,6 +9,7 @@
 #include "support/PtyPair.h"
 #include "support/RunningProgram.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/StatusLine.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -236,7 +237,7 @@ void TestDialling::modemNotReadySendsNothing() {
     QFETCH(bool, initOpt);
 
     ScratchFolder devices;
-    const QString link = devices.path() + "/modem";
+    const QString link = devices.deviceLinkPath();
     ModemRig rig(std::string("StartInit=") + (initOpt ? "1" : "0") + "\r\n", phoneList, link);
     PtyPair& modem = rig.modem;
     QVERIFY(modem.isValid());
@@ -519,7 +520,7 @@ void TestDialling::dialWhileListeningReplacesTheLine() {
 // COM1 is a link to the device, so the device can vanish and a new one take its name.
 void TestDialling::vanishingDeviceEndsListening() {
     ScratchFolder devices;
-    const QString link = devices.path() + "/modem";
+    const QString link = devices.deviceLinkPath();
     ModemRig rig({}, phoneList, link);
     PtyPair& first = rig.modem;
     QVERIFY(first.isValid());
@@ -540,18 +541,19 @@ void TestDialling::vanishingDeviceEndsListening() {
     QTest::qWait(500);
     const qint64 cpuUsed = cpuMs() - cpuBefore;
     QVERIFY2(cpuUsed < wall.elapsed() / 4, qPrintable(QString("%1 ms of CPU while idle").arg(cpuUsed)));
-    // Armed, as after any other close, and nothing was reported.
-    QVERIFY(rig.program().button("RetryBtn")->isChecked());
-    QVERIFY(rig.program().menuItem("RetryOn1")->isChecked());
+    // Redial is let go of, as the user's click would, and the status line says why; no box waits for an answer.
+    QVERIFY(!rig.program().button("RetryBtn")->isChecked());
+    QVERIFY(!rig.program().menuItem("RetryOn1")->isChecked());
     QVERIFY(!rig.port().PortOpen());
     QVERIFY(rig.dialogs.messages().isEmpty());
+    QCOMPARE(rig.program().find<StatusLine>("StatusBar")->message(), "The modem on " + link + " is gone");
 
     // The device is back under its name: the next dial listens on it.
     ModemLine second;
     QVERIFY(second.isValid());
     QVERIFY(QFile::remove(link));
     QVERIFY(QFile::link(second.slavePath(), link));
-    rig.program().click("TelBtn");
+    rig.program().click("RetryBtn");
     COMPARE_RECEIVED(second, "ATDT0123 456\r");
     QVERIFY(rig.port().PortOpen());
     QVERIFY(second.write("\r\nBUSY\r\n"));

@@ -1,3 +1,4 @@
+#include "app/DiallingRulesDlg.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/KeyPad.h"
@@ -44,7 +45,7 @@ void TestDialogLayout::captionsShowWhole_data() {
                                 {"DejaVu Sans Mono", 11, true},
                                 {"DejaVu Serif", 16, false},
                                 {"DejaVu Sans", 22, true}};
-    for (const char* window : {"ModemDlg", "KeyPad", "Form2"})
+    for (const char* window : {"ModemDlg", "DiallingRulesDlg", "KeyPad", "Form2"})
         for (const StandIn& font : standIns)
             QTest::addRow("%s, %s %d%s", window, *font.family ? font.family : "as designed", font.pixels,
                           font.bold ? " bold" : "")
@@ -61,6 +62,8 @@ void TestDialogLayout::captionsShowWhole() {
     QWidget* shown = nullptr;
     if (window == "ModemDlg")
         shown = &program.modemDialog();
+    else if (window == "DiallingRulesDlg")
+        shown = program.modemDialog().DiallingRulesDlg;
     else if (window == "KeyPad")
         shown = &program.program().KeyPad();
     else

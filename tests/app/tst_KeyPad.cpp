@@ -361,7 +361,7 @@ void TestKeyPad::sendsWhateverTheModemState() {
     QFETCH(bool, deviceAppears);
 
     ScratchFolder devices;
-    const QString link = devices.path() + "/modem";
+    const QString link = devices.deviceLinkPath();
     ModemRig rig("Column=Telephone\r\n", oneNumber, link);
     QVERIFY(rig.modem.isValid());
     QVERIFY(rig.start(QByteArray()));

@@ -5,14 +5,15 @@
 #include "modemsim/SimulatedModem.h"
 #include "support/ModemRig.h"
 #include "support/ModemTesting.h"
-#include "support/PtyPair.h"
 #include "support/RunningProgram.h"
+#include "support/ScratchFolder.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/ErrorBoundary.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QToolButton>
 #include <QtTest>
@@ -26,6 +27,21 @@ using dialdex::SerialLink;
 namespace {
 
 const QStringList StartLines{"AT", "AT", "ATZ", "ATC0"};
+
+// Links dial unasked here, so these tests see what is dialled; the question has tests of its own.
+const std::string LinksUnasked = "[Dialling]\r\nDialLinksWithoutAsking=1\r\n";
+
+// The program on a line to the simulated modem, with links dialled unasked. modemKeys: key lines of "Modem".
+struct LinkRig : ModemRig {
+    explicit LinkRig(const std::string& modemKeys = {}, const QString& com1 = {})
+        : ModemRig(modemKeys + LinksUnasked, oneNumber, com1) {}
+};
+
+// The note a link left, or empty.
+QString linkNote(ModemRig& rig) {
+    auto* note = rig.form().findChild<QMessageBox*>("LinkNote");
+    return note && note->isVisible() ? note->text() : QString();
+}
 
 // A later start of the program on the same list: the real program, copied to where the rig's program runs from.
 class LaterStart {
@@ -79,7 +95,7 @@ private slots:
     void modemThatCannotDialIsReported_data();
     void modemThatCannotDialIsReported();
     void linkRedialsOnBusy();
-    void linkDialsInEditMode();
+    void linkIsNotDialledInEditMode();
     void startWithALinkDialsOnceTheModemIsReady_data();
     void startWithALinkDialsOnceTheModemIsReady();
     void laterStartHandsItsLinkToTheRunningCopy();
@@ -122,7 +138,7 @@ void TestLinkDialling::linkDialsLikeAnEntry() {
     QFETCH(std::string, modemKeys);
     QFETCH(QString, link);
     QFETCH(QString, line);
-    ModemRig rig("Enabled=1\r\n" + modemKeys);
+    LinkRig rig(modemKeys);
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
@@ -136,8 +152,8 @@ void TestLinkDialling::linkDialsLikeAnEntry() {
 void TestLinkDialling::hostileLinkSendsNothing_data() {
     QTest::addColumn<QByteArray>("link");
     QTest::addColumn<QString>("message");
-    QTest::newRow("command after a semicolon")
-        << QByteArray("tel:123;H0") << "Cannot dial tel:123;H0: the parameter \"H0\" is not supported.";
+    QTest::newRow("malformed parameter") << QByteArray("tel:123;H0 ATZ")
+                                         << "Cannot dial tel:123;H0 ATZ: the parameter \"H0 ATZ\" is malformed.";
     QTest::newRow("escaped semicolon") << QByteArray("tel:123%3BATH1")
                                        << "Cannot dial tel:123%3BATH1: \";\" is not a dial character.";
     QTest::newRow("carriage return") << QByteArray("tel:123\rATZ")
@@ -159,7 +175,7 @@ void TestLinkDialling::hostileLinkSendsNothing_data() {
 void TestLinkDialling::hostileLinkSendsNothing() {
     QFETCH(QByteArray, link);
     QFETCH(QString, message);
-    ModemRig rig;
+    LinkRig rig;
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
@@ -175,20 +191,23 @@ void TestLinkDialling::modemThatCannotDialIsReported_data() {
     QTest::addColumn<std::string>("modemKeys");
     QTest::addColumn<bool>("portAvailable");
     QTest::addColumn<int>("startWarnings");
-    QTest::newRow("modem disabled") << std::string("Enabled=0\r\n") << true << 0;
-    QTest::newRow("port unavailable") << std::string("Enabled=1\r\n") << false << 1;
-    // Initialised for the dial, which warns once, not twice.
+    QTest::addColumn<bool>("initialisedForTheDial");
+    QTest::newRow("modem disabled") << std::string("Enabled=0\r\n") << true << 0 << false;
+    QTest::newRow("port unavailable") << std::string("Enabled=1\r\n") << false << 1 << false;
+    // Initialised for the dial, whose own warning is the one, not two.
     QTest::newRow("port unavailable, initialised at each dial")
-        << std::string("Enabled=1\r\nStartInit=0\r\n") << false << 1;
+        << std::string("Enabled=1\r\nStartInit=0\r\n") << false << 1 << true;
 }
 
-// The warning names the device and says why: the modem is off, or the device is not there.
+// The note names the device and says why: the modem is off, or the device is not there. A note, not a box that
+// waits: links come from other programs and must not hold up the window.
 void TestLinkDialling::modemThatCannotDialIsReported() {
     QFETCH(std::string, modemKeys);
     QFETCH(bool, portAvailable);
     QFETCH(int, startWarnings);
+    QFETCH(bool, initialisedForTheDial);
     const QString noModem = QStringLiteral("/dev/null/no-modem");
-    ModemRig rig(modemKeys, oneNumber, portAvailable ? QString() : noModem);
+    LinkRig rig(modemKeys, portAvailable ? QString() : noModem);
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
     const QString warning =
@@ -197,23 +216,23 @@ void TestLinkDialling::modemThatCannotDialIsReported() {
     rig.dialogs.clear();
 
     rig.form().dialLink("tel:+44-113-555-0160");
-    QCOMPARE(rig.dialogs.texts(), QStringList{warning});
-    QCOMPARE(rig.dialogs.messages().first().caption, QStringLiteral("Warning"));
-    QCOMPARE(rig.dialogs.messages().first().icon, MessageIcon::Warning);
+    QCOMPARE(linkNote(rig), initialisedForTheDial ? QString() : warning);
+    QCOMPARE(rig.dialogs.texts(), initialisedForTheDial ? QStringList{warning} : QStringList());
     QCOMPARE(rig.heardAfter(), QStringList());
 }
 
 void TestLinkDialling::linkRedialsOnBusy() {
-    ModemRig rig;
+    LinkRig rig;
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
-    // The entry's call goes unanswered, so the link's dial is a call of its own rather than more digits.
-    rig.modem.hayes.setAnswer(SimulatedModem::Result::NoAnswer);
+    // The entry's call is still waiting for the far end; the link's line ends it (NO CARRIER, which lets nothing go)
+    // and is a call of its own rather than more digits.
+    rig.modem.hayes.setAnswerDelay(std::chrono::minutes(10));
     rig.program().click("RetryBtn");
     QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT0123 456"});
 
     // The link's line replaces the entry's, and "BUSY" dials it again until the modem connects.
-    rig.modem.hayes.setAnswer(SimulatedModem::Result::Connect);
+    rig.modem.hayes.setAnswerDelay(std::chrono::milliseconds(0));
     rig.modem.hayes.setBusyCount(2);
     rig.form().dialLink("tel:+44-113-555-0160");
     const QStringList dialled{"ATDT0123 456", "ATDT+441135550160", "ATDT+441135550160", "ATDT+441135550160"};
@@ -223,17 +242,22 @@ void TestLinkDialling::linkRedialsOnBusy() {
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 
-void TestLinkDialling::linkDialsInEditMode() {
-    ModemRig rig;
+void TestLinkDialling::linkIsNotDialledInEditMode() {
+    LinkRig rig;
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
     rig.program().click("EditBtn");
     QVERIFY(rig.program().button("EditBtn")->isChecked());
 
-    // The telephone button does nothing while the list is edited; a link from outside does not depend on it.
+    // Nothing dials while the list is edited, a link from outside neither: one note says so, and leaving edit mode
+    // dials nothing either.
     rig.program().click("TelBtn");
-    rig.form().dialLink("tel:0113-555-0160");
-    QCOMPARE(rig.heardAfter(), StartLines + QStringList{"ATDT01135550160;H0"});
+    rig.form().linkArrived("tel:0113-555-0160", false);
+    QCOMPARE(linkNote(rig),
+             QStringLiteral("The list is being edited: leave edit mode and open the link again to dial it"));
+    rig.program().click("EditBtn");
+    QVERIFY(!rig.program().button("EditBtn")->isChecked());
+    QCOMPARE(rig.heardAfter(), StartLines);
 }
 
 void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady_data() {
@@ -248,8 +272,7 @@ void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady_data() {
     QTest::newRow("port unavailable warns once") << std::string("Enabled=1\r\n") << false << QStringList()
                                                  << QStringList{portWarning("/dev/null/no-modem", NoDevice)};
     // The device is the pseudo-terminal's, known only once the rig is made.
-    QTest::newRow("modem disabled warns")
-        << std::string("Enabled=0\r\n") << true << QStringList() << QStringList{portWarning("%1", ModemDisabled)};
+    QTest::newRow("modem disabled warns") << std::string("Enabled=0\r\n") << true << QStringList() << QStringList();
 }
 
 void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
@@ -257,18 +280,19 @@ void TestLinkDialling::startWithALinkDialsOnceTheModemIsReady() {
     QFETCH(bool, portAvailable);
     QFETCH(QStringList, heard);
     QFETCH(QStringList, messages);
-    ModemRig rig(modemKeys, oneNumber, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
+    LinkRig rig(modemKeys, portAvailable ? QString() : QStringLiteral("/dev/null/no-modem"));
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry({"tel:+44-113-555-0160"});
     QVERIFY(!rig.instance()->finished());
     QCOMPARE(rig.heardAfter(), heard);
-    for (QString& message : messages)
-        message = message.arg(rig.modem.slavePath());
     QCOMPARE(rig.dialogs.texts(), messages);
+    // The modem that is off is said in a note.
+    QCOMPARE(linkNote(rig),
+             modemKeys == "Enabled=0\r\n" ? portWarning(rig.modem.slavePath(), ModemDisabled) : QString());
 }
 
 void TestLinkDialling::laterStartHandsItsLinkToTheRunningCopy() {
-    ModemRig rig;
+    LinkRig rig;
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
@@ -282,7 +306,7 @@ void TestLinkDialling::laterStartHandsItsLinkToTheRunningCopy() {
 }
 
 void TestLinkDialling::laterPlainStartBringsTheWindowToTheFront() {
-    ModemRig rig;
+    LinkRig rig;
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
     rig.form().showMinimized();
@@ -299,8 +323,8 @@ void TestLinkDialling::laterPlainStartBringsTheWindowToTheFront() {
 void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("command in the link") << QStringList{"tel:5550160;H0"}
-                                         << "Cannot dial tel:5550160;H0: the parameter \"H0\" is not supported.";
+    QTest::newRow("command in the link") << QStringList{"tel:5550160;H0 ATZ"}
+                                         << "Cannot dial tel:5550160;H0 ATZ: the parameter \"H0 ATZ\" is malformed.";
     QTest::newRow("carriage return") << QStringList{"tel:1\rATZ"}
                                      << "Cannot dial tel:1%0DATZ: \"%0D\" is not a dial character.";
     QTest::newRow("two links") << QStringList{"tel:1", "tel:2"} << "Dialdex dials one link at a time.";
@@ -309,18 +333,20 @@ void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy_data(
 void TestLinkDialling::laterStartWithBadArgumentsIsRefusedByTheRunningCopy() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    ModemRig rig;
+    LinkRig rig;
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
 
     LaterStart later(rig);
     QCOMPARE(later.run(arguments), 0);
-    QTRY_COMPARE(rig.dialogs.texts(), QStringList{message});
+    // Said in a note: the channel the link came through is never held up by a box that waits.
+    QTRY_COMPARE(linkNote(rig), message);
+    QVERIFY(rig.dialogs.messages().isEmpty());
     QCOMPARE(rig.heardAfter(), StartLines);
 }
 
 void TestLinkDialling::startAfterTheWindowClosedIsACopyOfItsOwn() {
-    ModemRig rig;
+    LinkRig rig;
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
     QCOMPARE(rig.heardAfter(), StartLines);
@@ -334,7 +360,7 @@ void TestLinkDialling::startAfterTheWindowClosedIsACopyOfItsOwn() {
 }
 
 void TestLinkDialling::copyThatDoesNotAnswerIsNamed() {
-    ModemRig rig;
+    LinkRig rig;
     QVERIFY(rig.modem.isValid());
     rig.startAsEntry();
 

@@ -508,12 +508,13 @@ void TestModemSetup::dialogWindow() {
     // The designed size, or the desktop's when that is larger.
     QCOMPARE(dialog.font().pixelSize(), std::max(11, desktopFontPixels()));
     QVERIFY(dialog.font().bold());
-    // No Cancel button: OK is the only way out besides the close box and Escape; "Port..." opens the port dialog.
+    // No Cancel button: OK is the only way out besides the close box and Escape; "Port…" and "Dialling rules…" open
+    // windows of their own.
     QStringList buttons;
-    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         buttons << button->objectName();
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{"OKbtn", "PortBtn"}));
+    QCOMPARE(buttons, (QStringList{"OKbtn", "PortBtn", "RulesBtn"}));
 
     // Modeless: the main window stays usable while the dialog is shown.
     showModemDialog(program);

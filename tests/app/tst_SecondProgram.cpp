@@ -109,6 +109,11 @@ public:
         return false;
     }
 
+    // Everything it has printed so far.
+    QByteArray output() {
+        m_output += m_process.readAll();
+        return m_output;
+    }
     // Waits until it has said that the device is held by someone else; everything it printed.
     QByteArray waitForRefusal() {
         const QDeadlineTimer deadline(15000);
@@ -145,7 +150,7 @@ private:
     QString writeWvdialConfig() {
         const std::string config = "[Dialer Defaults]\nModem = " + m_device.toStdString() +
                                    "\nBaud = 9600\nInit1 = ATZ\nPhone = 5551234\nUsername = u\nPassword = p\n"
-                                   "Stupid Mode = 1\n";
+                                   "Stupid Mode = 1\nDial Timeout = 600\nCarrier Check = no\n";
         m_folder.writeFile("wvdial.conf", config);
         return m_folder.path() + "/wvdial.conf";
     }
@@ -205,16 +210,16 @@ void TestSecondProgram::portHeldByAnotherProgramIsLeftToIt() {
         QSKIP(qPrintable(missing));
     WaitingLine line;
     QVERIFY(line.isValid());
-    // wvdial 1.61 aborts at random while it waits for a carrier (an assertion of its task switcher, with its lock
-    // file left behind), so it is held in its modem check instead: a modem silent after ATZ keeps it there, holding
-    // the port, for some fifteen seconds.
-    if (program == "wvdial")
-        line.hayes.setResetTime(std::chrono::minutes(10));
+    // wvdial is tried while it waits for the modem to answer its ATZ: once it waits for a carrier on a line that has
+    // no carrier signal, Debian's wvdial 1.61 may fail an assertion of its own and leave a lock of a process gone.
+    const bool wvdial = peer.program == QStringLiteral("wvdial");
+    if (wvdial)
+        line.attach(nullptr);
     PeerSession other(peer, line.slavePath());
     other.start();
     QVERIFY2(other.holds(), "the other program did not take the device");
     // Its own greeting to the modem.
-    line.readFor(1500);
+    line.readFor(wvdial ? 200 : 1500);
     const termios before = line.lineSettings();
 
     ScriptedDialogs dialogs;
@@ -224,7 +229,9 @@ void TestSecondProgram::portHeldByAnotherProgramIsLeftToIt() {
     QVERIFY2(warning.startsWith(portWarning(line.slavePath(), "held by another program, " + program + " (process ")),
              qPrintable(warning));
     QVERIFY(!dialdex.modemDialog().ModemReady());
-    QCOMPARE(line.readFor(500), QByteArray());
+    // Nothing of ours; wvdial itself says ATZ again meanwhile.
+    const QByteArray sent = line.readFor(500);
+    QVERIFY2(wvdial ? !sent.contains("AT\r") : sent.isEmpty(), sent.constData());
     QVERIFY(sameLine(line.lineSettings(), before));
 
     QVERIFY2(other.quit(), "the other program did not let the device go");

@@ -9,9 +9,11 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SoftwareModem.h"
 
+#include "widgets/StatusLine.h"
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+
 #include <QtTest>
 
 #include <memory>
@@ -91,6 +93,7 @@ private slots:
     void startUpLinesGetOk();
     void keypadLineIsAccepted();
     void redialResendsOnBusy();
+    void statusLineFollowsTheSoftwareModem();
 };
 
 void TestSoftwareModem::init() {
@@ -173,6 +176,29 @@ void TestSoftwareModem::redialResendsOnBusy() {
     QVERIFY(rig.tap().fromProgram().endsWith(";ATH0\r"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.peer().calls().last().hungUp, AnswerMs);
     QCOMPARE(rig.peer().calls().size(), 3);
+    QVERIFY(rig.dialogs.messages().isEmpty());
+}
+
+// What iaxmodem answers reaches the status line through the one answer reader: its echo of the dial line is no
+// answer, each BUSY is counted, and redial goes on.
+void TestSoftwareModem::statusLineFollowsTheSoftwareModem() {
+    SoftwareModemRig rig;
+    QString why;
+    QVERIFY2(rig.start(why), qPrintable(why));
+    QTRY_VERIFY_WITH_TIMEOUT(startedUp(rig.tap()), AnswerMs);
+    rig.tap().clear();
+    rig.peer().setBusyCount(2);
+
+    rig.program().clickCell(0, 1);
+    rig.program().click("RetryBtn");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.program().find<StatusLine>("StatusBar")->message(),
+                              QStringLiteral("Busy \u2014 redial 1"), AnswerMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.program().find<StatusLine>("StatusBar")->message(),
+                              QStringLiteral("Busy \u2014 redial 2"), AnswerMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.peer().calls().size(), 3, AnswerMs);
+    QVERIFY(rig.program().button("RetryBtn")->isChecked());
+    rig.program().click("RetryBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.peer().calls().last().hungUp, AnswerMs);
     QVERIFY(rig.dialogs.messages().isEmpty());
 }
 

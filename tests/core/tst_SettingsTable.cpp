@@ -50,10 +50,27 @@ TEST(SettingsTable, IsReadInTheStartsOrderAndWrittenInTheClosesOrder) {
     const std::vector<std::string> modem{"Modem/Com",     "Modem/Baud",        "Modem/Init",
                                          "Modem/Start",   "Modem/End",         "Modem/StartInit",
                                          "Modem/Enabled", "Modem/CommandMode", "Modem/Prefix"};
-    const std::vector<std::string> rest{"Sort/On",          "Sort/Down",        "Sort/Column",     "Ports/COM1",
-                                        "Ports/COM2",       "Ports/COM3",       "Ports/COM4",      "Ports/COM1Flow",
-                                        "Ports/COM2Flow",   "Ports/COM3Flow",   "Ports/COM4Flow",  "Ports/COM1Format",
-                                        "Ports/COM2Format", "Ports/COM3Format", "Ports/COM4Format"};
+    const std::vector<std::string> rest{"Sort/On",
+                                        "Sort/Down",
+                                        "Sort/Column",
+                                        "Ports/COM1",
+                                        "Ports/COM2",
+                                        "Ports/COM3",
+                                        "Ports/COM4",
+                                        "Ports/COM1Flow",
+                                        "Ports/COM2Flow",
+                                        "Ports/COM3Flow",
+                                        "Ports/COM4Flow",
+                                        "Ports/COM1Format",
+                                        "Ports/COM2Format",
+                                        "Ports/COM3Format",
+                                        "Ports/COM4Format",
+                                        "Dialling/CountryCode",
+                                        "Dialling/AreaCode",
+                                        "Dialling/InternationalPrefix",
+                                        "Dialling/TrunkPrefix",
+                                        "Dialling/OwnArea",
+                                        "Dialling/DialLinksWithoutAsking"};
     std::vector<std::string> expectedRead{"Window/Font", "Modem/Column", "Window/Top",
                                           "Window/Left", "Window/Width", "Window/Height"};
     expectedRead.insert(expectedRead.end(), modem.begin(), modem.end());

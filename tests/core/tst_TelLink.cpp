@@ -35,6 +35,17 @@ const DialledCase DialledCases[] = {
     {"pause", "tel:9,01135550160", "9,01135550160"},
     {"40 dial characters", "tel:" + std::string(40, '5'), std::string(40, '5')},
     {"separators do not count", "tel:+" + std::string(39, '1') + "-.()", "+" + std::string(39, '1')},
+    {"tel with slashes", "tel://+44-113-555-0160", "+441135550160"},
+    {"trunk prefix after the country code", "tel:+44 (0)113 555 0160", "+441135550160"},
+    {"trunk prefix after a three-digit country code", "tel:+353(0)1-555-0100", "+35315550100"},
+    {"a zero in brackets elsewhere stays", "tel:0113 (0)555", "01130555"},
+    // Parameters that change nothing on an analogue line, and any other well-formed one, are left out.
+    {"a word after a semicolon", "tel:123;H0", "123"},
+    {"ISDN subaddress", "tel:+1-201-555-0123;isub=1;isub-encoding=nsap-ia5", "+12015550123"},
+    {"routing parameters", "tel:+1-201-555-0123;tgrp=TG-1;trunk-context=+1-201;npdi;rn=+1-201-555-0000",
+     "+12015550123"},
+    {"carrier parameters", "tel:+1-201-555-0123;cic=+1-6789;cic-context=+1;enumdi", "+12015550123"},
+    {"an unknown parameter with escapes", "tel:555-0123;x-vendor=a%20b;ext=9", "5550123,,9"},
 };
 
 class LinkDialled : public testing::TestWithParam<DialledCase> {};
@@ -59,7 +70,12 @@ const std::string LongLink = "tel:+1" + std::string(250, '-');
 
 // Links that try to reach the modem with more than a number, or that are not numbers at all.
 const RefusedCase RefusedCases[] = {
-    {"command after a semicolon", "tel:123;H0", "Cannot dial tel:123;H0: the parameter \"H0\" is not supported"},
+    {"malformed parameter name", "tel:123;H 0", "Cannot dial tel:123;H 0: the parameter \"H 0\" is malformed"},
+    {"control character in a parameter", "tel:123;tgrp=1\r",
+     "Cannot dial tel:123;tgrp=1%0D: the parameter \"tgrp\" is malformed"},
+    {"escape cut short in a parameter", "tel:123;rn=%4",
+     "Cannot dial tel:123;rn=%4: the parameter \"rn\" is malformed"},
+    {"empty value", "tel:123;cic=", "Cannot dial tel:123;cic=: the parameter \"cic\" is malformed"},
     {"escaped semicolon", "tel:123%3BH0", "Cannot dial tel:123%3BH0: \";\" is not a dial character"},
     {"carriage return", "tel:123\rATH0", "Cannot dial tel:123%0DATH0: \"%0D\" is not a dial character"},
     {"escaped carriage return", "tel:123%0DATZ", "Cannot dial tel:123%0DATZ: \"%0D\" is not a dial character"},
@@ -85,8 +101,6 @@ const RefusedCase RefusedCases[] = {
     {"nothing", "", "Cannot dial : it is not a tel: or callto: link"},
     {"escape cut short", "tel:123%2", "Cannot dial tel:123%2: a % is not followed by two hexadecimal digits"},
     {"escape not hexadecimal", "tel:123%G0", "Cannot dial tel:123%G0: a % is not followed by two hexadecimal digits"},
-    {"ISDN subaddress", "tel:+1-201-555-0123;isub=1",
-     "Cannot dial tel:+1-201-555-0123;isub=1: the parameter \"isub\" is not supported"},
     {"empty parameter", "tel:123;", "Cannot dial tel:123;: it has an empty parameter"},
     {"extension twice", "tel:123;ext=1;ext=2", "Cannot dial tel:123;ext=1;ext=2: the parameter \"ext\" is given twice"},
     {"extension without value", "tel:123;ext", "Cannot dial tel:123;ext: the parameter \"ext\" has no value"},
@@ -124,5 +138,45 @@ TEST(DialCharacter, OnlyDigitsPlusStarHashAndPause) {
             allowed += static_cast<char>(c);
     EXPECT_EQ(allowed, "#*+,0123456789");
 }
+
+TEST(DialCharacter, CellSetAddsModifiersAndSeparators) {
+    std::string allowed;
+    for (int c = 0; c < 256; ++c)
+        if (dialdex::isCellDialCharacter(static_cast<char>(c)))
+            allowed += static_cast<char>(c);
+    EXPECT_EQ(allowed, " !#()*+,-./0123456789@PTW");
+}
+
+struct CellCase {
+    const char* name;
+    std::string cell;
+    std::string dialled;
+    std::string notDialled;
+};
+
+const CellCase CellCases[] = {
+    {"ordinary number", "0113 555 0160", "0113 555 0160", ""},
+    {"separators kept", "(0113) 555-0160 / 61", "(0113) 555-0160 / 61", ""},
+    {"dial modifiers", "9W0113P555T0160,,12!@", "9W0113P555T0160,,12!@", ""},
+    {"global number", "+44 113 555 0160", "+44 113 555 0160", ""},
+    {"commands after a semicolon", "0113 555;AT&F;&W;ATS0=1", "0113 555", ";AT&F;&W;ATS0=1"},
+    {"an extension written out", "0113 555 0160 ext 12", "0113 555 0160", "ext 12"},
+    {"a plus inside", "0113+555", "0113", "+555"},
+    {"lower-case modifier", "0113w555", "0113", "w555"},
+    {"a word only", "BUSY", "", "BUSY"},
+    {"empty", "", "", ""},
+};
+
+class CellDialled : public testing::TestWithParam<CellCase> {};
+
+TEST_P(CellDialled, IsCutBeforeTheFirstCharacterOutsideTheCellSet) {
+    const dialdex::CellNumber number = dialdex::cellNumber(GetParam().cell);
+    EXPECT_EQ(number.dialled, GetParam().dialled);
+    EXPECT_EQ(number.notDialled, GetParam().notDialled);
+    for (const char c : number.dialled)
+        EXPECT_TRUE(dialdex::isCellDialCharacter(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(, CellDialled, testing::ValuesIn(CellCases), CaseName());
 
 } // namespace

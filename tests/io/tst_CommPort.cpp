@@ -1,3 +1,5 @@
+#include "core/DeviceUsers.h"
+#include "core/PortFailure.h"
 #include "io/CommPort.h"
 #include "support/ModemTesting.h"
 #include "support/PortHolder.h"
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cstdint>
@@ -17,6 +20,12 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 using dialdex::CommPort;
@@ -128,6 +137,18 @@ private slots:
     void vanishingDeviceClosesPortWithoutSpinning();
     void bytesReadBeforeDeviceVanishesAreHandedOver();
     void destructionClosesWithoutSending();
+    void hangUpOnCloseIsCleared();
+    void noExclusiveUseAndAStaleOneIsCleared();
+    void flockOfAnotherProgramKeepsTheDeviceOut();
+    void ourFlockKeepsOthersOut();
+    void lineFormatAndFlowPerPort_data();
+    void lineFormatAndFlowPerPort();
+    void closeWithBytesOnTheirWayDoesNotWait();
+    void modemThatTakesNothingIsReportedOncePerOpening();
+    void lockFolderThatCannotBeWrittenIsSaidOnce();
+    void failureNamesTheCause_data();
+    void failureNamesTheCause();
+    void permissionDeniedNamesTheGroup();
 };
 
 void TestCommPort::designedState() {
@@ -633,9 +654,280 @@ void TestCommPort::destructionClosesWithoutSending() {
     QVERIFY(next->OpenPort());
 }
 
+// Linux starts ttyS, ttyUSB and ttyACM with HUPCL: every close would drop DTR and end the call just dialled.
+void TestCommPort::hangUpOnCloseIsCleared() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    termios line = pty.lineSettings();
+    line.c_cflag |= HUPCL;
+    QVERIFY(pty.setLineSettings(line));
+    QVERIFY(pty.lineSettings().c_cflag & HUPCL);
+    auto port = portOn(pty);
+    QVERIFY(port->OpenPort());
+    QCOMPARE(pty.lineSettings().c_cflag & HUPCL, tcflag_t(0));
+    port->ClosePort();
+    QCOMPARE(pty.lineSettings().c_cflag & HUPCL, tcflag_t(0));
+}
+
+// Exclusive use would outlive a killed program and keep everyone but root out; only a program that ended without
+// closing (its lock is stale) leaves it, and it is cleared then.
+void TestCommPort::noExclusiveUseAndAStaleOneIsCleared() {
+    LinkedLine line;
+    QVERIFY(line.isValid());
+    const auto exclusive = [&line] {
+        int on = 0;
+        const int fd = ::open(line.pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::ioctl(fd, TIOCGEXCL, &on);
+        ::close(fd);
+        return on != 0;
+    };
+    auto port = line.port();
+    QVERIFY(port->OpenPort());
+    QVERIFY(!exclusive());
+    port->ClosePort();
+
+    QProcess gone;
+    gone.start("true");
+    QVERIFY(gone.waitForFinished());
+    line.locks.writeFile(lockNameOf(line.pty.slavePath()), asciiLock(gone.processId()).toStdString());
+    const int fd = ::open(line.pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(::ioctl(fd, TIOCEXCL) == 0);
+    ::close(fd);
+    QVERIFY(exclusive());
+    QVERIFY(port->OpenPort());
+    QVERIFY(!exclusive());
+}
+
+// picocom and tio write no lock file: their flock alone keeps us out, and the warning names them.
+void TestCommPort::flockOfAnotherProgramKeepsTheDeviceOut() {
+    LinkedLine line;
+    QVERIFY(line.isValid());
+    QProcess other;
+    // flock(1) runs the command in its own place, so the command holds the lock.
+    other.start("flock", {"-n", "--no-fork", line.pty.slavePath(), "sleep", "300"});
+    QVERIFY(other.waitForStarted());
+    QTRY_VERIFY(QFile(QStringLiteral("/proc/locks")).open(QIODevice::ReadOnly) &&
+                dialdex::flockHolder(line.pty.slavePath().toStdString(), ::getpid()) != 0);
+    const termios before = line.pty.lineSettings();
+
+    const auto port = line.port();
+    QVERIFY(!port->OpenPort());
+    const dialdex::PortFailure failure = port->lastFailure();
+    QCOMPARE(failure.cause, dialdex::PortFailure::Cause::Held);
+    QVERIFY(failure.pid > 0);
+    QCOMPARE(QString::fromStdString(failure.program), QStringLiteral("sleep"));
+    QCOMPARE(line.lockFiles(), QStringList());
+    QCOMPARE(line.pty.lineSettings().c_cflag, before.c_cflag);
+    QCOMPARE(line.pty.readFor(100), QByteArray());
+    other.kill();
+    other.waitForFinished();
+    QVERIFY(port->OpenPort());
+}
+
+void TestCommPort::ourFlockKeepsOthersOut() {
+    LinkedLine line;
+    QVERIFY(line.isValid());
+    const auto port = line.port();
+    QVERIFY(port->OpenPort());
+    QCOMPARE(QProcess::execute("flock", {"-n", line.pty.slavePath(), "true"}), 1);
+    port->ClosePort();
+    QCOMPARE(QProcess::execute("flock", {"-n", line.pty.slavePath(), "true"}), 0);
+}
+
+void TestCommPort::lineFormatAndFlowPerPort_data() {
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<uint>("cflag");
+    QTest::addColumn<uint>("iflag");
+    QTest::newRow("RTS/CTS, 8N1") << "RTS/CTS"
+                                  << "8N1" << uint(CS8 | CRTSCTS) << 0u;
+    QTest::newRow("XON/XOFF, 7E1") << "XON/XOFF"
+                                   << "7E1" << uint(CS7 | PARENB) << uint(IXON | IXOFF);
+    QTest::newRow("none, 7O2") << "none"
+                               << "7O2" << uint(CS7 | PARENB | PARODD | CSTOPB) << 0u;
+    QTest::newRow("none, 8M1") << "none"
+                               << "8M1" << uint(CS8 | PARENB | PARODD | CMSPAR) << 0u;
+}
+
+void TestCommPort::lineFormatAndFlowPerPort() {
+    QFETCH(QString, flow);
+    QFETCH(QString, format);
+    QFETCH(uint, cflag);
+    QFETCH(uint, iflag);
+    PtyPair com1;
+    PtyPair com2;
+    QVERIFY(com1.isValid() && com2.isValid());
+    auto port = portOn(com1, com2.slavePath());
+    std::array<dialdex::PortLine, 4> lines{};
+    lines[1].flow = *dialdex::parseFlowControl(flow.toStdString());
+    lines[1].format = *dialdex::parseDataFormat(format.toStdString());
+    port->setPortLines(lines);
+    port->SetComPort(CommPort::pnCOM2);
+    QVERIFY(port->OpenPort());
+    const tcflag_t cflagBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
+    // A pseudo-terminal always runs 8 bits without parity whatever it is asked; the rest it keeps.
+    const tcflag_t onPty = (tcflag_t(cflag) & ~tcflag_t(CSIZE | PARENB)) | CS8;
+    QCOMPARE(com2.lineSettings().c_cflag & cflagBits, onPty);
+    QCOMPARE(com2.lineSettings().c_iflag & (IXON | IXOFF | IXANY), tcflag_t(iflag));
+    port->ClosePort();
+    // Com1 keeps the defaults.
+    port->SetComPort(CommPort::pnCOM1);
+    QVERIFY(port->OpenPort());
+    QCOMPARE(com1.lineSettings().c_cflag & cflagBits, tcflag_t(CS8 | CRTSCTS));
+}
+
+// A close never waits for the line: the bytes go out once the far end takes them, and the device (with its locks)
+// is let go of only then.
+void TestCommPort::closeWithBytesOnTheirWayDoesNotWait() {
+    LinkedLine line;
+    QVERIFY(line.isValid());
+    const auto port = line.port();
+    QVERIFY(port->OpenPort());
+    line.pty.stopOutput(true);
+    QVERIFY(port->SendText("ATZ\r"));
+    QElapsedTimer closing;
+    closing.start();
+    port->ClosePort();
+    QVERIFY2(closing.elapsed() < 50, qPrintable(QString("ClosePort took %1 ms").arg(closing.elapsed())));
+    QVERIFY(!port->PortOpen());
+    QVERIFY(!line.lockFiles().isEmpty());
+    QTest::qWait(300);
+    line.pty.stopOutput(false);
+    QCOMPARE(line.pty.read(4), QByteArray("ATZ\r"));
+    QTRY_COMPARE(line.lockFiles(), QStringList());
+}
+
+// A modem that never takes a byte: the bytes are dropped after the stall time, and that is said once per opening
+// of the device, however many lines were queued meanwhile.
+void TestCommPort::modemThatTakesNothingIsReportedOncePerOpening() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    auto port = portOn(pty);
+    QSignalSpy stalled(port.get(), &CommPort::sendStalled);
+    pty.stopOutput(true);
+    QElapsedTimer clock;
+    clock.start();
+    for (const char* line : {"AT\r", "AT\r", "ATZ\r", "ATC0\r"}) {
+        QVERIFY(port->OpenPort());
+        QVERIFY(port->SendText(line));
+        port->ClosePort();
+        QTest::qWait(100);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(stalled.count(), 1, 5000);
+    QVERIFY(clock.elapsed() >= CommPort::SendStallMs);
+    QCOMPARE(port->lastFailure().cause, dialdex::PortFailure::Cause::NotAccepting);
+    QCOMPARE(port->lastFailure().device, pty.slavePath().toStdString());
+    QTest::qWait(500);
+    QCOMPARE(stalled.count(), 1);
+    pty.stopOutput(false);
+    QCOMPARE(pty.readFor(200), QByteArray());
+
+    // A new opening that stalls again says so again.
+    pty.stopOutput(true);
+    QVERIFY(port->OpenPort());
+    QVERIFY(port->SendText("AT\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(stalled.count(), 2, 5000);
+    QVERIFY(port->PortOpen());
+}
+
+void TestCommPort::lockFolderThatCannotBeWrittenIsSaidOnce() {
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    ScratchFolder folder;
+    auto port = portOn(pty);
+    port->setLockFolder(folder.path() + "/absent");
+    QSignalSpy unlocked(port.get(), &CommPort::usedWithoutLockFile);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(port->OpenPort());
+        port->ClosePort();
+    }
+    QCOMPARE(unlocked.count(), 1);
+    QCOMPARE(unlocked.first().at(0).toString(), pty.slavePath());
+    QCOMPARE(unlocked.first().at(1).toString(), folder.path() + "/absent");
+}
+
+void TestCommPort::failureNamesTheCause_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("cause");
+    using Cause = dialdex::PortFailure::Cause;
+    QTest::newRow("no device set") << "" << int(Cause::NoDeviceSet);
+    QTest::newRow("absent") << "/nonexistent/ttyDIALDEX" << int(Cause::NoDevice);
+    QTest::newRow("not a terminal") << "/dev/null" << int(Cause::NotSerial);
+    QTest::newRow("a folder") << "/tmp" << int(Cause::NotSerial);
+    QTest::newRow("a FIFO where the lock goes") << "fifo" << int(Cause::NotALockFile);
+    QTest::newRow("a live program's lock") << "live" << int(Cause::Held);
+}
+
+void TestCommPort::failureNamesTheCause() {
+    QFETCH(QString, what);
+    QFETCH(int, cause);
+    LinkedLine line;
+    QVERIFY(line.isValid());
+    auto port = line.port();
+    QProcess other;
+    if (what == "fifo") {
+        const QString fifo = line.locks.path() + "/" + lockNameOf(line.pty.slavePath());
+        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0644) == 0);
+    } else if (what == "live") {
+        other.start("sleep", {"300"});
+        QVERIFY(other.waitForStarted());
+        line.locks.writeFile("LCK.." + QFileInfo(line.pty.slavePath()).fileName(),
+                             asciiLock(other.processId()).toStdString());
+    } else {
+        port->setDevicePaths({what, "", "", ""});
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!port->OpenPort());
+    QVERIFY(clock.elapsed() < 1000);
+    const dialdex::PortFailure failure = port->lastFailure();
+    QCOMPARE(int(failure.cause), cause);
+    if (what == "live") {
+        QCOMPARE(failure.pid, long(other.processId()));
+        QCOMPARE(failure.program, std::string("sleep"));
+        other.kill();
+        other.waitForFinished();
+    }
+    if (what == "fifo")
+        QVERIFY(QString::fromStdString(failure.lockPath).endsWith(lockNameOf(line.pty.slavePath())));
+}
+
+// Another local user, who is not in the group that owns the device, is told which group to join.
+void TestCommPort::permissionDeniedNamesTheGroup() {
+    if (::getuid() != 0)
+        QSKIP("only root can run the test as another user");
+    if (QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("setpriv is not installed (Debian's util-linux has it)");
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    // The device as Debian gives serial ports: root's, group dialout, read and written by the group.
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout)
+        QSKIP("this machine has no dialout group");
+    QVERIFY(::chown(pty.slavePath().toLocal8Bit().constData(), 0, dialout->gr_gid) == 0);
+    QVERIFY(::chmod(pty.slavePath().toLocal8Bit().constData(), 0660) == 0);
+    const QString group = QString::fromStdString(dialdex::fileGroupName(pty.slavePath().toStdString()));
+    QProcess other;
+    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                            "--open", pty.slavePath()});
+    QVERIFY(other.waitForFinished(10000));
+    const QString said = QString::fromUtf8(other.readAllStandardOutput()).trimmed();
+    QCOMPARE(said,
+             pty.slavePath() + ": permission denied: add your user to the " + group + " group, then log in again");
+}
+
 int main(int argc, char** argv) {
     if (PortHolder::isHolderRun(argc, argv))
         return PortHolder::runHolder(argc, argv);
+    // Run as another user: says why the device does not open.
+    if (argc == 3 && qstrcmp(argv[1], "--open") == 0) {
+        QCoreApplication app(argc, argv);
+        CommPort port;
+        port.setLockFolder(QDir::tempPath());
+        port.setDevicePaths({QString::fromLocal8Bit(argv[2]), "", "", ""});
+        std::puts(port.OpenPort() ? "opened" : dialdex::portFailureText(port.lastFailure()).c_str());
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     TestCommPort test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -659,7 +659,9 @@ void TestDebianPackage::installedProgramDialsLinksAgainstTheSimulatedModem() {
     QVERIFY(installed.isValid());
     ScratchFolder& home = installed.home();
     const std::string list = "Name,Phone\r\nZoe,0123 456\r\n";
-    const std::string settings = modemSettings(installed.pty.slavePath(), "Enabled=1\r\n");
+    // Links dial unasked here: nobody is at this program's window to answer its question.
+    const std::string settings =
+        modemSettings(installed.pty.slavePath(), "Enabled=1\r\n") + "[Dialling]\r\nDialLinksWithoutAsking=1\r\n";
     const QStringList programs = QDir(installed.binFolder()).entryList(QDir::Files);
     if (filesBeside) {
         writeFile(installed.binFolder() + "/dialdex.csv", list);
@@ -732,8 +734,10 @@ void TestDebianPackage::aptInstallsItForANewUserAndRemovesItWhole() {
     SimulatedModem modem;
     QVERIFY(pty.isValid());
     QVERIFY(::chown(pty.slavePath().toLocal8Bit().constData(), installed.uid(), installed.gid()) == 0);
+    // The link dials unasked here, so that the modem hears it; the question has tests of its own.
     const Run set = installed.runAsUser("dialdex-setting", {installed.home() + "/.config/dialdex/dialdex.INI",
-                                                            "Ports/COM1=" + pty.slavePath(), "Modem/Enabled=1"});
+                                                            "Ports/COM1=" + pty.slavePath(), "Modem/Enabled=1",
+                                                            "Dialling/DialLinksWithoutAsking=1"});
     QVERIFY2(set.exitCode == 0, set.output.constData());
     QVERIFY(installed.runAsUser("xdg-mime", {"default", AppId + ".desktop", "x-scheme-handler/tel"}).exitCode == 0);
     QCOMPARE(installed.runAsUser("xdg-mime", {"query", "default", "x-scheme-handler/tel"}).output.trimmed(),

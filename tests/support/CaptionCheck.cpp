@@ -23,6 +23,9 @@ void verifyCaptionsShowWhole(QWidget& window, bool labelsAbove) {
     for (QWidget* control : controls) {
         if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")))
             continue;
+        // A window of its own (the modem setup's dialling rules) is checked by itself.
+        if (control->window() != &window)
+            continue;
         const QWidget* parent = control->parentWidget();
         QVERIFY2(parent->rect().contains(control->geometry()), qPrintable(describe(control)));
         if (auto* button = qobject_cast<QAbstractButton*>(control)) {

@@ -34,6 +34,7 @@ RunningProgram::RunningProgram(const std::string& list, const std::string& setti
 RunningProgram::~RunningProgram() = default;
 
 void RunningProgram::start() {
+    TModemDlg::setStartUpPauses(startUpPauses);
     m_program = std::make_unique<Program>(m_folder.executablePath());
     m_program->show();
     if (!QTest::qWaitForWindowExposed(&form()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ModemDlg.h"
 #include "app/Program.h"
 #include "support/ScratchFolder.h"
 
@@ -41,8 +42,10 @@ public:
     std::string phoneList() const { return m_folder.readFile("dialdex.csv"); }
     std::string settings() const { return m_folder.readFile("dialdex.INI"); }
 
-    // Creates the windows (FormCreate runs) and shows the main window.
+    // Creates the windows (FormCreate runs) and shows the main window, once the modem's start-up is done.
     void start();
+    // The pauses the modem's start-up lines take: short, unless a test is about modems that take their time.
+    TModemDlg::StartUpPauses startUpPauses{20, 5};
     // Closes the main window as its close box does.
     void closeMainWindow();
 

@@ -28,6 +28,13 @@ public:
     std::string readFile(const QString& name) const { return m_folder.readFile(name.toStdString()); }
     bool exists(const QString& name) const { return m_folder.exists(name.toStdString()); }
     bool makeFolder(const QString& name) const { return m_folder.makeFolder(name.toStdString()); }
+    // A path in the folder for a link to a device. Lock files go by a device's base name and the window tests share
+    // the machine's lock folder, so each link takes the folder's own unique name: two tests side by side never
+    // see each other's lock as "in use".
+    QString deviceLinkPath() const {
+        const QString folder = path();
+        return folder + "/modem." + folder.mid(folder.lastIndexOf('/') + 1);
+    }
     // Every name in the folder (or a folder in it), hidden ones included, sorted.
     std::vector<std::string> entries(const QString& subfolder = {}) const {
         return m_folder.entries(subfolder.toStdString());

@@ -1,6 +1,6 @@
+#include "io/CommPort.h"
 #include "modemsim/SimulatedModem.h"
 #include "support/PtyPair.h"
-#include "io/CommPort.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -45,6 +45,7 @@ private slots:
     void answersOtherThanConnect_data();
     void answersOtherThanConnect();
     void slowAnswer();
+    void deafForAWhileAfterReset();
 };
 
 void TestSimulatedModem::answersCommandLines_data() {
@@ -261,6 +262,17 @@ void TestSimulatedModem::slowAnswer() {
     QVERIFY(!modem.callUp());
     QCOMPARE(modem.receive("ATH0\r"), std::string("ATH0\r\r\nOK\r\n"));
     QCOMPARE(reported, (QStringList{"ATDT555 BUSY", "ATDT555;H0 NO CARRIER", ";ATH0 OK"}));
+}
+
+// A slow modem loses what arrives while it resets, unechoed, and hears again afterwards.
+void TestSimulatedModem::deafForAWhileAfterReset() {
+    SimulatedModem modem;
+    modem.setResetTime(std::chrono::milliseconds(100));
+    QCOMPARE(modem.receive("ATZ\r"), std::string("ATZ\r\r\nOK\r\n"));
+    QCOMPARE(modem.receive("ATC0\r"), std::string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    QCOMPARE(modem.receive("ATC0\r"), std::string("ATC0\r\r\nOK\r\n"));
+    QCOMPARE(modem.lines(), (std::vector<std::string>{"ATZ", "ATC0"}));
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedModem)

@@ -4,6 +4,7 @@
 #include "modemsim/SimulatedModem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -41,6 +42,7 @@ void usage(std::FILE* out) {
                "  --reset-time MS      ignore what arrives for MS milliseconds after ATZ, as slow real\n"
                "                       modems do\n"
                "  --cts-stuck          take no byte from the line, as a modem that never raises CTS\n"
+               "  --vanish-after N     go away after the Nth dial line, as a modem that is unplugged\n"
                "  --reject-after-dial  answer ERROR to a dial line with commands after its \";\", and dial\n"
                "                       nothing, as modems on spandsp's AT interpreter (iaxmodem) do\n"
                "  --raw                put the line in raw mode; by default it is left in the mode a new\n"
@@ -81,12 +83,25 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+// The lines received that dial.
+long dialLines(const SimulatedModem& modem) {
+    long dials = 0;
+    for (const std::string& line : modem.lines()) {
+        std::string upper;
+        for (const char c : line)
+            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        dials += upper.find("ATD") != std::string::npos ? 1 : 0;
+    }
+    return dials;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     long busy = 0;
     long delayMs = 0;
     long resetMs = 0;
+    long vanishAfter = 0;
     bool ctsStuck = false;
     SimulatedModem::Result answer = SimulatedModem::Result::Connect;
     bool rejectAfterDial = false;
@@ -108,6 +123,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--reset-time" && i + 1 < argc) {
             if (!count(argv[++i], resetMs)) {
                 std::fprintf(stderr, "dialdex-modemsim: --reset-time needs milliseconds, 0 or more\n");
+                return 2;
+            }
+        } else if (arg == "--vanish-after" && i + 1 < argc) {
+            if (!count(argv[++i], vanishAfter) || vanishAfter == 0) {
+                std::fprintf(stderr, "dialdex-modemsim: --vanish-after needs a count of 1 or more\n");
                 return 2;
             }
         } else if (arg == "--cts-stuck") {
@@ -200,6 +220,8 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
+        if (vanishAfter > 0 && dialLines(modem) >= vanishAfter)
+            break;
     }
 
     if (!link.empty())

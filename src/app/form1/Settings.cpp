@@ -1,6 +1,7 @@
 // The settings file: the start reads the settings table step by step, the close writes it; the main window holds
 // the window's, the grid's and the sort's values, the modem setup the rest.
 #include "app/Form1.h"
+#include "app/LinkConfirm.h"
 #include "app/ModemDlg.h"
 #include "core/AtomicFile.h"
 #include "core/IniFilePlus.h"
@@ -10,6 +11,7 @@
 #include "widgets/WindowFrame.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -76,6 +78,8 @@ std::optional<SettingValue> TForm1::settingValue(const Setting& s) const {
         return SortActive;
     case SettingId::SortDown:
         return DataGrid->SortDirection() == SortDirection::sdDescending;
+    case SettingId::DialLinksWithoutAsking:
+        return LinkConfirm->DialWithoutAsking->isChecked();
     case SettingId::SortColumn:
         return int32_t{DataGrid->SortColumn()};
     default:
@@ -112,6 +116,9 @@ void TForm1::applySetting(const Setting& s, const SettingValue& value) {
         return;
     case SettingId::SortDown:
         DataGrid->SetSortDirection(std::get<bool>(value) ? SortDirection::sdDescending : SortDirection::sdAscending);
+        return;
+    case SettingId::DialLinksWithoutAsking:
+        LinkConfirm->DialWithoutAsking->setChecked(std::get<bool>(value));
         return;
     case SettingId::SortColumn:
         SavedSortColumn = static_cast<int16_t>(std::get<int32_t>(value));

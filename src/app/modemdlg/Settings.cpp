@@ -65,6 +65,9 @@ std::optional<SettingValue> TModemDlg::settingValue(const Setting& s) const {
         return textOf(edit);
     if (auto* box = qobject_cast<QCheckBox*>(control))
         return box->isChecked();
+    // A list holds an index, or a word of the settings file as its items' data.
+    if (auto* list = qobject_cast<QComboBox*>(control); list && s.kind == dialdex::SettingKind::Text)
+        return list->currentData().toString().toStdString();
     if (auto* list = qobject_cast<QComboBox*>(control))
         return int32_t{list->currentIndex()};
     noHome(s);
@@ -94,6 +97,9 @@ void TModemDlg::applySetting(const Setting& s, const SettingValue& value) {
         setTextOf(edit, std::get<std::string>(value));
     } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
         box->setChecked(std::get<bool>(value));
+    } else if (auto* list = qobject_cast<QComboBox*>(control); list && s.kind == dialdex::SettingKind::Text) {
+        // A word that names no item gives the first, the default.
+        list->setCurrentIndex(std::max(0, list->findData(QString::fromStdString(std::get<std::string>(value)))));
     } else if (auto* list = qobject_cast<QComboBox*>(control)) {
         // A stored index outside the list leaves the list without a selection.
         const int index = std::get<int32_t>(value);
