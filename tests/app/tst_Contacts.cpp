@@ -209,6 +209,12 @@ void TestContacts::aVCardFileIsImportedAfterOneQuestionAndCounted() {
     QCOMPARE(answers.shown, 1);
     QCOMPARE(rig.program.rows().size(), editRows.size() + 1);
     QCOMPARE(rig.dialogs.texts(), QStringList{"No entries imported.\nLeft out: 2 entries already in the list."});
+
+    // Cards differ in what they hold: a field not seen before is asked about again.
+    rig.importFile(
+        rig.file("firm.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ivo\r\nORG:Acme\r\nTEL:0171 9\r\nEND:VCARD\r\n"));
+    QCOMPARE(answers.shown, 2);
+    QCOMPARE(rig.program.rows().last(), QStringLiteral("6|Ivo||0171 9||Acme"));
 }
 
 // A layout of CSV never seen is asked about once: the answer is used for the file, for the next file of the layout

@@ -144,15 +144,15 @@ std::optional<ImportChoice> TForm1::importChoice(const ContactList& source, cons
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     choice = dialog.choice();
-    for (const auto& [key, value] : dialdex::choiceSettings(source, choice)) {
+    for (const std::pair<std::string, std::string>& made : dialdex::choiceSettings(source, choice)) {
         const auto same =
-            std::find_if(chosen.begin(), chosen.end(), [&](const auto& kept) { return kept.first == key; });
+            std::find_if(chosen.begin(), chosen.end(), [&](const auto& kept) { return kept.first == made.first; });
         if (same != chosen.end())
-            same->second = value;
+            same->second = made.second;
         else
-            chosen.emplace_back(key, value);
+            chosen.push_back(made);
         // The close writes only the keys the program knows of, and these it has been told.
-        m_settingsRead.add(section, key);
+        m_settingsRead.add(section, made.first);
     }
     return choice;
 }
