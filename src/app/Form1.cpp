@@ -98,6 +98,8 @@ TForm1::~TForm1() {
     for (QObject* child : children())
         QObject::disconnect(child, nullptr, this, nullptr);
     delete centralWidget();
+    // The history follows the list, which goes with the window's members, before the window's children would.
+    delete m_history;
 }
 
 void TForm1::abandonListForExit() {
