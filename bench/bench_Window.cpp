@@ -9,13 +9,19 @@
 //   font change           measuring every cell, estimated from every hundredth row
 //   save                  a plain buffered write of the same bytes, then fsync
 //   undo / redo of a row delete   a std::vector of the rows' handles: one inserted or erased in the middle
+//   import of 100,000     the core alone reading the same cards and planning their rows on the same list
+//   cards
 // BM_ThousandSteps makes 1,000 steps of the edit history and counts the memory they take.
 // BM_FontChangeAscii is the font change on the ASCII twin of the list, for the Windows-1252 list's cost beside it.
 // Start-up, peak memory and exit are measured on the whole process by bench/whole-process.sh.
 #include "RealisticList.h"
+#include "SampleContacts.h"
 #include "app/Form1.h"
+#include "app/ModemDlg.h"
 #include "app/Program.h"
 #include "core/CellFinder.h"
+#include "core/ContactFile.h"
+#include "core/ContactImport.h"
 #include "core/CsvFile.h"
 #include "core/Sorting.h"
 #include "io/CellCodec.h"
@@ -28,7 +34,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -60,6 +68,9 @@ public:
         font.setPixelSize(initial.pixelSize() == 12 ? 11 : 12);
         return font;
     }
+    std::optional<FileChoice> chooseFileToOpen(QWidget*, const FileRequest&) override { return FileChoice{fileToOpen}; }
+    // What every file dialog that reads a file chooses.
+    static inline QString fileToOpen;
 };
 
 using benchlist::Accents;
@@ -543,6 +554,48 @@ void BM_Save(benchmark::State& state) {
     state.counters["ratio"] = saves / writes;
 }
 
+// 100,000 cards imported in edit mode through the File menu, the layout's question answered once before; each import
+// is undone untimed.
+void BM_ImportCards(benchmark::State& state) {
+    constexpr int Cards = 100000;
+    auto program = startProgram(entriesOf(state));
+    TForm1& form = program->Form1();
+    const QString path = listFolder(entriesOf(state)).filePath("cards.vcf");
+    {
+        const std::string cards = benchcontacts::sampleCards(Cards);
+        FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
+        std::fwrite(cards.data(), 1, cards.size(), file);
+        std::fclose(file);
+    }
+    BenchDialogs::fileToOpen = path;
+    control<QToolButton>(form, "EditBtn").click();
+    QCoreApplication::processEvents();
+    QAction& import = control<QAction>(form, "Import");
+    QAction& undo = control<QAction>(form, "Undo");
+    const int32_t rowsBefore = form.phoneList().RowCount();
+    const int32_t phoneColumn = form.modemDialog().settings().phoneColumn;
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    import.trigger();
+    timedWithReference(
+        state,
+        [&] {
+            undo.trigger();
+            QCoreApplication::processEvents();
+        },
+        [&] { import.trigger(); },
+        [&] {
+            const ContactList contacts = readContactFile(path.toStdString());
+            const std::vector<std::string> titles = listTitles(form.phoneList(), {1, 1});
+            benchmark::DoNotOptimize(planImport(form.phoneList(), {1, 1}, phoneColumn, contacts,
+                                                defaultChoice(contacts, titles, phoneColumn))
+                                         .rows.data());
+        });
+    state.counters["rows_added"] = form.phoneList().RowCount() - rowsBefore;
+}
+
 void sizes(benchmark::internal::Benchmark* bench) {
     bench->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -574,6 +627,7 @@ BENCHMARK(BM_ThousandSteps)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecon
 BENCHMARK(BM_FontChange)->Apply(withReference);
 BENCHMARK(BM_FontChangeAscii)->Apply(withReference);
 BENCHMARK(BM_FindNoHit)->Apply(withReference);
+BENCHMARK(BM_ImportCards)->Apply(withReference);
 BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv) {

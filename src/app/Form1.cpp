@@ -156,6 +156,10 @@ void TForm1::createMenus() {
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("File1"));
     Save = addItem(fileMenu, "Save", QStringLiteral("&Save"));
+    Import = addItem(fileMenu, "Import", QStringLiteral("&Import\u2026"));
+    // Contacts are added to the list as it is edited.
+    Import->setEnabled(false);
+    Export = addItem(fileMenu, "Export", QStringLiteral("&Export\u2026"));
     addSeparator(fileMenu, "N3");
     Dial = addItem(fileMenu, "Dial", QStringLiteral("&Dial"));
     RetryOn1 = addItem(fileMenu, "RetryOn1", QStringLiteral("&Retry"));
@@ -253,6 +257,8 @@ void TForm1::connectHandlers() {
     };
 
     onMenu(Save, &TForm1::SaveBtnClick);
+    onMenu(Import, &TForm1::ImportClick);
+    onMenu(Export, &TForm1::ExportClick);
     onMenu(Dial, &TForm1::TelBtnClick);
     onMenu(RetryOn1, &TForm1::RetryOn1Click);
     onMenu(KeyPad1, &TForm1::KeyPadBtnClick);

@@ -15,10 +15,12 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CellTextMeasure;
@@ -39,7 +41,9 @@ class StatusLine;
 class TLinkConfirm;
 class LinkNotes;
 namespace dialdex {
+class ContactList;
 class TIniFilePlus;
+struct ImportChoice;
 struct ReplaceReport;
 } // namespace dialdex
 
@@ -151,6 +155,15 @@ private:
     void PasteRowClick();
     void PasteColClick();
     void DataGridDblClickCell(int32_t Arow, int32_t Acol);
+    // Contacts from other programs' files, and the list written for them (form1/Contacts.cpp).
+    void ImportClick();
+    void ExportClick();
+    // How the source's fields go into the list: as remembered for its layout, or as asked in the import's dialog;
+    // nothing when the user cancels.
+    std::optional<dialdex::ImportChoice> importChoice(const dialdex::ContactList& source,
+                                                      const std::vector<std::string>& titles, int32_t phoneColumn,
+                                                      const QString& fileName);
+    void writeImportLayouts(dialdex::TIniFilePlus& ini, const dialdex::Setting& setting) const;
     // Undo and redo of the edit-mode steps (form1/History.cpp).
     void UndoClick();
     void RedoClick();
@@ -212,6 +225,8 @@ private:
 
     // Menu bar.
     QAction* Save = nullptr;
+    QAction* Import = nullptr;
+    QAction* Export = nullptr;
     QAction* Dial = nullptr;
     QAction* RetryOn1 = nullptr;
     QAction* KeyPad1 = nullptr;
@@ -304,6 +319,10 @@ private:
     // What the load made of the list file: whether a save may write over it, and the form it is written back in.
     dialdex::ListLoadState m_listLoad;
     dialdex::CsvFileForm m_listForm;
+    // The choices made in the import's dialog since the start, by source layout, as settings for the close to write.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_importLayouts;
+    // Where the import and export dialogs open: the folder of the last file chosen.
+    QString m_contactFolder;
     LinkNotes* m_linkNotes = nullptr;
     // A link is being dialled: links meanwhile are counted, not dialled.
     bool m_linkPending = false;

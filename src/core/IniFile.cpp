@@ -127,7 +127,7 @@ KeyPlace locate(const std::vector<std::string>& lines, std::string_view section,
 
 IniFile::IniFile(std::string fileName, Mode mode) : m_fileName(std::move(fileName)), m_mode(mode) {}
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+std::optional<std::string> IniFile::readValue(std::string_view section, std::string_view key) const {
     const std::string_view sectionName = cleanName(section);
     const std::string_view keyName = cleanName(key);
     if (m_readsTo)
@@ -136,10 +136,18 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     std::vector<std::string>* lines = &fresh;
     currentLines(lines);
     const KeyPlace place = locate(*lines, sectionName, keyName);
-    std::string_view value = defaultValue;
-    if (place.keyLine != KeyPlace::none)
-        value = unquote(parseLine((*lines)[place.keyLine]).value);
-    return std::string(shortText(value));
+    if (place.keyLine == KeyPlace::none)
+        return std::nullopt;
+    return std::string(shortText(unquote(parseLine((*lines)[place.keyLine]).value)));
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+    std::optional<std::string> value = readValue(section, key);
+    return value ? std::move(*value) : std::string(shortText(defaultValue));
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+    return readValue(section, key).has_value();
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -35,6 +35,8 @@ public:
     const std::string& FileName() const { return m_fileName; }
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // True when the section holds the key, whatever its value (an empty one too).
+    bool ValueExists(std::string_view section, std::string_view key) const;
     // Throws DialdexError "Unable to write to <file name>" when the file cannot be written; the old file stays.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
@@ -61,6 +63,8 @@ public:
     void writeOnlyKeysIn(const IniKeys& keys) { m_writableKeys = &keys; }
 
 private:
+    // The key's value, or nothing when the section does not hold it.
+    std::optional<std::string> readValue(std::string_view section, std::string_view key) const;
     bool loadLines(std::vector<std::string>& lines) const;
     // The lines to read from: the pass's copy, or the file as it is now. False when the file cannot be read.
     bool currentLines(std::vector<std::string>*& lines) const;

@@ -249,12 +249,12 @@ std::string listCsvText(const ListRows& rows) {
     return out;
 }
 
-void exportVCardFile(const ListRows& rows, int32_t phoneColumn, const std::string& fileName) {
-    replaceFile(fileName, listVCardText(rows, phoneColumn));
+ReplaceReport exportVCardFile(const ListRows& rows, int32_t phoneColumn, const std::string& fileName) {
+    return replaceFile(fileName, listVCardText(rows, phoneColumn));
 }
 
-void exportCsvFile(const ListRows& rows, const std::string& fileName) {
-    replaceFile(fileName, listCsvText(rows));
+ReplaceReport exportCsvFile(const ListRows& rows, const std::string& fileName) {
+    return replaceFile(fileName, listCsvText(rows));
 }
 
 } // namespace dialdex

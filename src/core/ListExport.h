@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AtomicFile.h"
 #include "core/ContactImport.h"
 #include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
@@ -46,8 +47,8 @@ std::string listVCardText(const ListRows& rows, int32_t phoneColumn);
 std::string listCsvText(const ListRows& rows);
 
 // Replace the file with that text (replaceFile): on any failure WriteError ("Unable to write to <fileName>") is
-// thrown and the old file is left as it was.
-void exportVCardFile(const ListRows& rows, int32_t phoneColumn, const std::string& fileName);
-void exportCsvFile(const ListRows& rows, const std::string& fileName);
+// thrown and the old file is left as it was. The report says what of the old file the new one could not keep.
+ReplaceReport exportVCardFile(const ListRows& rows, int32_t phoneColumn, const std::string& fileName);
+ReplaceReport exportCsvFile(const ListRows& rows, const std::string& fileName);
 
 } // namespace dialdex

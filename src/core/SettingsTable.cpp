@@ -62,6 +62,9 @@ const std::array<Setting, static_cast<size_t>(SettingId::Count)> SettingsTable{{
     {Id::TrunkPrefix, "Dialling", "TrunkPrefix", Kind::Text, "0", Read::AfterLoad, "TrunkBox", &MS::trunkPrefix},
     {Id::OwnArea, "Dialling", "OwnArea", Kind::Text, "local", Read::AfterLoad, "OwnAreaBox", &MS::ownArea},
     {Id::DialLinksWithoutAsking, "Dialling", "DialLinksWithoutAsking", Kind::Flag, "0", Read::AfterLoad, {}, {}},
+    // How the fields of each layout of contact file went into the list, a section per layout ("Import vCard"), a key
+    // per field (choiceSettings): read when a file of the layout is imported.
+    {Id::ImportLayouts, "Import", {}, Kind::Text, "", Read::OnDemand, {}, {}},
 }};
 
 const Setting& setting(SettingId id) {
@@ -70,6 +73,10 @@ const Setting& setting(SettingId id) {
     if (found.id != id)
         throw std::logic_error("the settings table is out of the order of its ids");
     return found;
+}
+
+std::string onDemandSection(const Setting& setting, std::string_view name) {
+    return std::string(setting.section).append(" ").append(name);
 }
 
 SettingValue defaultValue(const Setting& setting) {

@@ -23,8 +23,9 @@ enum class SettingKind {
 };
 
 // When the start reads a setting: before the list is loaded (what the load and the fitting need), once it is
-// loaded and fitted, or only when the program asks for a key of its section named at run time. The start reads the
-// settings of each step in the order of the table.
+// loaded and fitted, or only when the program asks for keys named at run time, in sections of their own named after
+// the setting (onDemandSection). The start reads the settings of each step in the order of the table; the close
+// writes the OnDemand ones the program has changed.
 enum class SettingRead { BeforeLoad, AfterLoad, OnDemand };
 
 enum class SettingId {
@@ -64,6 +65,7 @@ enum class SettingId {
     TrunkPrefix,
     OwnArea,
     DialLinksWithoutAsking,
+    ImportLayouts,
     Count
 };
 
@@ -93,6 +95,10 @@ struct Setting {
 extern const std::array<Setting, static_cast<size_t>(SettingId::Count)> SettingsTable;
 
 const Setting& setting(SettingId id);
+
+// The section in which an OnDemand setting keeps what it remembers under a name given at run time: the setting's
+// section, a blank and the name ("Import vCard").
+std::string onDemandSection(const Setting& setting, std::string_view name);
 
 // The value of a key that is missing or does not read; for a font, the grid's designed font.
 SettingValue defaultValue(const Setting& setting);

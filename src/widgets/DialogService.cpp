@@ -1,7 +1,9 @@
 #include "widgets/DialogService.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -66,6 +68,35 @@ public:
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, initial, parent);
         return ok ? std::optional<QFont>(chosen) : std::nullopt;
+    }
+
+    std::optional<FileChoice> chooseFileToOpen(QWidget* parent, const FileRequest& request) override {
+        QString filter = request.filters.value(0);
+        const QString name =
+            QFileDialog::getOpenFileName(parent, request.caption, request.folder, request.filters.join(";;"), &filter);
+        return fileChoice(request, name, filter);
+    }
+
+    std::optional<FileChoice> chooseFileToSave(QWidget* parent, const FileRequest& request) override {
+        QString filter = request.filters.value(0);
+        const QString name =
+            QFileDialog::getSaveFileName(parent, request.caption, request.folder, request.filters.join(";;"), &filter);
+        return fileChoice(request, name, filter);
+    }
+
+    std::optional<int> chooseItem(QWidget* parent, const ChoiceRequest& request) override {
+        bool ok = false;
+        const QString item =
+            QInputDialog::getItem(parent, request.caption, request.label, request.items, 0, false, &ok);
+        return ok ? std::optional<int>(static_cast<int>(request.items.indexOf(item))) : std::nullopt;
+    }
+
+private:
+    static std::optional<FileChoice> fileChoice(const FileRequest& request, const QString& name,
+                                                const QString& filter) {
+        if (name.isEmpty())
+            return std::nullopt;
+        return FileChoice{name, std::max(0, static_cast<int>(request.filters.indexOf(filter)))};
     }
 };
 

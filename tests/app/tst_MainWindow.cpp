@@ -300,8 +300,16 @@ void TestMainWindow::menusHoldEveryCommand_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File") << "File1"
-                          << "&File" << QStringList{"Save=&Save",      "-", "Dial=&Dial", "RetryOn1=&Retry",
-                                                    "KeyPad1=&KeyPad", "-", "Exit=E&xit"};
+                          << "&File"
+                          << QStringList{"Save=&Save",
+                                         QString::fromUtf8("Import=&Import\u2026"),
+                                         QString::fromUtf8("Export=&Export\u2026"),
+                                         "-",
+                                         "Dial=&Dial",
+                                         "RetryOn1=&Retry",
+                                         "KeyPad1=&KeyPad",
+                                         "-",
+                                         "Exit=E&xit"};
     QTest::newRow("Edit") << "Edit1"
                           << "&Edit" << QStringList{"EditOn=Edit &On", "SortOn=&Sort On", "Find=Find", "-",
                                                     "Undo=&Undo",      "Redo=&Redo"};

@@ -81,6 +81,8 @@ TEST_P(IniReadString, GivesTheStoredValueOrTheDefault) {
     folder.writeFile("dialdex.INI", c.file);
     const IniFile ini(folder.settingsPath());
     EXPECT_EQ(ini.ReadString(c.section, c.key, Fallback), c.expected);
+    // Only a key the section holds is there, an empty value too; the rest read as the default.
+    EXPECT_EQ(ini.ValueExists(c.section, c.key), c.expected != Fallback);
 }
 
 INSTANTIATE_TEST_SUITE_P(, IniReadString, testing::ValuesIn(ReadStringCases), CaseName());

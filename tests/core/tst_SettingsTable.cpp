@@ -40,13 +40,14 @@ TEST(SettingsTable, NamesEachKeyOnceAndEachControlOnce) {
 // The start reads the font and the phone column title before the list; the rest after it, in the order the close
 // writes them.
 TEST(SettingsTable, IsReadInTheStartsOrderAndWrittenInTheClosesOrder) {
-    std::vector<std::string> read, written;
+    std::vector<std::string> read, written, onDemand;
     for (const SettingRead step : {SettingRead::BeforeLoad, SettingRead::AfterLoad})
         for (const Setting& s : SettingsTable)
             if (s.read == step)
                 read.push_back(name(s));
+    // What the program reads on demand it writes on its own, under keys it names at run time.
     for (const Setting& s : SettingsTable)
-        written.push_back(name(s));
+        (s.read == SettingRead::OnDemand ? onDemand : written).push_back(name(s));
     const std::vector<std::string> modem{"Modem/Com",     "Modem/Baud",        "Modem/Init",
                                          "Modem/Start",   "Modem/End",         "Modem/StartInit",
                                          "Modem/Enabled", "Modem/CommandMode", "Modem/Prefix"};
@@ -81,6 +82,8 @@ TEST(SettingsTable, IsReadInTheStartsOrderAndWrittenInTheClosesOrder) {
     expectedWritten.insert(expectedWritten.end(), rest.begin(), rest.end());
     EXPECT_EQ(read, expectedRead);
     EXPECT_EQ(written, expectedWritten);
+    EXPECT_EQ(onDemand, std::vector<std::string>{"Import/"});
+    EXPECT_EQ(onDemandSection(setting(SettingId::ImportLayouts), "CSV 00ff"), "Import CSV 00ff");
 }
 
 TEST(SettingsTable, DefaultsAreTheDesignedOnes) {

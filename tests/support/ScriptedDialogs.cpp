@@ -42,3 +42,29 @@ std::optional<QFont> ScriptedDialogs::chooseFont(QWidget*, const QFont&) {
     m_fonts.pop_front();
     return font;
 }
+
+std::optional<FileChoice> ScriptedDialogs::nextFile(const FileRequest& request, bool save) {
+    m_fileDialogs.append({request, save});
+    if (m_files.empty())
+        return std::nullopt;
+    const FileChoice file = m_files.front();
+    m_files.pop_front();
+    return file;
+}
+
+std::optional<FileChoice> ScriptedDialogs::chooseFileToOpen(QWidget*, const FileRequest& request) {
+    return nextFile(request, false);
+}
+
+std::optional<FileChoice> ScriptedDialogs::chooseFileToSave(QWidget*, const FileRequest& request) {
+    return nextFile(request, true);
+}
+
+std::optional<int> ScriptedDialogs::chooseItem(QWidget*, const ChoiceRequest& request) {
+    m_choices.append(request);
+    if (m_items.empty())
+        return std::nullopt;
+    const int index = m_items.front();
+    m_items.pop_front();
+    return index;
+}

@@ -30,6 +30,7 @@ void TForm1::EditBtnClick() {
         enterEditMode();
     else
         leaveEditMode();
+    Import->setEnabled(EditBtn->isChecked());
     updateUndoItems();
 }
 

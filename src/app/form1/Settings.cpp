@@ -43,8 +43,10 @@ void TForm1::writeSettings() {
     TIniFilePlus ini(settingsFileName(), TIniFilePlus::Mode::Pass);
     ini.writeOnlyKeysIn(m_settingsRead);
     for (const Setting& s : dialdex::SettingsTable) {
-        if (s.read == SettingRead::OnDemand)
+        if (s.read == SettingRead::OnDemand) {
+            writeImportLayouts(ini, s);
             continue;
+        }
         // A step the start went through read every key of it; one missing is a fault of the program, never a
         // value silently left out.
         if (m_settingStepsRead.count(s.read) && !m_settingsRead.contains(s.section, s.key))
