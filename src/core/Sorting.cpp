@@ -3,8 +3,10 @@
 #include "core/ParallelFor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -97,6 +99,54 @@ private:
     size_t m_at = 0;
 };
 
+// Sorts the keys on the machine's cores, part by part and then merging the parts, when that order is the only one:
+// the grid's quicksort leaves rows that compare equal in an order of its own, which only it can give. Returns false
+// when two rows compare equal, with the keys back in their first order.
+bool sortWhereTheOrderIsUnique(std::vector<SortKeys::Key>& keys, const SortKeys& sortKeys) {
+    constexpr size_t MinPart = 50000;
+    const size_t count = keys.size();
+    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    const size_t parts = std::min<size_t>({cores, count / MinPart, 8});
+    if (parts < 2)
+        return false;
+    const auto less = [&sortKeys](const SortKeys::Key& a, const SortKeys::Key& b) {
+        return sortKeys.compare(a, b) < 0;
+    };
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t part = 0; part <= parts; ++part)
+        bounds[part] = count * part / parts;
+    parallelFor(parts, 1, [&](size_t begin, size_t end) {
+        for (size_t part = begin; part < end; ++part)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(bounds[part]),
+                      keys.begin() + static_cast<std::ptrdiff_t>(bounds[part + 1]), less);
+    });
+    std::vector<SortKeys::Key> merged(count);
+    for (size_t width = 1; width < parts; width *= 2) {
+        const size_t pairs = (parts + 2 * width - 1) / (2 * width);
+        parallelFor(pairs, 1, [&](size_t begin, size_t end) {
+            for (size_t pair = begin; pair < end; ++pair) {
+                const auto at = [&](size_t part) { return static_cast<std::ptrdiff_t>(bounds[std::min(part, parts)]); };
+                const size_t first = pair * 2 * width;
+                std::merge(keys.begin() + at(first), keys.begin() + at(first + width), keys.begin() + at(first + width),
+                           keys.begin() + at(first + 2 * width), merged.begin() + at(first), less);
+            }
+        });
+        keys.swap(merged);
+    }
+    std::vector<char> tied(parts, 0);
+    parallelFor(parts, 1, [&](size_t begin, size_t end) {
+        for (size_t part = begin; part < end; ++part)
+            for (size_t i = std::max<size_t>(bounds[part], 1); i < bounds[part + 1] && !tied[part]; ++i)
+                tied[part] = sortKeys.compare(keys[i - 1], keys[i]) == 0;
+    });
+    if (std::find(tied.begin(), tied.end(), 1) == tied.end())
+        return true;
+    for (const SortKeys::Key& key : keys)
+        merged[static_cast<size_t>(key.from)] = key;
+    keys.swap(merged);
+    return false;
+}
+
 } // namespace
 
 int compareRows(const PhoneTable& table, int32_t rowA, int32_t rowB, int sortColumn, SortDirection direction) {
@@ -153,7 +203,8 @@ void SortRows(PhoneTable& table, const GridSortState& state) {
             table.SelectCell(current.col, currentRow);
             return;
         }
-        KeySorter(sortKeys).sort(keys, 0, hi - lo);
+        if (!sortWhereTheOrderIsUnique(keys, sortKeys))
+            KeySorter(sortKeys).sort(keys, 0, hi - lo);
         std::vector<int32_t> from(keys.size());
         for (size_t i = 0; i < keys.size(); ++i) {
             from[i] = keys[i].from;

@@ -285,6 +285,69 @@ TEST(Sorting, SameOrderAsTheGridsQuicksortWhereKeysRunOut) {
                                  3);
 }
 
+// Lists long enough to be sorted on several cores: where every row compares unlike every other, any sort gives the
+// one order there is; where some compare equal, the order must still be the grid's quicksort's, whatever the cores.
+TEST(Sorting, LongListsInTheGridsQuicksortOrderOnEveryCore) {
+    struct Case {
+        const char* name;
+        size_t names;  // values of column 0
+        size_t ids;    // values of column 1: as many as rows makes every row unlike every other
+        bool twoAlike; // one row made like another in both compared columns
+    };
+    constexpr int32_t Rows = 130000;
+    const Case cases[] = {
+        {"every row unlike the others", 1000, Rows, false},
+        {"two rows alike among them", 1000, Rows, true},
+        {"many rows alike", 20, 10, false},
+    };
+    for (const Case& c : cases) {
+        for (const int16_t column : {int16_t{0}, int16_t{1}}) {
+            for (const bool descending : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", column " + std::to_string(column) +
+                             (descending ? ", descending" : ", ascending"));
+                std::mt19937 random(11);
+                std::vector<size_t> ids(Rows);
+                for (size_t i = 0; i < ids.size(); ++i)
+                    ids[i] = i % c.ids;
+                std::shuffle(ids.begin(), ids.end(), random);
+                std::vector<Texts> expected{{"Name", "Id", "Row"}};
+                for (int32_t r = 1; r < Rows; ++r)
+                    expected.push_back({"n" + std::to_string(random() % c.names),
+                                        "i" + std::to_string(ids[static_cast<size_t>(r)]), std::to_string(r)});
+                if (c.twoAlike) {
+                    Texts& alike = expected[static_cast<size_t>(Rows / 3)];
+                    alike[0] = expected[static_cast<size_t>(2 * Rows / 3)][0];
+                    alike[1] = expected[static_cast<size_t>(2 * Rows / 3)][1];
+                }
+                PhoneTable t;
+                t.SetColCount(3);
+                t.SetRowCount(Rows);
+                for (int32_t r = 0; r < Rows; ++r)
+                    for (int32_t col = 0; col < 3; ++col)
+                        t.SetCellText(col, r, expected[static_cast<size_t>(r)][static_cast<size_t>(col)]);
+                const int32_t current = Rows / 2;
+                t.SelectCell(2, current);
+                GridSortState state;
+                state.SortColumn = column;
+                state.direction = direction(descending);
+
+                ReferenceQuicksort reference(expected, column, 3, descending, current);
+                reference.sort(1, Rows - 1);
+                SortRows(t, state);
+
+                // The first row out of place, rather than all 130,000 of them.
+                const std::vector<std::string> order = testsupport::columnOf(t, 2);
+                int32_t firstOutOfPlace = -1;
+                for (int32_t r = 0; r < Rows && firstOutOfPlace < 0; ++r)
+                    if (order[static_cast<size_t>(r)] != expected[static_cast<size_t>(r)].back())
+                        firstOutOfPlace = r;
+                EXPECT_EQ(firstOutOfPlace, -1);
+                EXPECT_EQ(t.Current().row, reference.current());
+            }
+        }
+    }
+}
+
 TEST(Sorting, CurrentRecordStaysCurrent) {
     PhoneTable t = tableFromRows({"Name|Town|Phone", "apple|X|1", "Zebra|Y|2", "|Z|3", "Bob|W|4"});
     t.SetAnchorAndCurrent({0, 1}, {1, 2}); // a range ending on Zebra's row
