@@ -72,20 +72,24 @@ std::optional<GridCoord> CellFinder::scanFrom(const PhoneTable& table, int32_t c
     int32_t hitCol = table.ColCount();
     int32_t hitRow = 0;
     for (int32_t r = table.FixedRows(); r < table.RowCount() && hitCol > col; ++r) {
-        const TableRow& cells = table.RowCells(r);
+        const RowView cells = table.RowCells(r);
         const auto stored = static_cast<int32_t>(cells.size());
-        const TableRow::Packed packed = cells.packed();
+        const TableRow::Packed packed = cells.block().packed();
+        // Column 0 may be kept apart from the row's block, which then holds the columns after it.
+        const auto apart = static_cast<int32_t>(cells.blockStart());
         const auto cellAt = [&](int32_t c) -> std::string_view {
             if (c >= stored)
                 return {};
-            const auto at = static_cast<size_t>(c);
+            if (c < apart)
+                return cells.apart();
+            const auto at = static_cast<size_t>(c - apart);
             if (packed.ends16)
                 return std::string_view(packed.bytes + (at ? packed.ends16[at - 1] : 0),
                                         packed.ends16[at] - (at ? packed.ends16[at - 1] : 0));
             if (packed.ends32)
                 return std::string_view(packed.bytes + (at ? packed.ends32[at - 1] : 0),
                                         packed.ends32[at] - (at ? packed.ends32[at - 1] : 0));
-            return cells[at];
+            return cells.block()[at];
         };
         // Cells beyond those stored are empty, and an empty cell matches nothing.
         const int32_t last = std::min(hitCol, stored);
