@@ -197,15 +197,6 @@ TableRow& TableRow::operator=(const TableRow& other) noexcept {
     return *this;
 }
 
-TableRow& TableRow::operator=(TableRow&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_data = other.m_data;
-        other.m_data = nullptr;
-    }
-    return *this;
-}
-
 void TableRow::release() noexcept {
     if (m_data && --m_data->refs == 0)
         freeData(m_data);

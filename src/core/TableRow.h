@@ -74,8 +74,21 @@ public:
     TableRow(const TableRow& other) noexcept;
     TableRow(TableRow&& other) noexcept : m_data(other.m_data) { other.m_data = nullptr; }
     TableRow& operator=(const TableRow& other) noexcept;
-    TableRow& operator=(TableRow&& other) noexcept;
-    ~TableRow() { release(); }
+    // Inline, so that shifting many rows (a row inserted or removed in a long list) costs about a copy of their
+    // handles.
+    TableRow& operator=(TableRow&& other) noexcept {
+        if (this != &other) {
+            if (m_data)
+                release();
+            m_data = other.m_data;
+            other.m_data = nullptr;
+        }
+        return *this;
+    }
+    ~TableRow() {
+        if (m_data)
+            release();
+    }
 
     // Cells stored, empty ones included; a cell beyond them reads as empty.
     size_t size() const noexcept { return m_data ? m_data->count : 0; }
