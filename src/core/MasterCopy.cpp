@@ -46,6 +46,14 @@ MasterCopy::MasterCopy(const PhoneTable& table) : m_colCount(table.ColCount()) {
 
 void MasterCopy::update(const PhoneTable& table) {
     const TableRowsAsListed rows(table);
+    // A table that holds the very rows held here (edit mode left without a change) leaves everything as it is.
+    if (m_colCount == table.ColCount() && m_rows.size() == rows.size()) {
+        size_t same = 0;
+        while (same < m_rows.size() && rows.shared(same) && m_rows[same].sameAs(*rows.shared(same)))
+            ++same;
+        if (same == m_rows.size())
+            return;
+    }
     std::vector<TableRow> old = std::exchange(m_rows, {});
     m_colCount = table.ColCount();
     m_rows.reserve(rows.size());

@@ -12,8 +12,6 @@ namespace dialdex {
 
 namespace {
 
-const TableRow emptyRow;
-
 using Kind = TableChange::Kind;
 
 int32_t clampIndex(int32_t value, int32_t low, int32_t high) {
@@ -21,6 +19,8 @@ int32_t clampIndex(int32_t value, int32_t low, int32_t high) {
 }
 
 } // namespace
+
+const TableRow PhoneTable::s_noCells;
 
 PhoneTable::PhoneTable() = default;
 
@@ -332,14 +332,6 @@ void PhoneTable::reorderRows(int32_t first, const std::vector<int32_t>& from) {
         if (m_labels)
             m_labels->reorder(static_cast<size_t>(first), from);
     });
-}
-
-RowView PhoneTable::RowCells(int32_t row) const {
-    const bool stored = row >= 0 && static_cast<size_t>(row) < m_rows.size();
-    const TableRow& block = stored ? m_rows[static_cast<size_t>(row)] : emptyRow;
-    if (m_labels)
-        return RowView(stored ? (*m_labels)[static_cast<size_t>(row)] : CellView(), block);
-    return block;
 }
 
 void PhoneTable::assignRows(int32_t first, const TableRow* rows, size_t count) {

@@ -87,7 +87,14 @@ public:
     // Row first + i takes the row that stood at first + from[i]; from holds each of 0..from.size()-1 once.
     void reorderRows(int32_t first, const std::vector<int32_t>& from);
     // The cells of one row as stored (may be fewer or more than ColCount).
-    RowView RowCells(int32_t row) const;
+    // Inline, since whole-list passes (the master copy, a view shown from it) read every row's cells this way.
+    RowView RowCells(int32_t row) const {
+        const bool stored = row >= 0 && static_cast<size_t>(row) < m_rows.size();
+        const TableRow& block = stored ? m_rows[static_cast<size_t>(row)] : s_noCells;
+        if (m_labels)
+            return RowView(stored ? (*m_labels)[static_cast<size_t>(row)] : CellView(), block);
+        return block;
+    }
     // Cells 0..ColCount-1 of rows first.. take the cells of the given rows, as SetCellText would set them one by
     // one (cells beyond ColCount keep their text), but a row is shared rather than copied wherever it can be.
     void assignRows(int32_t first, const TableRow* rows, size_t count);
@@ -130,6 +137,8 @@ private:
     // Each stored row's block of cells; while m_labels is set, column 0 is kept there instead and the blocks hold
     // columns 1 on. Both have an entry for every stored row.
     std::vector<TableRow> m_rows;
+    // What a row not stored reads as.
+    static const TableRow s_noCells;
     std::optional<LabelColumn> m_labels;
     int32_t m_colCount = 1;
     int32_t m_rowCount = 2;
