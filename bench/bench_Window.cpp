@@ -349,7 +349,7 @@ void editCommand(benchmark::State& state, const char* popupItem, Undo undo, bool
     QAction& command = control<QAction>(form, popupItem);
     std::vector<TableRow> handles(static_cast<size_t>(table.RowCount()));
     for (int32_t r = 0; r < table.RowCount(); ++r)
-        handles[static_cast<size_t>(r)] = table.RowCells(r);
+        handles[static_cast<size_t>(r)] = table.RowCells(r).block();
     bool undone = true;
     timedWithReference(
         state,

@@ -54,6 +54,9 @@ public:
 private:
     std::optional<GridCoord> scanFrom(const PhoneTable& table, int32_t col, int32_t row);
     bool matches(std::string_view cell) const;
+    // False when none of a packed row's cells first..end-1 can match (the text is ASCII and the row's bytes lack it),
+    // known from one look at their bytes; true otherwise.
+    bool rowMayMatch(const TableRow::Packed& packed, int32_t first, int32_t end) const;
 
     ShownText m_shownText;
     bool m_utf8OrWindows1252 = false;

@@ -225,7 +225,7 @@ std::vector<ColumnWidest> widestTexts(const PhoneTable& table, const TextMeasure
     const bool few = chosen.size() * 4 <= colCount;
     const auto forEachChosen = [&](int32_t first, int32_t end, auto&& visit) {
         for (int32_t r = first; r < end; ++r) {
-            const TableRow& cells = table.RowCells(r);
+            const RowView cells = table.RowCells(r);
             if (few) {
                 for (const size_t c : chosen)
                     visit(c, cells[c]);

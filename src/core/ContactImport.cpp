@@ -91,7 +91,7 @@ private:
         std::vector<bool> used(m_titles.size(), false);
         int32_t lastText = m_frame.titleRow;
         for (int32_t r = m_frame.titleRow + 1; r < m_table.RowCount(); ++r) {
-            const TableRow& cells = m_table.RowCells(r);
+            const RowView cells = m_table.RowCells(r);
             bool any = false;
             for (size_t c = 0; c < m_titles.size(); ++c) {
                 const bool text = !cells[static_cast<size_t>(m_frame.firstCol) + c].empty();
@@ -174,7 +174,7 @@ private:
                 cols.push_back(c);
         }
         for (int32_t r = m_frame.titleRow + 1; r < m_table.RowCount(); ++r) {
-            const TableRow& cells = m_table.RowCells(r);
+            const RowView cells = m_table.RowCells(r);
             for (const int32_t c : cols) {
                 const std::string key = numberKey(cells[static_cast<size_t>(m_frame.firstCol + c)]);
                 if (hasDigit(key))
@@ -525,7 +525,7 @@ void applyImport(PhoneTable& table, const ImportPlan& plan) {
         std::vector<std::string_view> texts;
         for (size_t i = 0; i < std::min(keptRows, plan.rows.size()); ++i) {
             const int32_t row = plan.firstRow + static_cast<int32_t>(i);
-            const TableRow& existing = table.RowCells(row);
+            const RowView existing = table.RowCells(row);
             std::vector<std::string> frameCells;
             for (int32_t c = 0; c < plan.frame.firstCol; ++c)
                 frameCells.emplace_back(existing[static_cast<size_t>(c)]);

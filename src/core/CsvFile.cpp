@@ -468,14 +468,16 @@ bool writeCsv(const PhoneTable& table, int32_t first, int32_t last, std::string_
     const auto cols = static_cast<size_t>(table.ColCount());
     for (int32_t r = first; r < last; ++r) {
         flushFull();
-        const TableRow& cells = table.RowCells(r);
+        const RowView cells = table.RowCells(r);
         if (rowsToCheck && cells.holdsQuoteOrControl())
             rowsToCheck->push_back(r);
         // Most rows hold no comma at all; then no cell needs looking at for one.
         const bool commas = cells.holdsComma();
-        const TableRow::Packed packed = cells.packed();
+        // A row whose column 0 is kept apart (edit mode's numbering) is written cell by cell.
+        const TableRow::Packed packed = cells.blockStart() == 0 ? cells.block().packed() : TableRow::Packed();
         const size_t stored = std::min(packed.count, cols);
-        const size_t mostBytes = (packed.ends16 || packed.ends32 ? cells.packedBytes().size() : 0) + cols * 3 + 2;
+        const size_t mostBytes =
+            (packed.ends16 || packed.ends32 ? cells.block().packedBytes().size() : 0) + cols * 3 + 2;
         const bool fits = static_cast<size_t>(out - begin) + mostBytes + ShortCell <= piece.bytes.size();
         if (packed.ends16 && fits) {
             out = appendPackedLine(out, packed.ends16, packed.bytes, stored, cols, commas);

@@ -17,6 +17,10 @@ class MasterCopy {
 public:
     MasterCopy() = default;
     explicit MasterCopy(const PhoneTable& table);
+    // Becomes MasterCopy(table), keeping what it holds of every row that still stands in the table (with rows
+    // inserted, removed or changed between them), so that taking a table that changed in a few rows costs those rows
+    // and no look into the others.
+    void update(const PhoneTable& table);
 
     size_t size() const { return m_rows.size() * static_cast<size_t>(m_colCount); }
     bool empty() const { return size() == 0; }

@@ -12,8 +12,6 @@ namespace dialdex {
 
 namespace {
 
-const TableRow emptyRow;
-
 using Kind = TableChange::Kind;
 
 int32_t clampIndex(int32_t value, int32_t low, int32_t high) {
@@ -21,6 +19,8 @@ int32_t clampIndex(int32_t value, int32_t low, int32_t high) {
 }
 
 } // namespace
+
+const TableRow PhoneTable::s_noCells;
 
 PhoneTable::PhoneTable() = default;
 
@@ -84,7 +84,9 @@ void PhoneTable::SetFixedRows(int32_t n) {
 CellView PhoneTable::CellText(int32_t col, int32_t row) const {
     if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size())
         return {};
-    return m_rows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    if (m_labels && col == 0)
+        return (*m_labels)[static_cast<size_t>(row)];
+    return m_rows[static_cast<size_t>(row)][blockCol(col)];
 }
 
 void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
@@ -97,7 +99,10 @@ void PhoneTable::SetCellText(int32_t col, int32_t row, std::string_view text) {
         if (m_updateDepth == 0 || observer->followsHeldChanges())
             observer->cellAboutToChange(col, row);
     ensureRowStored(row);
-    m_rows[static_cast<size_t>(row)].setCell(static_cast<size_t>(col), text);
+    if (m_labels && col == 0)
+        m_labels->set(static_cast<size_t>(row), text);
+    else
+        m_rows[static_cast<size_t>(row)].setCell(blockCol(col), text);
     m_cellsBeyondCols = m_cellsBeyondCols || col >= m_colCount;
     notifyCell(col, row);
 }
@@ -115,26 +120,39 @@ void PhoneTable::setRowTexts(int32_t row, const std::vector<std::string_view>& t
         std::transform(texts.begin(), texts.end(), std::back_inserter(cut), shortText);
     const std::vector<std::string_view>& stored = tooLong ? cut : texts;
     ensureRowStored(row);
-    reshape(TableChange{Kind::RowsChanged, row, 1},
-            [&] { m_rows[static_cast<size_t>(row)].setCells(stored.data(), stored.size()); });
+    reshape(TableChange{Kind::RowsChanged, row, 1}, [&] {
+        const size_t apart = m_labels ? 1 : 0;
+        if (m_labels)
+            m_labels->set(static_cast<size_t>(row), stored.front());
+        if (stored.size() > apart)
+            m_rows[static_cast<size_t>(row)].setCells(stored.data() + apart, stored.size() - apart);
+    });
     m_cellsBeyondCols = m_cellsBeyondCols || stored.size() > static_cast<size_t>(m_colCount);
 }
 
 void PhoneTable::ClearCells() {
     reshape(TableChange{Kind::RowsChanged, 0, m_rowCount}, [&] {
         const size_t rows = std::min(m_rows.size(), static_cast<size_t>(m_rowCount));
-        for (size_t r = 0; r < rows; ++r)
-            m_rows[r].clearFirst(static_cast<size_t>(m_colCount));
+        const size_t blockCols = blockCol(m_colCount);
+        for (size_t r = 0; r < rows; ++r) {
+            if (m_labels)
+                m_labels->set(r, {});
+            if (blockCols > 0)
+                m_rows[r].clearFirst(blockCols);
+        }
     });
 }
 
 void PhoneTable::forgetCellsBeyondCounts() {
-    if (m_rows.size() > static_cast<size_t>(m_rowCount))
+    if (m_rows.size() > static_cast<size_t>(m_rowCount)) {
         m_rows.resize(static_cast<size_t>(m_rowCount));
+        if (m_labels)
+            m_labels->resize(m_rows.size());
+    }
     // Looking at every row costs as much as the rows there are, so only a table that may hold such cells does.
     if (!m_cellsBeyondCols)
         return;
-    const auto cols = static_cast<size_t>(m_colCount);
+    const size_t cols = blockCol(m_colCount);
     for (TableRow& row : m_rows)
         if (row.size() > cols)
             row = row.firstCells(cols);
@@ -171,8 +189,11 @@ void PhoneTable::InsertRows(int32_t index, int32_t count) {
     const TableChange notice =
         index < m_fixedRows ? TableChange{Kind::Reset} : TableChange{Kind::InsertRows, index, count, 0, true};
     reshape(notice, [&] {
-        if (static_cast<size_t>(index) < m_rows.size())
+        if (static_cast<size_t>(index) < m_rows.size()) {
             m_rows.insert(m_rows.begin() + index, static_cast<size_t>(count), TableRow());
+            if (m_labels)
+                m_labels->insert(static_cast<size_t>(index), static_cast<size_t>(count));
+        }
         m_rowCount += count;
     });
 }
@@ -186,6 +207,8 @@ void PhoneTable::InsertCol(int32_t index, const std::vector<std::string>& texts)
     const TableChange notice =
         index < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, index, 1, 0, texts.empty()};
     reshape(notice, [&] {
+        if (m_labels && index == 0)
+            joinLabels();
         const size_t shown = std::min(texts.size(), static_cast<size_t>(m_rowCount));
         for (size_t r = shown; r-- > m_rows.size();)
             if (!texts[r].empty()) {
@@ -194,8 +217,19 @@ void PhoneTable::InsertCol(int32_t index, const std::vector<std::string>& texts)
             }
         for (size_t r = 0; r < m_rows.size(); ++r) {
             const std::string_view text = r < shown ? shortText(texts[r]) : std::string_view();
-            m_rows[r].insertCell(static_cast<size_t>(index), text);
+            m_rows[r].insertCell(blockCol(index), text);
         }
+        ++m_colCount;
+    });
+}
+
+void PhoneTable::insertNumberingCol() {
+    const TableChange notice = 0 < m_fixedCols ? TableChange{Kind::Reset} : TableChange{Kind::InsertCols, 0, 1};
+    reshape(notice, [&] {
+        if (m_labels)
+            joinLabels();
+        ensureRowStored(m_rowCount - 1);
+        m_labels.emplace(m_rows.size(), static_cast<uint32_t>(m_rowCount));
         ++m_colCount;
     });
 }
@@ -208,8 +242,12 @@ void PhoneTable::RemoveRows(int32_t index, int32_t count) {
     // The count never falls below 1, and a count at the fixed rows lowers them: both change more than the rows.
     const bool plain = index >= m_fixedRows && m_rowCount - count >= 1 && m_fixedRows < remaining;
     reshape(plain ? TableChange{Kind::RemoveRows, index, count} : TableChange{Kind::Reset}, [&] {
-        if (static_cast<size_t>(index) < m_rows.size())
-            m_rows.erase(m_rows.begin() + index, m_rows.begin() + std::min<size_t>(m_rows.size(), index + count));
+        if (static_cast<size_t>(index) < m_rows.size()) {
+            const size_t erased = std::min<size_t>(m_rows.size(), index + count) - static_cast<size_t>(index);
+            m_rows.erase(m_rows.begin() + index, m_rows.begin() + index + static_cast<std::ptrdiff_t>(erased));
+            if (m_labels)
+                m_labels->erase(static_cast<size_t>(index), erased);
+        }
         if (m_fixedRows >= remaining)
             m_fixedRows = remaining - 1;
         m_rowCount = remaining;
@@ -223,8 +261,11 @@ void PhoneTable::RemoveCol(int32_t index) {
     const int32_t remaining = std::max<int32_t>(m_colCount - 1, 1);
     const bool plain = index >= m_fixedCols && m_colCount > 1 && m_fixedCols < remaining;
     reshape(plain ? TableChange{Kind::RemoveCols, index, 1} : TableChange{Kind::Reset}, [&] {
-        for (TableRow& cells : m_rows)
-            cells.removeCell(static_cast<size_t>(index));
+        if (m_labels && index == 0)
+            m_labels.reset();
+        else
+            for (TableRow& cells : m_rows)
+                cells.removeCell(blockCol(index));
         if (m_fixedCols >= remaining)
             m_fixedCols = remaining - 1;
         m_colCount = remaining;
@@ -239,6 +280,8 @@ void PhoneTable::MoveRow(int32_t from, int32_t to) {
     reshape(plain ? TableChange{Kind::MoveRow, from, 1, to} : TableChange{Kind::Reset}, [&] {
         ensureRowStored(std::max(from, to));
         moveItem(m_rows, static_cast<size_t>(from), static_cast<size_t>(to));
+        if (m_labels)
+            m_labels->move(static_cast<size_t>(from), static_cast<size_t>(to));
     });
 }
 
@@ -247,8 +290,10 @@ void PhoneTable::MoveCol(int32_t from, int32_t to) {
         return;
     const bool plain = from >= m_fixedCols && to >= m_fixedCols;
     reshape(plain ? TableChange{Kind::MoveCol, from, 1, to} : TableChange{Kind::Reset}, [&] {
+        if (m_labels && std::min(from, to) == 0)
+            joinLabels();
         for (TableRow& cells : m_rows)
-            cells.moveCell(static_cast<size_t>(from), static_cast<size_t>(to));
+            cells.moveCell(blockCol(from), blockCol(to));
     });
 }
 
@@ -269,6 +314,8 @@ void PhoneTable::ExchangeRows(int32_t a, int32_t b) {
             if (told(observer))
                 observer->tableAboutToChange(exchanged(row));
     std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
+    if (m_labels)
+        m_labels->swap(static_cast<size_t>(a), static_cast<size_t>(b));
     for (const int32_t row : {a, b})
         for (TableObserver* observer : m_observers)
             if (told(observer))
@@ -285,13 +332,9 @@ void PhoneTable::reorderRows(int32_t first, const std::vector<int32_t>& from) {
                 for (size_t i = 0; i < from.size(); ++i)
                     taken[i] = std::move(m_rows[static_cast<size_t>(first) + static_cast<size_t>(from[i])]);
                 std::move(taken.begin(), taken.end(), m_rows.begin() + first);
+                if (m_labels)
+                    m_labels->reorder(static_cast<size_t>(first), from);
             });
-}
-
-const TableRow& PhoneTable::RowCells(int32_t row) const {
-    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
-        return emptyRow;
-    return m_rows[static_cast<size_t>(row)];
 }
 
 void PhoneTable::assignRows(int32_t first, const TableRow* rows, size_t count) {
@@ -302,7 +345,7 @@ void PhoneTable::assignRows(int32_t first, const TableRow* rows, size_t count) {
     size_t firstChanged = count;
     size_t lastChanged = 0;
     for (size_t i = 0; i < count; ++i)
-        if (!RowCells(first + static_cast<int32_t>(i)).sameAs(rows[i])) {
+        if (m_labels || !RowCells(first + static_cast<int32_t>(i)).block().sameAs(rows[i])) {
             firstChanged = std::min(firstChanged, i);
             lastChanged = i;
         }
@@ -314,6 +357,16 @@ void PhoneTable::assignRows(int32_t first, const TableRow* rows, size_t count) {
         for (size_t i = firstChanged; i <= lastChanged; ++i) {
             TableRow& mine = m_rows[static_cast<size_t>(first) + i];
             const TableRow& given = rows[i];
+            if (m_labels) {
+                // The given row's first cell is the label kept apart; the rest are copied into the row's block.
+                m_labels->set(static_cast<size_t>(first) + i, given[0]);
+                std::vector<std::string_view> texts(cols - 1);
+                for (size_t c = 1; c < cols; ++c)
+                    texts[c - 1] = given[c];
+                if (!texts.empty())
+                    mine.setCells(texts.data(), texts.size());
+                continue;
+            }
             if (mine.sameAs(given))
                 continue;
             // Cells beyond the column count are the table's own, so only a row without any is simply shared.
@@ -381,8 +434,17 @@ void PhoneTable::clampSelection() {
 }
 
 void PhoneTable::ensureRowStored(int32_t row) {
-    if (static_cast<size_t>(row) >= m_rows.size())
-        m_rows.resize(static_cast<size_t>(row) + 1);
+    if (row < 0 || static_cast<size_t>(row) < m_rows.size())
+        return;
+    m_rows.resize(static_cast<size_t>(row) + 1);
+    if (m_labels)
+        m_labels->resize(m_rows.size());
+}
+
+void PhoneTable::joinLabels() {
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        m_rows[r].insertCell(0, (*m_labels)[r]);
+    m_labels.reset();
 }
 
 void PhoneTable::notifyCell(int32_t col, int32_t row) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/LabelColumn.h"
 #include "core/TableObserver.h"
 #include "core/TableRow.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,8 @@ public:
     // Drops every cell beyond the counts, so that growing the table later shows empty cells there. Nothing shown
     // changes, so nothing is told.
     void forgetCellsBeyondCounts();
+    // False when no row holds a cell beyond ColCount, known without a look at the rows; true when one may.
+    bool mayHoldCellsBeyondCols() const { return m_cellsBeyondCols; }
 
     int32_t Tag() const { return m_tag; }
     void SetTag(int32_t tag) { m_tag = tag; }
@@ -70,6 +74,10 @@ public:
     // InsertCol, with the new cell of each row r holding texts[r] (cut to the cell limit); rows beyond texts get
     // an empty one. One pass over the rows instead of a second one setting the cells.
     void InsertCol(int32_t index, const std::vector<std::string>& texts);
+    // InsertCol(0), with the new cell of each row r from 1 to RowCount-1 holding r in decimal (edit mode's numbering
+    // of its rows). The numbers are kept apart from the rows' cells, so neither this nor RemoveCol(0) afterwards
+    // costs a row's cells, while every cell reads and changes as after that InsertCol.
+    void insertNumberingCol();
     void RemoveRows(int32_t index, int32_t count = 1);
     void RemoveCol(int32_t index);
     void MoveRow(int32_t from, int32_t to);
@@ -79,7 +87,14 @@ public:
     // Row first + i takes the row that stood at first + from[i]; from holds each of 0..from.size()-1 once.
     void reorderRows(int32_t first, const std::vector<int32_t>& from);
     // The cells of one row as stored (may be fewer or more than ColCount).
-    const TableRow& RowCells(int32_t row) const;
+    // Inline, since whole-list passes (the master copy, a view shown from it) read every row's cells this way.
+    RowView RowCells(int32_t row) const {
+        const bool stored = row >= 0 && static_cast<size_t>(row) < m_rows.size();
+        const TableRow& block = stored ? m_rows[static_cast<size_t>(row)] : s_noCells;
+        if (m_labels)
+            return RowView(stored ? (*m_labels)[static_cast<size_t>(row)] : CellView(), block);
+        return block;
+    }
     // Cells 0..ColCount-1 of rows first.. take the cells of the given rows, as SetCellText would set them one by
     // one (cells beyond ColCount keep their text), but a row is shared rather than copied wherever it can be.
     void assignRows(int32_t first, const TableRow* rows, size_t count);
@@ -110,12 +125,21 @@ private:
     template <typename Change> void reshape(const TableChange& notice, Change&& change);
     void clampSelection();
     void ensureRowStored(int32_t row);
+    // Puts the numbering kept apart back into the rows' cells, for a change that moves column 0.
+    void joinLabels();
+    // The block of cells of a stored row, and the place in it of a column's cell.
+    size_t blockCol(int32_t col) const { return static_cast<size_t>(col) - (m_labels ? 1 : 0); }
     void notifyCell(int32_t col, int32_t row);
     void announceHeldReset();
     static TableChange keptCellsReset();
     void notifySelection();
 
+    // Each stored row's block of cells; while m_labels is set, column 0 is kept there instead and the blocks hold
+    // columns 1 on. Both have an entry for every stored row.
     std::vector<TableRow> m_rows;
+    // What a row not stored reads as.
+    static const TableRow s_noCells;
+    std::optional<LabelColumn> m_labels;
     int32_t m_colCount = 1;
     int32_t m_rowCount = 2;
     int32_t m_fixedCols = 0;

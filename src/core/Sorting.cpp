@@ -14,7 +14,7 @@ namespace dialdex {
 
 namespace {
 
-int compareCells(const TableRow& a, const TableRow& b, int sortColumn, int32_t colCount, SortDirection direction) {
+int compareCells(const RowView& a, const RowView& b, int sortColumn, int32_t colCount, SortDirection direction) {
     if (sortColumn < 0 || sortColumn >= colCount)
         return 0;
     for (int c = sortColumn;; ++c) {

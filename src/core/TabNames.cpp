@@ -1,6 +1,7 @@
 #include "core/TabNames.h"
 
 #include "core/AsciiCase.h"
+#include "core/ParallelFor.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +10,9 @@
 namespace dialdex {
 
 namespace {
+
+// Rows below which the names are listed on this thread alone.
+constexpr size_t RowsPerPart = 50000;
 
 // The same for two names that are equal with a-z folded, from the bytes as they are.
 uint64_t foldedHash(std::string_view name) {
@@ -69,8 +73,9 @@ private:
 
     std::vector<std::string>& m_names;
     std::vector<uint64_t> m_hashes;
-    std::vector<uint32_t> m_slots;
-    size_t m_mask = 0;
+    // Never empty, so that a list begun without a name can be looked up at once.
+    std::vector<uint32_t> m_slots = std::vector<uint32_t>(64, 0);
+    size_t m_mask = 63;
 };
 
 } // namespace
@@ -86,10 +91,23 @@ std::vector<std::string> tabNames(const PhoneTable& table, int32_t tabColumn) {
     std::vector<std::string> names{"All"};
     if (tabColumn < 0 || tabColumn >= table.ColCount())
         return names;
-    // One look-up per row, however many tabs there are.
+    // Each part of the rows lists the names it meets first on its own, on the machine's cores; listing the parts'
+    // names in their order then gives each name where it first occurs in the whole list, in the form met there.
+    const auto rows = static_cast<size_t>(std::max(table.RowCount() - 1, 0));
+    std::vector<std::vector<std::string>> parts(std::max<size_t>(rows / RowsPerPart, 1));
+    parallelFor(parts.size(), 1, [&](size_t begin, size_t end) {
+        for (size_t part = begin; part < end; ++part) {
+            // One look-up per row, however many tabs there are.
+            ListedNames listed(parts[part]);
+            const size_t last = rows * (part + 1) / parts.size();
+            for (size_t r = rows * part / parts.size(); r < last; ++r)
+                if (const std::string_view name = table.CellText(tabColumn, static_cast<int32_t>(r + 1)); !name.empty())
+                    listed.insert(name);
+        }
+    });
     ListedNames listed(names);
-    for (int32_t r = 1; r < table.RowCount(); ++r)
-        if (const std::string_view name = table.CellText(tabColumn, r); !name.empty())
+    for (const std::vector<std::string>& part : parts)
+        for (const std::string& name : part)
             listed.insert(name);
     return names;
 }

@@ -54,9 +54,14 @@ const LooseData* looseOf(const Data* d) {
     return reinterpret_cast<const LooseData*>(d);
 }
 
+} // namespace
+
 bool holdsComma(std::string_view bytes) {
-    return std::memchr(bytes.data(), ',', bytes.size()) != nullptr;
+    // An empty view may have no bytes at all, which memchr must not be given.
+    return !bytes.empty() && std::memchr(bytes.data(), ',', bytes.size()) != nullptr;
 }
+
+namespace {
 
 void noteMarks(Data* d, std::string_view bytes) {
     d->quoteOrControl = holdsQuoteOrControl(bytes);
@@ -192,15 +197,6 @@ TableRow& TableRow::operator=(const TableRow& other) noexcept {
     return *this;
 }
 
-TableRow& TableRow::operator=(TableRow&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_data = other.m_data;
-        other.m_data = nullptr;
-    }
-    return *this;
-}
-
 void TableRow::release() noexcept {
     if (m_data && --m_data->refs == 0)
         freeData(m_data);
@@ -236,6 +232,8 @@ TableRow::Packed TableRow::packed() const noexcept {
 }
 
 bool holdsQuoteOrControl(std::string_view bytes) {
+    if (bytes.empty())
+        return false;
     if (std::memchr(bytes.data(), '"', bytes.size()))
         return true;
     // Eight bytes at a time: a byte below 0x20 leaves its top bit set in (x - 0x2020...) & ~x.
@@ -446,6 +444,23 @@ TableRow TableRow::firstCells(size_t count) const {
         return *this;
     const std::vector<std::string_view> texts = views(0);
     return TableRow(texts.data(), count);
+}
+
+bool RowView::holdsComma() const noexcept {
+    return (m_split && dialdex::holdsComma(m_apart)) || m_block->holdsComma();
+}
+
+TableRow RowView::toRow() const {
+    return firstCells(size());
+}
+
+TableRow RowView::firstCells(size_t count) const {
+    if (!m_split)
+        return m_block->firstCells(count);
+    std::vector<std::string_view> texts;
+    texts.reserve(std::min(count, size()));
+    forEachCell(std::min(count, size()), [&](std::string_view text) { texts.push_back(text); });
+    return TableRow(texts.data(), texts.size());
 }
 
 void abandonRows(std::vector<TableRow>& rows) {

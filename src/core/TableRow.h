@@ -35,6 +35,30 @@ inline std::string operator+(CellView lhs, const char* rhs) {
 // True when the bytes hold a quote or a control character (a byte below 0x20): the bytes whose meaning in the list
 // file can differ from their meaning in a cell (a quote, CR, LF, Ctrl-Z) are among them.
 bool holdsQuoteOrControl(std::string_view bytes);
+// True when the bytes hold a comma.
+bool holdsComma(std::string_view bytes);
+
+// Walks a row's cells from the left, each read as the row reads it.
+template <typename Row> class CellIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CellView;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = CellView;
+    CellIterator(const Row* row, size_t col) : m_row(row), m_col(col) {}
+    CellView operator*() const { return (*m_row)[m_col]; }
+    CellIterator& operator++() {
+        ++m_col;
+        return *this;
+    }
+    bool operator==(const CellIterator& o) const { return m_col == o.m_col; }
+    bool operator!=(const CellIterator& o) const { return m_col != o.m_col; }
+
+private:
+    const Row* m_row;
+    size_t m_col;
+};
 
 // The cells of one row, shared by every table and master copy that holds the row until one of them changes it
 // (copy on write). A row of up to LooseAbove cells is one block of memory: a small header, where each cell ends,
@@ -50,8 +74,21 @@ public:
     TableRow(const TableRow& other) noexcept;
     TableRow(TableRow&& other) noexcept : m_data(other.m_data) { other.m_data = nullptr; }
     TableRow& operator=(const TableRow& other) noexcept;
-    TableRow& operator=(TableRow&& other) noexcept;
-    ~TableRow() { release(); }
+    // Inline, so that shifting many rows (a row inserted or removed in a long list) costs about a copy of their
+    // handles.
+    TableRow& operator=(TableRow&& other) noexcept {
+        if (this != &other) {
+            if (m_data)
+                release();
+            m_data = other.m_data;
+            other.m_data = nullptr;
+        }
+        return *this;
+    }
+    ~TableRow() {
+        if (m_data)
+            release();
+    }
 
     // Cells stored, empty ones included; a cell beyond them reads as empty.
     size_t size() const noexcept { return m_data ? m_data->count : 0; }
@@ -80,26 +117,7 @@ public:
     // The first count cells only.
     TableRow firstCells(size_t count) const;
 
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = CellView;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = CellView;
-        const_iterator(const TableRow* row, size_t col) : m_row(row), m_col(col) {}
-        CellView operator*() const { return (*m_row)[m_col]; }
-        const_iterator& operator++() {
-            ++m_col;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return m_col == o.m_col; }
-        bool operator!=(const const_iterator& o) const { return m_col != o.m_col; }
-
-    private:
-        const TableRow* m_row;
-        size_t m_col;
-    };
+    using const_iterator = CellIterator<TableRow>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
@@ -137,6 +155,55 @@ private:
     std::vector<std::string>& looseCells() noexcept;
 
     Data* m_data = nullptr;
+};
+
+// The cells of one table row as they read: the row's block of cells and, where the table keeps its column 0 apart
+// from the blocks (edit mode's numbering), that cell's text before them. It reads like a TableRow and stays valid
+// until the table changes.
+class RowView {
+public:
+    RowView(const TableRow& cells) noexcept : m_block(&cells) {}
+    RowView(CellView apart, const TableRow& rest) noexcept : m_block(&rest), m_apart(apart), m_split(true) {}
+
+    size_t size() const noexcept { return m_block->size() + blockStart(); }
+    bool empty() const noexcept { return size() == 0; }
+    CellView operator[](size_t col) const noexcept {
+        if (!m_split)
+            return (*m_block)[col];
+        return col == 0 ? m_apart : (*m_block)[col - 1];
+    }
+    template <typename Visit> void forEachCell(size_t count, Visit&& visit) const {
+        if (m_split && count > 0) {
+            visit(std::string_view(m_apart));
+            --count;
+        }
+        m_block->forEachCell(count, visit);
+    }
+    bool holdsQuoteOrControl() const noexcept {
+        return (m_split && dialdex::holdsQuoteOrControl(m_apart)) || m_block->holdsQuoteOrControl();
+    }
+    bool holdsComma() const noexcept;
+
+    // The row's own block, which holds its cells from column blockStart() on, for reading it in one go.
+    const TableRow& block() const noexcept { return *m_block; }
+    size_t blockStart() const noexcept { return m_split ? 1 : 0; }
+    // The cell kept apart (column 0), when blockStart() is 1.
+    CellView apart() const noexcept { return m_apart; }
+
+    // The row as one TableRow: shared where the table keeps it whole, made otherwise.
+    TableRow toRow() const;
+    operator TableRow() const { return toRow(); }
+    // The first count cells only.
+    TableRow firstCells(size_t count) const;
+
+    using const_iterator = CellIterator<RowView>;
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    const TableRow* m_block;
+    CellView m_apart;
+    bool m_split = false;
 };
 
 // Leaves rows empty without freeing what it held, for a process that is about to end: the rows are moved out of

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace dialdex;
@@ -243,6 +245,80 @@ TEST(CellFinder, WithoutShownTextMatchesTheStoredBytes) {
     CellFinder finder;
     EXPECT_EQ(allHits(finder, t, "\xfc", 0), std::vector<std::string>{"0,1"});
     EXPECT_EQ(allHits(finder, t, "M\xc3\xbcller", 0), std::vector<std::string>{"0,2"});
+}
+
+// The search in a cell, looked at eight places at a time, agrees with comparing the search at every place of the
+// cell, for every length of either and the bytes next to the letters (@ [ ` { and accented ones) that a careless
+// case fold would take for letters.
+TEST(CellFinder, MatchAgreesWithComparingEveryPlace) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    const auto naive = [&](const std::string& cell, const std::string& search, uint8_t options) {
+        const auto same = [&](char a, char b) { return (options & FindMatchCase) ? a == b : upper(a) == upper(b); };
+        if (search.empty())
+            return false;
+        if (options & FindWholeCell)
+            return cell.size() == search.size() && std::equal(cell.begin(), cell.end(), search.begin(), same);
+        for (size_t i = 0; i + search.size() <= cell.size(); ++i)
+            if (std::equal(search.begin(), search.end(), cell.begin() + static_cast<std::ptrdiff_t>(i), same))
+                return true;
+        return false;
+    };
+    const char alphabet[] = {'a', 'A', 'b', 'B', 'n', '@', '`', '[', '{', '\xc1', '\xe1', '\x01', '!'};
+    std::mt19937 random(7);
+    const auto text = [&](size_t size) {
+        std::string t;
+        for (size_t i = 0; i < size; ++i)
+            t += alphabet[random() % std::size(alphabet)];
+        return t;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::string search = text(random() % 4);
+        std::string cell = text(random() % 40);
+        // Most searches should find something: plant the search, in either case, somewhere now and then.
+        if (!search.empty() && random() % 2) {
+            std::string planted = search;
+            for (char& c : planted)
+                if (random() % 2)
+                    c = upper(c);
+            cell.insert(random() % (cell.size() + 1), planted);
+        }
+        for (const uint8_t options : {uint8_t{0}, FindMatchCase, FindWholeCell})
+            ASSERT_EQ(cellMatches(cell, search, options), naive(cell, search, options))
+                << "cell " << cell << ", search " << search << ", options " << int{options};
+    }
+}
+
+// A row is passed over when its cells' bytes together lack the search; a search found only across two cells is no
+// hit, and a hit in edit mode's numbering beside the row's cells is still one.
+TEST(CellFinder, RowsLackingTheSearchArePassedOverWithoutMissingAHit) {
+    std::mt19937 random(13);
+    const char* const texts[] = {"", "ab", "xa", "by", "A", "b", "xaby", "Ba"};
+    for (int round = 0; round < 300; ++round) {
+        PhoneTable t;
+        t.SetColCount(1 + static_cast<int32_t>(random() % 5));
+        t.SetRowCount(2 + static_cast<int32_t>(random() % 20));
+        for (int cells = static_cast<int>(random() % 50); cells > 0; --cells)
+            t.SetCellText(static_cast<int32_t>(random() % 6), static_cast<int32_t>(random() % 22),
+                          texts[random() % std::size(texts)]);
+        if (random() % 2)
+            t.insertNumberingCol();
+        t.SetFixedCols(static_cast<int32_t>(random() % t.ColCount()));
+        t.SetFixedRows(static_cast<int32_t>(random() % t.RowCount()));
+        for (const auto& [search, options] : {std::pair<std::string, uint8_t>{"AB", 0},
+                                              {"ab", FindMatchCase},
+                                              {"b", 0},
+                                              {"ab", FindWholeCell},
+                                              {"1", 0},
+                                              {"ay", 0}}) {
+            std::vector<std::string> expected;
+            for (int32_t c = t.FixedCols(); c < t.ColCount(); ++c)
+                for (int32_t r = t.FixedRows(); r < t.RowCount(); ++r)
+                    if (cellMatches(t.CellText(c, r), search, options))
+                        expected.push_back(std::to_string(c) + "," + std::to_string(r));
+            CellFinder finder;
+            ASSERT_EQ(allHits(finder, t, search, options), expected) << "round " << round << ", search " << search;
+        }
+    }
 }
 
 } // namespace

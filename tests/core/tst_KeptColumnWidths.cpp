@@ -97,6 +97,8 @@ TEST(KeptColumnWidths, EqualMeasuringEveryTextAfterEveryChange) {
             const std::vector<std::string> texts = {randomText(random), randomText(random), "", randomText(random)};
             table.InsertCol(random() % (table.ColCount() + 1), texts);
         },
+        // Edit mode's numbering, kept apart from the rows' cells, measured as the column it reads as.
+        [&] { table.insertNumberingCol(); },
         [&] {
             const PhoneTable::UpdateHold hold(table);
             table.SetCellText(0, 1, randomText(random));

@@ -1,9 +1,17 @@
+#include "core/CellFinder.h"
+#include "core/CsvFile.h"
 #include "core/DialdexError.h"
+#include "core/MasterCopy.h"
 #include "core/PhoneTable.h"
+#include "core/Sorting.h"
 #include "support/core/CaseName.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +230,222 @@ TEST(PhoneTable, ExchangeRowsSwapsWholeRows) {
     EXPECT_EQ(t.CellText(1, 1), "");
     EXPECT_EQ(t.CellText(0, 2), "a");
     EXPECT_EQ(t.CellText(1, 2), "b");
+}
+
+// Writes down every notice a table sends, in order, so that two tables can be seen to tell the same story.
+class NoticeLog : public TableObserver {
+public:
+    explicit NoticeLog(bool followsHeld) : m_followsHeld(followsHeld) {}
+    void cellAboutToChange(int32_t col, int32_t row) override { log << "about " << col << "," << row << ";"; }
+    void cellChanged(int32_t col, int32_t row) override { log << "cell " << col << "," << row << ";"; }
+    void tableAboutToChange(const TableChange& c) override { log << "before " << describe(c) << ";"; }
+    void tableChanged(const TableChange& c) override { log << "after " << describe(c) << ";"; }
+    void selectionChanged() override { log << "selection;"; }
+    bool followsHeldChanges() const override { return m_followsHeld; }
+    std::ostringstream log;
+
+private:
+    static std::string describe(const TableChange& c) {
+        return std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.first) + " " +
+               std::to_string(c.count) + " " + std::to_string(c.to) + " " + std::to_string(c.emptyCells) +
+               std::to_string(c.cellsKept) + std::to_string(c.reordered);
+    }
+    bool m_followsHeld;
+};
+
+std::string randomCell(std::mt19937& random) {
+    static const char* const texts[] = {"", "a", "Bb", "c,d", "q\"", "1.50", "2", "Name", "x y z"};
+    return texts[random() % std::size(texts)];
+}
+
+// Edit mode's numbering kept apart from the rows' cells reads, changes and tells its observers exactly as the same
+// column inserted with its texts does, through any change, cells beyond the counts included.
+TEST(PhoneTable, NumberingKeptApartIsTheColumnInsertedWithItsTexts) {
+    std::mt19937 random(25);
+    for (int run = 0; run < 40; ++run) {
+        PhoneTable base;
+        base.SetColCount(1 + static_cast<int32_t>(random() % 4));
+        base.SetRowCount(2 + static_cast<int32_t>(random() % 8));
+        for (int i = 0; i < 20; ++i)
+            base.SetCellText(static_cast<int32_t>(random() % 6), static_cast<int32_t>(random() % 12),
+                             randomCell(random));
+        base.SetFixedRows(0);
+        base.InsertRows(0);
+        PhoneTable apart = base;
+        PhoneTable joined = base;
+        NoticeLog apartLog(run % 2 == 0), joinedLog(run % 2 == 0);
+        apart.addObserver(&apartLog);
+        joined.addObserver(&joinedLog);
+        // The numbering of the table's rows: kept apart in one table, an ordinary column in the other.
+        const auto number = [&apart](PhoneTable& t) {
+            if (&t == &apart) {
+                t.insertNumberingCol();
+                return;
+            }
+            std::vector<std::string> numbers(static_cast<size_t>(t.RowCount()));
+            for (size_t r = 1; r < numbers.size(); ++r)
+                numbers[r] = std::to_string(r);
+            t.InsertCol(0, numbers);
+        };
+        number(apart);
+        number(joined);
+        // A master list brought up to date after every change, as the window keeps its own.
+        MasterCopy apartKept(apart), joinedKept(joined);
+
+        // Each change is made to both tables alike.
+        using Change = std::function<void(PhoneTable&)>;
+        const auto row = [&](const PhoneTable& t) { return static_cast<int32_t>(random() % (t.RowCount() + 2)); };
+        const auto col = [&](const PhoneTable& t) { return static_cast<int32_t>(random() % (t.ColCount() + 2)); };
+        const std::vector<std::function<Change()>> changes = {
+            [&] {
+                const int32_t c = random() % 3 == 0 ? 0 : col(apart), r = row(apart);
+                const std::string text = randomCell(random);
+                return [=](PhoneTable& t) { t.SetCellText(c, r, text); };
+            },
+            [&] {
+                const int32_t from = row(apart), to = row(apart);
+                return [=](PhoneTable& t) { t.SetCellText(0, to, std::string(t.CellText(0, from))); };
+            },
+            [&] {
+                const int32_t r = row(apart), n = 1 + static_cast<int32_t>(random() % 2);
+                return [=](PhoneTable& t) { t.InsertRows(r, n); };
+            },
+            [&] {
+                const int32_t r = row(apart), n = 1 + static_cast<int32_t>(random() % 2);
+                return [=](PhoneTable& t) { t.RemoveRows(r, n); };
+            },
+            [&] {
+                const int32_t c = random() % 4 == 0 ? 0 : col(apart);
+                return [=](PhoneTable& t) { t.InsertCol(c); };
+            },
+            [&] {
+                const int32_t c = random() % 4 == 0 ? 0 : col(apart);
+                const std::vector<std::string> texts{randomCell(random), randomCell(random), randomCell(random)};
+                return [=](PhoneTable& t) { t.InsertCol(c, texts); };
+            },
+            [&] {
+                const int32_t c = random() % 4 == 0 ? 0 : col(apart);
+                return [=](PhoneTable& t) { t.RemoveCol(c); };
+            },
+            [&] {
+                const int32_t from = row(apart), to = row(apart);
+                return [=](PhoneTable& t) { t.MoveRow(from, to); };
+            },
+            [&] {
+                const int32_t from = col(apart), to = random() % 3 == 0 ? 0 : col(apart);
+                return [=](PhoneTable& t) { t.MoveCol(from, to); };
+            },
+            [&] {
+                const int32_t a = row(apart), b = row(apart);
+                return [=](PhoneTable& t) { t.ExchangeRows(a, b); };
+            },
+            [&] {
+                std::vector<int32_t> from(static_cast<size_t>(std::max(apart.RowCount() - 1, 1)));
+                for (size_t i = 0; i < from.size(); ++i)
+                    from[i] = static_cast<int32_t>(i);
+                std::shuffle(from.begin(), from.end(), random);
+                return [=](PhoneTable& t) { t.reorderRows(1, from); };
+            },
+            [&] {
+                const int32_t r = row(apart);
+                const std::vector<std::string> texts{randomCell(random), randomCell(random)};
+                return [=](PhoneTable& t) { t.setRowTexts(r, {texts[0], texts[1]}); };
+            },
+            [&] { return [](PhoneTable& t) { t.ClearCells(); }; },
+            [&] { return Change(number); },
+            [&] {
+                const int32_t n = 1 + static_cast<int32_t>(random() % 6);
+                return [=](PhoneTable& t) { t.SetColCount(n); };
+            },
+            [&] {
+                const int32_t n = 1 + static_cast<int32_t>(random() % 12);
+                return [=](PhoneTable& t) { t.SetRowCount(n); };
+            },
+            [&] { return [](PhoneTable& t) { t.forgetCellsBeyondCounts(); }; },
+            [&] {
+                const int32_t r = std::max(apart.RowCount() - 1, 0);
+                return [=](PhoneTable& t) {
+                    t.SetFixedRows(std::min(1, r));
+                    t.SetFixedCols(std::min(1, t.ColCount() - 1));
+                };
+            },
+            [&] {
+                // Rows from another table, as a view is shown from the master copy.
+                std::vector<TableRow> rows;
+                for (int i = 0; i < 3; ++i) {
+                    const std::string a = randomCell(random), b = randomCell(random), c = randomCell(random);
+                    const std::string_view texts[] = {a, b, c};
+                    rows.emplace_back(texts, 1 + random() % 3);
+                }
+                const int32_t r = row(apart);
+                return [=](PhoneTable& t) { t.assignRows(r, rows.data(), rows.size()); };
+            },
+            [&] { return [](PhoneTable& t) {
+                      SortRows(t, GridSortState{1, SortDirection::sdAscending, true});
+                  }; },
+            [&] {
+                const Change first = [](PhoneTable& t) { t.SetCellText(0, 1, "held"); };
+                const int32_t r = row(apart);
+                return [=](PhoneTable& t) {
+                    const PhoneTable::UpdateHold hold(t);
+                    first(t);
+                    t.InsertRows(r);
+                    t.RemoveCol(0);
+                };
+            },
+        };
+        for (int step = 0; step < 60; ++step) {
+            const Change change = changes[random() % changes.size()]();
+            change(apart);
+            change(joined);
+            ASSERT_EQ(apart.ColCount(), joined.ColCount()) << "run " << run << ", step " << step;
+            ASSERT_EQ(apart.RowCount(), joined.RowCount()) << "run " << run << ", step " << step;
+            ASSERT_EQ(apart.FixedCols(), joined.FixedCols());
+            ASSERT_EQ(apart.FixedRows(), joined.FixedRows());
+            ASSERT_EQ(apart.SelectionRect(), joined.SelectionRect());
+            ASSERT_EQ(apartLog.log.str(), joinedLog.log.str()) << "run " << run << ", step " << step;
+            for (int32_t r = 0; r < 16; ++r) {
+                const RowView apartRow = apart.RowCells(r);
+                const RowView joinedRow = joined.RowCells(r);
+                for (int32_t c = 0; c < 10; ++c) {
+                    ASSERT_EQ(apart.CellText(c, r), joined.CellText(c, r))
+                        << "run " << run << ", step " << step << ", cell " << c << "," << r;
+                    ASSERT_EQ(apartRow[static_cast<size_t>(c)], joinedRow[static_cast<size_t>(c)]);
+                }
+                ASSERT_EQ(apartRow.holdsQuoteOrControl(), joinedRow.holdsQuoteOrControl());
+                ASSERT_EQ(apartRow.holdsComma(), joinedRow.holdsComma());
+                std::vector<std::string> visited;
+                apartRow.forEachCell(10, [&](std::string_view text) { visited.emplace_back(text); });
+                for (size_t c = 0; c < visited.size(); ++c)
+                    ASSERT_EQ(visited[c], joinedRow[c]);
+                const TableRow whole = apartRow;
+                for (size_t c = 0; c < 10; ++c)
+                    ASSERT_EQ(whole[c], joinedRow[c]);
+            }
+            // What is saved, found and kept as the master list is the same too.
+            ASSERT_EQ(csvText(apart), csvText(joined)) << "run " << run << ", step " << step;
+            for (const char* text : {"a", "1", "b", ",", "2"}) {
+                CellFinder apartFinder, joinedFinder;
+                ASSERT_EQ(apartFinder.FindFirstCell(apart, text, 0), joinedFinder.FindFirstCell(joined, text, 0))
+                    << "run " << run << ", step " << step << ", find " << text;
+                ASSERT_EQ(apartFinder.FindNextCell(apart), joinedFinder.FindNextCell(joined));
+            }
+            const MasterCopy apartMaster(apart), joinedMaster(joined);
+            apartKept.update(apart);
+            joinedKept.update(joined);
+            ASSERT_TRUE(joinedKept == joinedMaster) << "run " << run << ", step " << step;
+            ASSERT_EQ(apartMaster.rows().size(), joinedMaster.rows().size());
+            ASSERT_EQ(apartKept.rows().size(), joinedMaster.rows().size());
+            ASSERT_EQ(apartKept.colCount(), joinedMaster.colCount());
+            for (size_t r = 0; r < joinedMaster.rows().size(); ++r)
+                for (size_t c = 0; c < 10; ++c) {
+                    ASSERT_EQ(apartMaster.rows()[r][c], joinedMaster.rows()[r][c]) << "run " << run << ", row " << r;
+                    ASSERT_EQ(apartKept.rows()[r][c], joinedMaster.rows()[r][c]) << "run " << run << ", row " << r;
+                }
+        }
+        apart.removeObserver(&apartLog);
+        joined.removeObserver(&joinedLog);
+    }
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QToolButton>
 
 #include <string>
-#include <vector>
 
 using dialdex::GridCoord;
 using dialdex::PhoneTable;
@@ -60,10 +59,7 @@ void TForm1::enterEditMode() {
         const PhoneTable::UpdateHold hold(m_phoneList);
         m_phoneList.SetFixedRows(0);
         m_phoneList.InsertRows(0);
-        std::vector<std::string> rowNumbers(static_cast<size_t>(m_phoneList.RowCount()));
-        for (int32_t row = 1; row < m_phoneList.RowCount(); ++row)
-            rowNumbers[static_cast<size_t>(row)] = std::to_string(row);
-        m_phoneList.InsertCol(0, rowNumbers);
+        m_phoneList.insertNumberingCol();
         // The sort column follows the first data column only.
         if (DataGrid->SortColumn() == 0)
             DataGrid->SetSortColumn(1);

@@ -19,8 +19,9 @@ using dialdex::TableRow;
 
 void TForm1::SaveGrid() {
     m_phoneList.SetTag(m_phoneList.RowCount());
-    // The master list shares the grid's rows: nothing is copied until one side changes a row.
-    MasterList = dialdex::MasterCopy(m_phoneList);
+    // The master list shares the grid's rows: nothing is copied until one side changes a row, and the rows it
+    // shared already are kept without a look.
+    MasterList.update(m_phoneList);
     m_masterListStep = m_history->index();
 }
 
