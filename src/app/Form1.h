@@ -12,6 +12,7 @@
 #include "core/SettingsTable.h"
 #include "core/TableFrame.h"
 
+#include <QDir>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -321,8 +322,8 @@ private:
     dialdex::CsvFileForm m_listForm;
     // The choices made in the import's dialog since the start, by source layout, as settings for the close to write.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_importLayouts;
-    // Where the import and export dialogs open: the folder of the last file chosen.
-    QString m_contactFolder;
+    // Where the import and export dialogs open: the home folder, then the folder of the last file chosen.
+    QString m_contactFolder = QDir::homePath();
     LinkNotes* m_linkNotes = nullptr;
     // A link is being dialled: links meanwhile are counted, not dialled.
     bool m_linkPending = false;

@@ -15,7 +15,6 @@
 #include "widgets/TabStrip.h"
 #include "widgets/TableHistory.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
@@ -76,8 +75,6 @@ void TForm1::ImportClick() {
     // An edit-mode command, like the row and column commands.
     if (!EditBtn->isChecked())
         return;
-    if (m_contactFolder.isEmpty())
-        m_contactFolder = QDir::homePath();
     const std::optional<FileChoice> file =
         DialogService::current().chooseFileToOpen(this, {QStringLiteral("Import"), m_contactFolder, ImportFilters});
     if (!file)
@@ -181,8 +178,6 @@ void TForm1::ExportClick() {
     } else {
         rows = std::make_unique<dialdex::ListRows>(m_phoneList, listFrame());
     }
-    if (m_contactFolder.isEmpty())
-        m_contactFolder = QDir::homePath();
     std::optional<FileChoice> file =
         DialogService::current().chooseFileToSave(this, {QStringLiteral("Export"), m_contactFolder, ExportFilters});
     if (!file)
